@@ -1,0 +1,193 @@
+// The editor's lines with per-line flags and reference names, undo and redo, and its views.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/TextPos.h"
+
+namespace quillet {
+
+// Line flags: numbered bookmark n is bit n (n = 0..9).
+inline constexpr uint32_t LINE_BOOKMARK_N(int n) { return 1u << n; }
+inline constexpr uint32_t LINE_CHANGED = 0x20000;
+inline constexpr uint32_t LINE_BOOKMARK = 0x80000;
+
+// Update hints passed with every change notification.
+inline constexpr uint32_t HINT_LINE_LENGTH = 0x1;
+inline constexpr uint32_t HINT_LINE_COUNT = 0x2;
+inline constexpr uint32_t HINT_SINGLE_LINE = 0x100;
+inline constexpr uint32_t HINT_FLAGS_ONLY = 0x200;
+inline constexpr uint32_t HINT_RESET = 0x1000;
+
+// Undo record flags.
+inline constexpr uint32_t RECORD_INSERT = 0x1;
+inline constexpr uint32_t RECORD_GROUP_START = 0x100;
+
+inline constexpr int UNDO_LIMIT = 1024;
+
+/// The id recorded with every change; names it in the undo menu text. 13 to 16 are the
+/// name-editing commands, which have no description.
+enum EditAction : int {
+    ACTION_UNKNOWN = 0,
+    ACTION_PASTE = 1,
+    ACTION_DELSEL = 2,
+    ACTION_CUT = 3,
+    ACTION_TYPING = 4,
+    ACTION_BACKSPACE = 5,
+    ACTION_INDENT = 6,
+    ACTION_DRAGDROP = 7,
+    ACTION_REPLACE = 8,
+    ACTION_DELETE = 9,
+    ACTION_AUTOINDENT = 10,
+};
+
+/// -1 detect; 0 CR LF ("DOS"); 1 LF CR ("UNIX"); 2 LF ("MAC").
+enum LineBreakMode : int {
+    LINEBREAK_DETECT = -1,
+    LINEBREAK_DOS = 0,
+    LINEBREAK_UNIX = 1,
+    LINEBREAK_MAC = 2,
+};
+
+/// Keeps a view's stored positions on the same text after a change.
+class PositionAdjuster {
+public:
+    PositionAdjuster(TextPos start, TextPos end) : m_ptStart(start), m_ptEnd(end) {}
+    virtual ~PositionAdjuster() = default;
+    virtual void AdjustPoint(TextPos& point) const = 0;
+    TextPos Start() const { return m_ptStart; }
+    TextPos End() const { return m_ptEnd; }
+
+protected:
+    TextPos m_ptStart;
+    TextPos m_ptEnd;
+};
+
+class InsertAdjuster : public PositionAdjuster {
+public:
+    using PositionAdjuster::PositionAdjuster;
+    void AdjustPoint(TextPos& point) const override;
+};
+
+class DeleteAdjuster : public PositionAdjuster {
+public:
+    using PositionAdjuster::PositionAdjuster;
+    void AdjustPoint(TextPos& point) const override;
+};
+
+/// What the buffer calls on every attached view.
+class ITextBufferView {
+public:
+    virtual ~ITextBufferView() = default;
+    /// source: the view that made the change, or null; line: the line concerned or -1.
+    virtual void OnBufferChanged(ITextBufferView* source, const PositionAdjuster* adjuster,
+                                 uint32_t hints, int line) = 0;
+    /// Called on the view that closes an undo group, with its last record's action and text.
+    virtual void AfterEditAction(int action, const std::string& text) {
+        (void)action;
+        (void)text;
+    }
+};
+
+class CTextBuffer {
+public:
+    struct LineRecord {
+        char* pText = nullptr;  ///< not terminated; always allocated
+        int32_t nLength = 0;
+        int32_t nCapacity = 0;  ///< a multiple of 16, never below nLength
+        uint32_t nFlags = 0;
+    };
+
+    struct UndoRecord {
+        uint32_t nFlags = 0;  ///< RECORD_INSERT, RECORD_GROUP_START
+        TextPos ptStart;
+        TextPos ptEnd;
+        int nAction = ACTION_UNKNOWN;
+        std::string strText;  ///< short texts stay inline (small-string optimisation)
+    };
+
+    CTextBuffer();
+    virtual ~CTextBuffer();
+    CTextBuffer(const CTextBuffer&) = delete;
+    CTextBuffer& operator=(const CTextBuffer&) = delete;
+
+    // Initialisation and content
+    bool CreateEmpty(int lineBreakMode = LINEBREAK_DOS);
+    bool LoadFromMemory(const char* data, size_t size, int lineBreakMode = LINEBREAK_DETECT);
+    void Clear();
+    bool IsLoaded() const { return m_bLoaded; }
+    int LineCount() const { return int(m_aLines.size()); }
+    int LineLength(int line) const;
+    const char* LineText(int line) const;
+    uint32_t LineFlags(int line) const;
+    /// Copies [start, end) with breakText (null = CR LF) between lines; returns out.
+    std::string& GetTextRange(int startLine, int startChar, int endLine, int endChar,
+                              std::string& out, const char* breakText = nullptr) const;
+    int GetLineBreakMode() const { return m_nLineBreakMode; }
+    bool IsModified() const { return m_bModified; }
+    bool IsReadOnly() const { return m_bReadOnly; }
+    void SetReadOnly(bool readOnly) { m_bReadOnly = readOnly; }
+    virtual void SetModified(bool modified) { m_bModified = modified; }
+
+    // Editing: the only ways the text changes
+    bool InsertText(ITextBufferView* source, int line, int pos, const char* text, int& endLine,
+                    int& endChar, int action = ACTION_UNKNOWN);
+    bool DeleteText(ITextBufferView* source, int startLine, int startChar, int endLine,
+                    int endChar, int action = ACTION_UNKNOWN);
+    bool InsertTextNoUndo(ITextBufferView* source, int line, int pos, const char* text,
+                          int& endLine, int& endChar);
+    bool DeleteTextNoUndo(ITextBufferView* source, int startLine, int startChar, int endLine,
+                          int endChar);
+
+    // Undo
+    void BeginUndoGroup(bool mergeWithPrevious = false);
+    void EndUndoGroup(ITextBufferView* source);
+    void AddUndoRecord(bool insertion, TextPos start, TextPos end, const char* text, int action);
+    bool CanUndo() const { return m_nUndoPosition > 0; }
+    bool CanRedo() const { return m_nUndoPosition < int(m_aUndo.size()); }
+    bool Undo(TextPos& cursor);
+    bool Redo(TextPos& cursor);
+    void UndoDescription(std::string& out) const;
+    void RedoDescription(std::string& out) const;
+    virtual bool ActionDescription(int action, std::string& out) const;
+    void DiscardUndoHistory();
+    int UndoRecordCount() const { return int(m_aUndo.size()); }
+    int UndoPosition() const { return m_nUndoPosition; }
+    const UndoRecord& UndoRecordAt(int i) const { return m_aUndo[size_t(i)]; }
+
+    // Line flags, bookmarks and change marks
+    void SetLineFlag(int line, uint32_t flag, bool set, bool removeFromOther);
+    int FindFlaggedLine(uint32_t flag) const;
+    int NextBookmarkLine(int line) const;
+    int PrevBookmarkLine(int line) const;
+    std::string ReferenceLine(int line) const;
+    bool IsLineChanged(int line) const;
+    void RefreshChangeMarks();
+
+    /// Reference text of line i at index i; filled by the owner, emptied by Clear.
+    std::vector<std::string> ReferenceLines;
+
+    // Views
+    void AddView(ITextBufferView* view);
+    void RemoveView(ITextBufferView* view);
+    void UpdateViews(ITextBufferView* source, const PositionAdjuster* adjuster, uint32_t hints,
+                     int line);
+
+private:
+    bool m_bLoaded = false;
+    bool m_bReadOnly = false;
+    bool m_bModified = false;
+    int m_nLineBreakMode = LINEBREAK_DOS;
+    int m_nUndoLimit = UNDO_LIMIT;
+    std::vector<LineRecord> m_aLines;
+    std::vector<UndoRecord> m_aUndo;
+    int m_nUndoPosition = 0;
+    int m_nCleanPosition = 0;
+    bool m_bInGroup = false;
+    bool m_bGroupStartPending = false;
+    std::vector<ITextBufferView*> m_aViews;
+};
+
+}  // namespace quillet

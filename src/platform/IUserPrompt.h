@@ -1,0 +1,34 @@
+// Message boxes and beeps, the only way the program speaks to the user from the core.
+#pragma once
+
+#include <string>
+
+namespace quillet {
+
+/// The caption every message box carries unless a Part gives another.
+inline constexpr const char* APP_TITLE = "Quillet";
+
+enum class PromptButtons { Ok, YesNo, OkCancel };
+enum class PromptIcon { None, Information, Warning, Question, Stop };
+enum class PromptAnswer { Ok, Cancel, Yes, No };
+/// The default beep, and the warning beep the editor gives when a paste changes the line count.
+enum class BeepKind { Default, Warning };
+
+class IUserPrompt {
+public:
+    virtual ~IUserPrompt() = default;
+    /// Shows text (bytes, normally UTF-8) and returns the button pressed.
+    PromptAnswer MessageBox(const std::string& text, PromptButtons buttons = PromptButtons::Ok,
+                            PromptIcon icon = PromptIcon::None,
+                            const std::string& caption = APP_TITLE) {
+        return ShowMessage(text, buttons, icon, caption);
+    }
+    void Beep(BeepKind kind = BeepKind::Default) { DoBeep(kind); }
+
+protected:
+    virtual PromptAnswer ShowMessage(const std::string& text, PromptButtons buttons,
+                                     PromptIcon icon, const std::string& caption) = 0;
+    virtual void DoBeep(BeepKind kind) = 0;
+};
+
+}  // namespace quillet
