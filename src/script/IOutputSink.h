@@ -1,0 +1,15 @@
+// Where the interpreter and the runner write their lines; the coloured output list is one.
+#pragma once
+
+#include <string>
+
+namespace quillet {
+
+class IOutputSink {
+public:
+    virtual ~IOutputSink() = default;
+    /// One line of output; it may hold colour codes (byte 3, then colour digits).
+    virtual void AddLine(const std::string& line) = 0;
+};
+
+}  // namespace quillet
