@@ -1,0 +1,54 @@
+// The script language's lexer: keywords and two-character operators on top of CTokenizer.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "script/CTokenizer.h"
+
+namespace quillet {
+
+enum KeywordToken : int {
+    KW_PRINT = -10,
+    KW_INPUT = -11,
+    KW_IF = -12,
+    KW_THEN = -13,
+    KW_ENDIF = -15,
+    KW_FOR = -16,
+    KW_NEXT = -17,
+    KW_TO = -18,
+    KW_GOTO = -19,
+    KW_GOSUB = -20,
+    KW_RETURN = -21,
+    KW_END = -22,
+    KW_ELSE = -23,
+    KW_TRACE = -24,
+};
+
+enum OperatorToken : int {
+    OP_GE = -50,
+    OP_LE = -51,
+    OP_EQ = -52,
+    OP_NE = -53,
+};
+
+class CBasicLexer : public CTokenizer {
+public:
+    CBasicLexer();
+
+    void SetPosition(std::size_t nOffset) override;
+    int NextToken() override;
+    void PushBack() override { m_bLexPushedBack = true; }
+    std::string TokenText() const override;
+    int CurrentToken() const { return m_nLexToken; }
+
+private:
+    /// The two characters of an operator are two tokens, so blanks and comments may part them.
+    int CombineOperator(int t);
+
+    std::unordered_map<std::string, int> m_mapKeywords;
+    int m_nLexToken = TT_EOF;
+    bool m_bLexPushedBack = false;
+};
+
+}  // namespace quillet

@@ -1,0 +1,83 @@
+// A character-class tokenizer over one script text: numbers, words, strings, comments.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace quillet {
+
+/// Character classes, one flag word per byte value.
+enum CharClass : uint8_t {
+    CT_WHITESPACE = 1,
+    CT_DIGIT = 2,
+    CT_ALPHA = 4,
+    CT_QUOTE = 8,
+};
+
+/// Token codes; any other single character is returned as its own code (33 to 127).
+enum TokenType : int {
+    TT_EOF = -1,
+    TT_INTEGER = -2,
+    TT_FLOAT = -3,
+    TT_WORD = -4,
+    TT_STRING = -5,
+    TT_EOL = -6,
+};
+
+class CTokenizer {
+public:
+    CTokenizer();
+    virtual ~CTokenizer() = default;
+
+    /// The text to read from now on; the read position is set separately.
+    void SetText(const std::string& strText);
+    const std::string& Text() const { return m_strText; }
+    /// Continue at offset (clamped to the end); LineNumber becomes 1 and push-backs are dropped,
+    /// so a caller that jumps restores the line itself.
+    virtual void SetPosition(std::size_t nOffset);
+    void SetEolSignificant(bool bOn) { m_bEolSignificant = bOn; }
+    bool EolSignificant() const { return m_bEolSignificant; }
+
+    virtual int NextToken();
+    /// The next NextToken returns the current token again; only one token can be pushed back.
+    virtual void PushBack() { m_bPushedBack = true; }
+    virtual std::string TokenText() const;
+
+    int CurrentToken() const { return m_nToken; }
+    double NumberValue() const { return m_dNumber; }
+    const std::string& WordText() const { return m_strWord; }
+    int LineNumber() const { return m_nLineNumber; }
+    void SetLineNumber(int nLine) { m_nLineNumber = nLine; }
+    std::size_t TokenStart() const { return m_nTokenStart; }
+    bool LineBreakBefore() const { return m_bLineBreakBefore; }
+
+    static uint8_t ClassOf(int c) { return c < 0 ? 0 : s_aCharClass[c & 0xFF]; }
+    /// "%f" of a number, as token texts and label keys write it.
+    static std::string FormatNumber(double d);
+
+private:
+    int ReadChar();
+    int Scan();
+    void ScanNumber(int c);
+    void ScanWord(int c);
+    void ScanString(int cQuote);
+    /// Skips a { } or /* */ comment body; false when the text ends inside it.
+    bool SkipBlockComment(bool bBrace);
+
+    static const uint8_t s_aCharClass[256];
+
+    std::string m_strText;
+    std::size_t m_nReadOffset = 0;
+    int m_nPeek = ' ';  ///< -1 at the end of the text; a blank after a reset
+    bool m_bPushedBack = false;
+    int m_nToken = TT_EOF;
+    std::string m_strWord;
+    double m_dNumber = 0.0;
+    int m_nLineNumber = 1;
+    std::size_t m_nTokenStart = 0;
+    bool m_bLineBreakBefore = false;
+    bool m_bEolSignificant = false;
+};
+
+}  // namespace quillet
