@@ -1,0 +1,105 @@
+// IFileSystem over the POSIX calls. No move here ever replaces a file: POSIX rename() would.
+#include "platform/CPosixFileSystem.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillet {
+
+namespace {
+
+bool HasNul(const std::string& path) { return path.find('\0') != std::string::npos; }
+
+FsResult Ok() { return {true, 0}; }
+FsResult Fail(int error) { return {false, error}; }
+
+}  // namespace
+
+FsResult CPosixFileSystem::ListFolder(const std::string& path, std::vector<DirEntry>& entries) {
+    entries.clear();
+    if (HasNul(path)) return Fail(EINVAL);
+    DIR* dir = opendir(path.empty() ? "." : path.c_str());
+    if (dir == nullptr) return Fail(errno);
+    int dirFd = dirfd(dir);
+    for (;;) {
+        errno = 0;
+        dirent* entry = readdir(dir);
+        if (entry == nullptr) break;
+        DirEntry item;
+        item.strName = entry->d_name;
+        if (entry->d_type == DT_DIR) {
+            item.bDirectory = true;
+        } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            // A link counts as what it points to; a dangling one is no folder.
+            struct stat st;
+            item.bDirectory = fstatat(dirFd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        entries.push_back(std::move(item));
+    }
+    int error = errno;
+    closedir(dir);
+    if (error != 0) return Fail(error);
+    return Ok();
+}
+
+bool CPosixFileSystem::Exists(const std::string& path) {
+    if (HasNul(path)) return false;
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+FsResult CPosixFileSystem::Move(const std::string& oldPath, const std::string& newPath) {
+    if (HasNul(oldPath) || HasNul(newPath)) return Fail(EINVAL);
+    if (renameat2(AT_FDCWD, oldPath.c_str(), AT_FDCWD, newPath.c_str(), RENAME_NOREPLACE) == 0)
+        return Ok();
+    int error = errno;
+    if (error == EINVAL || error == ENOSYS) return MoveByLink(oldPath, newPath);
+    return Fail(error);
+}
+
+FsResult CPosixFileSystem::MoveByLink(const std::string& oldPath, const std::string& newPath) {
+    if (HasNul(oldPath) || HasNul(newPath)) return Fail(EINVAL);
+    if (link(oldPath.c_str(), newPath.c_str()) != 0) {
+        int error = errno;
+        if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK)
+            return MoveChecked(oldPath, newPath);
+        return Fail(error);
+    }
+    if (unlink(oldPath.c_str()) != 0) {
+        // Keep the file under its old name only, as if nothing happened.
+        int error = errno;
+        unlink(newPath.c_str());
+        return Fail(error);
+    }
+    return Ok();
+}
+
+FsResult CPosixFileSystem::MoveChecked(const std::string& oldPath, const std::string& newPath) {
+    if (HasNul(oldPath) || HasNul(newPath)) return Fail(EINVAL);
+    struct stat st;
+    if (lstat(newPath.c_str(), &st) == 0) return Fail(EEXIST);
+    if (errno != ENOENT) return Fail(errno);
+    if (HasExactEntry(*this, newPath)) return Fail(EEXIST);
+    if (rename(oldPath.c_str(), newPath.c_str()) != 0) return Fail(errno);
+    return Ok();
+}
+
+std::string CPosixFileSystem::ProgramPath() {
+    std::string path(256, '\0');
+    for (;;) {
+        ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+        if (length < 0) return {};
+        if (size_t(length) < path.size()) {
+            path.resize(size_t(length));
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+}  // namespace quillet
