@@ -1,0 +1,25 @@
+// The text transforms of the name-editing commands: case changes and line numbering.
+#pragma once
+
+#include <string>
+
+namespace quillet {
+
+// The case transforms work on UTF-8 text character by character with the Unicode letter
+// classes. A character is converted only when its converted form has the same number of
+// bytes, so the length never changes; invalid bytes are kept as they are.
+
+/// Lower-case letters become upper case, every other character goes through lower-casing.
+std::string SwapCase(const std::string& text);
+std::string LowerCase(const std::string& text);
+std::string UpperCase(const std::string& text);
+/// The first letter after the start or after white space is upper-cased, other letters
+/// lower-cased; digits and punctuation leave the word state as it is ("a 1st" -> "A 1St").
+std::string Capitalize(const std::string& text);
+
+/// "%d-" of number: the prefix Add Number puts in front of a line.
+std::string LineNumberPrefix(int number);
+/// text with LineNumberPrefix(first) in front and the next numbers after every "\n".
+std::string NumberLines(const std::string& text, int first);
+
+}  // namespace quillet
