@@ -1,0 +1,16 @@
+// The real launcher: QDesktopServices for addresses, QProcess::startDetached for programs.
+#pragma once
+
+#include "shell/IDesktopLauncher.h"
+
+namespace quillet {
+
+class CDesktopLauncher : public IDesktopLauncher {
+public:
+    LaunchResult OpenUrl(const QUrl& url) override;
+    LaunchResult StartDetached(const QString& program, const QStringList& args,
+                               const QString& workDir = {}) override;
+    QString FindExecutable(const QString& name) override;
+};
+
+}  // namespace quillet

@@ -1,0 +1,290 @@
+// The folder tree of the left pane: the local file system's folders, filled on first expand.
+#include "shell/CFolderTree.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+#include <QApplication>
+#include <QCollator>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileIconProvider>
+#include <QHeaderView>
+#include <QStorageInfo>
+#include <QStyle>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "shell/FolderPath.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr int ROLE_PATH = Qt::UserRole;        ///< QByteArray: the folder, ending in "/"
+constexpr int ROLE_FILLED = Qt::UserRole + 1;  ///< bool: children were read (expanded once)
+
+bool IsHiddenName(const char* name) { return name[0] == '.'; }
+
+/// A directory entry that is a folder or a link to one; d_type spares a stat for most.
+bool IsFolderEntry(const std::string& folder, const dirent* entry) {
+    if (entry->d_type == DT_DIR) return true;
+    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) return false;
+    struct stat st;
+    std::string path = folder + entry->d_name;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+/// The visible sub-folders of folder; stops after the first when firstOnly.
+std::vector<std::string> ListSubFolders(const std::string& folder, bool firstOnly) {
+    std::vector<std::string> names;
+    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    if (!dir) return names;
+    while (const dirent* entry = readdir(dir.get())) {
+        if (IsHiddenName(entry->d_name)) continue;  // also "." and ".."
+        if (!IsFolderEntry(folder, entry)) continue;
+        names.emplace_back(entry->d_name);
+        if (firstOnly) break;
+    }
+    return names;
+}
+
+QString LabelOf(const std::string& name) {
+    return QFile::decodeName(QByteArray(name.data(), qsizetype(name.size())));
+}
+
+QIcon IconOr(const QIcon& icon, QStyle::StandardPixmap fallback) {
+    if (!icon.isNull()) return icon;
+    return QApplication::style()->standardIcon(fallback);
+}
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return NormalizeFolderPath(home);
+    return NormalizeFolderPath(QFile::encodeName(QDir::homePath()).toStdString());
+}
+
+/// Mounts a file manager lists as devices: removable media and the admin's mounts.
+bool IsDesktopMount(const std::string& root) {
+    static const char* const PLACES[] = {"/media/", "/run/media/", "/mnt/"};
+    for (const char* place : PLACES) {
+        std::string prefix = place;
+        if (root.size() > prefix.size() && root.compare(0, prefix.size(), prefix) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CFolderTree::CFolderTree(QWidget* parent) : QTreeWidget(parent) {
+    setColumnCount(1);
+    setHeaderHidden(true);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
+    m_iconFolder = IconOr(QFileIconProvider().icon(QFileIconProvider::Folder), QStyle::SP_DirIcon);
+    connect(this, &QTreeWidget::itemExpanded, this, &CFolderTree::OnItemExpanded);
+}
+
+std::vector<FolderRoot> CFolderTree::DefaultRoots() {
+    QFileIconProvider provider;
+    std::vector<FolderRoot> roots;
+    std::string home = HomeFolder();
+    roots.push_back({home, QApplication::translate("CFolderTree", "Home"),
+                     IconOr(QIcon::fromTheme("user-home"), QStyle::SP_DirHomeIcon)});
+    roots.push_back({"/", QApplication::translate("CFolderTree", "File System"),
+                     IconOr(QIcon::fromTheme("drive-harddisk",
+                                             provider.icon(QFileIconProvider::Drive)),
+                            QStyle::SP_DriveHDIcon)});
+
+    std::set<std::string> seen = {home, "/"};
+    QIcon volumeIcon = IconOr(QIcon::fromTheme("drive-removable-media",
+                                               provider.icon(QFileIconProvider::Drive)),
+                              QStyle::SP_DriveHDIcon);
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (!volume.isValid() || !volume.isReady()) continue;
+        std::string root = NormalizeFolderPath(QFile::encodeName(volume.rootPath()).toStdString());
+        if (!IsDesktopMount(root) || FolderHoldsPath(home, root)) continue;
+        if (!seen.insert(root).second) continue;
+        QString label = volume.name();
+        if (label.isEmpty()) label = LabelOf(SplitFolderPath(root).back());
+        roots.push_back({root, label, volumeIcon});
+    }
+    return roots;
+}
+
+bool CFolderTree::FolderNameLess(const QString& a, const QString& b) {
+    // QCollator's numeric mode does nothing in the C locale, so digit runs are taken apart
+    // here and only the text between them goes to the collator.
+    static const QCollator collator = [] {
+        QCollator c;
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    qsizetype i = 0;
+    qsizetype j = 0;
+    int zeros = 0;  // fewer leading zeros first, when all else is equal
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            qsizetype si = i, sj = j;
+            while (si < a.size() && a[si] == u'0') ++si;
+            while (sj < b.size() && b[sj] == u'0') ++sj;
+            qsizetype ei = si, ej = sj;
+            while (ei < a.size() && isDigit(a[ei])) ++ei;
+            while (ej < b.size() && isDigit(b[ej])) ++ej;
+            if (ei - si != ej - sj) return ei - si < ej - sj;
+            int order = QStringView(a).mid(si, ei - si).compare(QStringView(b).mid(sj, ej - sj));
+            if (order != 0) return order < 0;
+            if (zeros == 0 && (si - i) != (sj - j)) zeros = (si - i) < (sj - j) ? -1 : 1;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        qsizetype ei = i, ej = j;
+        while (ei < a.size() && !isDigit(a[ei])) ++ei;
+        while (ej < b.size() && !isDigit(b[ej])) ++ej;
+        int order = collator.compare(QStringView(a).mid(i, ei - i), QStringView(b).mid(j, ej - j));
+        if (order != 0) return order < 0;
+        i = ei;
+        j = ej;
+    }
+    if ((i < a.size()) != (j < b.size())) return j < b.size();
+    if (zeros != 0) return zeros < 0;
+    return a < b;  // names equal but for case still get one fixed order
+}
+
+void CFolderTree::PopulateTree(const std::vector<FolderRoot>& roots) {
+    clear();
+    for (const FolderRoot& root : roots) {
+        std::string path = NormalizeFolderPath(root.strPath);
+        addTopLevelItem(MakeItem(path, root.strLabel, root.icon.isNull() ? m_iconFolder
+                                                                          : root.icon));
+    }
+    QTreeWidgetItem* first = topLevelItem(0);
+    if (first == nullptr) return;
+    FillChildren(first);
+    expandItem(first);
+    setCurrentItem(first);
+}
+
+QTreeWidgetItem* CFolderTree::MakeItem(const std::string& path, const QString& label,
+                                       const QIcon& icon) {
+    auto* item = new QTreeWidgetItem(QStringList{label});
+    item->setIcon(0, icon);
+    item->setData(0, ROLE_PATH, QByteArray(path.data(), qsizetype(path.size())));
+    item->setData(0, ROLE_FILLED, false);
+    item->setToolTip(0, LabelOf(DisplayFolderPath(path)));
+    item->setChildIndicatorPolicy(HasSubFolders(path) ? QTreeWidgetItem::ShowIndicator
+                                                      : QTreeWidgetItem::DontShowIndicator);
+    return item;
+}
+
+bool CFolderTree::HasSubFolders(const std::string& path) {
+    return !ListSubFolders(path, true).empty();
+}
+
+void CFolderTree::FillChildren(QTreeWidgetItem* item) {
+    if (item == nullptr || IsFilled(item)) return;
+    item->setData(0, ROLE_FILLED, true);
+    std::string path = ItemPath(item);
+    struct Child {
+        QString strLabel;
+        std::string strName;
+    };
+    std::vector<Child> children;
+    for (std::string& name : ListSubFolders(path, false))
+        children.push_back({LabelOf(name), std::move(name)});
+    std::stable_sort(children.begin(), children.end(), [](const Child& a, const Child& b) {
+        return FolderNameLess(a.strLabel, b.strLabel);
+    });
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(children.size()));
+    for (const Child& child : children)
+        items.append(MakeItem(path + child.strName + "/", child.strLabel, m_iconFolder));
+    item->addChildren(items);
+    // The folder may have changed since the button was decided.
+    item->setChildIndicatorPolicy(items.isEmpty() ? QTreeWidgetItem::DontShowIndicator
+                                                  : QTreeWidgetItem::ShowIndicator);
+}
+
+void CFolderTree::RefreshChildren(QTreeWidgetItem* item) {
+    if (item == nullptr) return;
+    bool expanded = item->isExpanded();
+    QTreeWidgetItem* current = currentItem();
+    bool currentInside = false;
+    for (QTreeWidgetItem* up = current; up != nullptr; up = up->parent())
+        if (up->parent() == item) currentInside = true;
+    // Moving the selection first keeps the removal from selecting (and reading) a stranger.
+    if (currentInside) setCurrentItem(item);
+    qDeleteAll(item->takeChildren());
+    item->setData(0, ROLE_FILLED, false);
+    FillChildren(item);
+    item->setExpanded(expanded && item->childCount() > 0);
+}
+
+QTreeWidgetItem* CFolderTree::FindChild(QTreeWidgetItem* parent, const std::string& name) const {
+    if (parent == nullptr) return nullptr;
+    std::string path = ItemPath(parent) + name + "/";
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (ItemPath(parent->child(i)) == path) return parent->child(i);
+    return nullptr;
+}
+
+QTreeWidgetItem* CFolderTree::InsertChildFolder(QTreeWidgetItem* parent, const std::string& name) {
+    if (parent == nullptr || name.empty() || name.find('/') != std::string::npos) return nullptr;
+    FillChildren(parent);
+    if (QTreeWidgetItem* existing = FindChild(parent, name)) return existing;
+    std::string path = ItemPath(parent) + name + "/";
+    if (!DirectoryExists(path)) return nullptr;
+    QString label = LabelOf(name);
+    int index = 0;
+    while (index < parent->childCount() && !FolderNameLess(label, parent->child(index)->text(0)))
+        ++index;
+    QTreeWidgetItem* item = MakeItem(path, label, m_iconFolder);
+    parent->insertChild(index, item);
+    parent->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    return item;
+}
+
+std::string CFolderTree::ItemPath(const QTreeWidgetItem* item) {
+    if (item == nullptr) return {};
+    QByteArray path = item->data(0, ROLE_PATH).toByteArray();
+    return std::string(path.constData(), size_t(path.size()));
+}
+
+bool CFolderTree::IsFilled(const QTreeWidgetItem* item) {
+    return item != nullptr && item->data(0, ROLE_FILLED).toBool();
+}
+
+void CFolderTree::OnItemExpanded(QTreeWidgetItem* item) { FillChildren(item); }
+
+void CFolderTree::contextMenuEvent(QContextMenuEvent* event) {
+    QTreeWidgetItem* item = nullptr;
+    QPoint globalPos = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        item = itemAt(event->pos());
+    } else {
+        item = currentItem();
+        if (item != nullptr)
+            globalPos = viewport()->mapToGlobal(visualItemRect(item).center());
+    }
+    event->accept();
+    if (item == nullptr) return;
+    // The menu acts on the item under the mouse, and that item's folder is read first.
+    if (currentItem() != item) setCurrentItem(item);
+    emit ContextMenuRequested(item, globalPos);
+}
+
+}  // namespace quillet
