@@ -146,16 +146,17 @@ public:
     void EndUndoGroup(ITextBufferView* source);
     void AddUndoRecord(bool insertion, TextPos start, TextPos end, const char* text, int action);
     bool CanUndo() const { return m_nUndoPosition > 0; }
-    bool CanRedo() const { return m_nUndoPosition < int(m_aUndo.size()); }
+    bool CanRedo() const { return m_nUndoPosition < m_nUndoCount; }
     bool Undo(TextPos& cursor);
     bool Redo(TextPos& cursor);
     void UndoDescription(std::string& out) const;
     void RedoDescription(std::string& out) const;
     virtual bool ActionDescription(int action, std::string& out) const;
     void DiscardUndoHistory();
-    int UndoRecordCount() const { return int(m_aUndo.size()); }
+    int UndoRecordCount() const { return m_nUndoCount; }
     int UndoPosition() const { return m_nUndoPosition; }
-    const UndoRecord& UndoRecordAt(int i) const { return m_aUndo[size_t(i)]; }
+    /// Record i in history order (0 = oldest kept).
+    const UndoRecord& UndoRecordAt(int i) const { return m_aUndo[UndoSlot(i)]; }
 
     // Line flags, bookmarks and change marks
     void SetLineFlag(int line, uint32_t flag, bool set, bool removeFromOther);
@@ -176,14 +177,43 @@ public:
                      int line);
 
 private:
+    /// How a restored text is cut into lines: typed and pasted text breaks at every CR (CR LF
+    /// counting as one); text that a deletion saved breaks only at the CR LF that joined its
+    /// lines, so a line holding a lone CR comes back whole.
+    enum class BreakRule { AT_CR, AT_CR_LF };
+
+    bool InsertLines(ITextBufferView* source, int line, int pos, const char* text,
+                     size_t length, BreakRule rule, int& endLine, int& endChar);
+    static LineRecord MakeLine(const char* text, size_t length);
+    static void AppendToLine(LineRecord& rec, const char* text, size_t length);
+    static void FreeLine(LineRecord& rec);
+    void FreeAllLines();
+    void ReserveLines(size_t needed);
+    bool IsValidPos(int line, int pos) const;
+    void UpdateChangeMark(int line);
+    void ResetState(int lineBreakMode);
+
+    size_t UndoSlot(int i) const { return (size_t(m_nUndoFirst) + size_t(i)) % m_aUndo.size(); }
+    UndoRecord& UndoAt(int i) { return m_aUndo[UndoSlot(i)]; }
+    void DropOldestUndoGroup();
+    void TruncateUndo(int count);
+    void FreeUndoHistory();
+
     bool m_bLoaded = false;
     bool m_bReadOnly = false;
     bool m_bModified = false;
     int m_nLineBreakMode = LINEBREAK_DOS;
     int m_nUndoLimit = UNDO_LIMIT;
     std::vector<LineRecord> m_aLines;
+    int m_nLineGrowBy = 0;  ///< 0: count / 8 within 4..1024; a load sets 4096
+    /// Undo history as a ring: m_nUndoCount records from slot m_nUndoFirst, so dropping the
+    /// oldest group at the limit moves nothing. invariant: m_nUndoCount <= m_aUndo.size().
     std::vector<UndoRecord> m_aUndo;
+    int m_nUndoFirst = 0;
+    int m_nUndoCount = 0;
     int m_nUndoPosition = 0;
+    /// Undo position whose text equals what was loaded; -1 once the records leading back to
+    /// it were dropped at the undo limit.
     int m_nCleanPosition = 0;
     bool m_bInGroup = false;
     bool m_bGroupStartPending = false;

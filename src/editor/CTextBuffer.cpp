@@ -1,0 +1,619 @@
+// The editor's lines with per-line flags and reference names, undo and redo, and its views.
+#include "editor/CTextBuffer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <new>
+
+namespace quillet {
+
+namespace {
+
+constexpr size_t DETECT_BLOCK = 32768;
+constexpr int LOAD_GROW_BY = 4096;
+const char EMPTY_TEXT[1] = {0};
+
+/// Growth step of the line and undo arrays outside a load: an eighth, within 4..1024.
+size_t GrowStep(size_t count) { return std::clamp<size_t>(count / 8, 4, 1024); }
+
+/// Line storage comes in 16-byte steps: n characters get (n / 16 + 1) * 16 bytes.
+int32_t CapacityFor(size_t length) { return int32_t((length / 16 + 1) * 16); }
+
+bool IsSingleBit(uint32_t flag) { return flag != 0 && (flag & (flag - 1)) == 0; }
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+/// Finds the next line break of text[from, length): its start and its byte count (0 = none).
+size_t FindBreak(const char* text, size_t from, size_t length, bool crLfOnly, size_t& breakLen) {
+    for (size_t i = from; i < length; ++i) {
+        if (text[i] != '\r') continue;
+        const bool crLf = i + 1 < length && text[i + 1] == '\n';
+        if (crLf || !crLfOnly) {
+            breakLen = crLf ? 2 : 1;
+            return i;
+        }
+    }
+    breakLen = 0;
+    return length;
+}
+
+}  // namespace
+
+void InsertAdjuster::AdjustPoint(TextPos& point) const {
+    if (point.y < m_ptStart.y) return;
+    if (point.y > m_ptStart.y) {
+        point.y += m_ptEnd.y - m_ptStart.y;
+        return;
+    }
+    // A point exactly at the insertion point stays before the inserted text.
+    if (point.x > m_ptStart.x) {
+        point.x = m_ptEnd.x + (point.x - m_ptStart.x);
+        point.y = m_ptEnd.y;
+    }
+}
+
+void DeleteAdjuster::AdjustPoint(TextPos& point) const {
+    if (point.y < m_ptStart.y) return;
+    if (point.y > m_ptEnd.y) {
+        point.y -= m_ptEnd.y - m_ptStart.y;
+        return;
+    }
+    if (point.y == m_ptEnd.y && point.x >= m_ptEnd.x) {
+        point.x = m_ptStart.x + (point.x - m_ptEnd.x);
+        point.y = m_ptStart.y;
+        return;
+    }
+    if (point.y == m_ptStart.y) {
+        if (point.x > m_ptStart.x) point.x = m_ptStart.x;
+        return;
+    }
+    point = m_ptStart;
+}
+
+CTextBuffer::CTextBuffer() = default;
+
+CTextBuffer::~CTextBuffer() { FreeAllLines(); }
+
+// ---------------------------------------------------------------------------------------------
+// Line storage
+
+CTextBuffer::LineRecord CTextBuffer::MakeLine(const char* text, size_t length) {
+    LineRecord rec;
+    rec.nCapacity = CapacityFor(length);
+    rec.pText = static_cast<char*>(std::malloc(size_t(rec.nCapacity)));
+    if (!rec.pText) throw std::bad_alloc();
+    if (length) std::memcpy(rec.pText, text, length);
+    rec.nLength = int32_t(length);
+    return rec;
+}
+
+void CTextBuffer::AppendToLine(LineRecord& rec, const char* text, size_t length) {
+    const size_t newLength = size_t(rec.nLength) + length;
+    if (newLength > size_t(rec.nCapacity)) {
+        const int32_t capacity = CapacityFor(newLength);
+        char* p = static_cast<char*>(std::realloc(rec.pText, size_t(capacity)));
+        if (!p) throw std::bad_alloc();
+        rec.pText = p;
+        rec.nCapacity = capacity;
+    }
+    if (length) std::memcpy(rec.pText + rec.nLength, text, length);
+    rec.nLength = int32_t(newLength);
+}
+
+void CTextBuffer::FreeLine(LineRecord& rec) {
+    std::free(rec.pText);
+    rec.pText = nullptr;
+    rec.nLength = rec.nCapacity = 0;
+}
+
+void CTextBuffer::FreeAllLines() {
+    for (LineRecord& rec : m_aLines) FreeLine(rec);
+    m_aLines.clear();
+}
+
+void CTextBuffer::ReserveLines(size_t needed) {
+    if (needed <= m_aLines.capacity()) return;
+    const size_t step = m_nLineGrowBy > 0 ? size_t(m_nLineGrowBy) : GrowStep(m_aLines.size());
+    m_aLines.reserve(std::max(needed, m_aLines.capacity() + step));
+}
+
+bool CTextBuffer::IsValidPos(int line, int pos) const {
+    return line >= 0 && line < LineCount() && pos >= 0 && pos <= m_aLines[size_t(line)].nLength;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Initialisation and content
+
+void CTextBuffer::ResetState(int lineBreakMode) {
+    m_nLineBreakMode = lineBreakMode;
+    m_bLoaded = true;
+    m_bReadOnly = false;
+    m_bModified = false;
+    // Records left from an earlier text would be replayed on this one by Redo.
+    FreeUndoHistory();
+    m_nCleanPosition = 0;
+    m_nUndoLimit = UNDO_LIMIT;
+}
+
+bool CTextBuffer::CreateEmpty(int lineBreakMode) {
+    ReserveLines(m_aLines.size() + 1);
+    m_aLines.push_back(MakeLine(nullptr, 0));
+    ResetState(lineBreakMode);
+    UpdateViews(nullptr, nullptr, HINT_RESET, -1);
+    return true;
+}
+
+bool CTextBuffer::LoadFromMemory(const char* data, size_t size, int lineBreakMode) {
+    if (!data) size = 0;
+    int mode = lineBreakMode;
+    if (mode == LINEBREAK_DETECT) {
+        // Only the first block decides, as the source is read block by block.
+        const size_t block = std::min(size, DETECT_BLOCK);
+        const void* lf = block ? std::memchr(data, '\n', block) : nullptr;
+        if (!lf) {
+            mode = LINEBREAK_DOS;
+        } else {
+            const size_t i = size_t(static_cast<const char*>(lf) - data);
+            if (i > 0 && data[i - 1] == '\r')
+                mode = LINEBREAK_DOS;
+            else if (i + 1 < block && data[i + 1] == '\r')
+                mode = LINEBREAK_UNIX;
+            else
+                mode = LINEBREAK_MAC;
+        }
+    }
+    if (mode != LINEBREAK_UNIX && mode != LINEBREAK_MAC) mode = LINEBREAK_DOS;
+
+    FreeAllLines();
+    m_nLineGrowBy = LOAD_GROW_BY;
+
+    // A line ends where the whole break sequence has matched. The sequences' bytes differ, so a
+    // byte that spoils a partial match may itself begin one: CR CR LF is CR, then a break.
+    // That makes the breaks the non-overlapping occurrences of the sequence, found by its last
+    // byte and a look at the byte before it, which must belong to the current line.
+    const char last = mode == LINEBREAK_UNIX ? '\r' : '\n';
+    const char first = mode == LINEBREAK_UNIX ? '\n' : '\r';
+    const size_t seqLen = mode == LINEBREAK_MAC ? 1 : 2;
+    size_t start = 0;
+    size_t from = 0;
+    while (from < size) {
+        const void* hit = std::memchr(data + from, last, size - from);
+        if (!hit) break;
+        const size_t i = size_t(static_cast<const char*>(hit) - data);
+        from = i + 1;
+        if (seqLen == 2 && (i == start || data[i - 1] != first)) continue;
+        ReserveLines(m_aLines.size() + 1);
+        m_aLines.push_back(MakeLine(data + start, i + 1 - seqLen - start));
+        start = i + 1;
+    }
+    ReserveLines(m_aLines.size() + 1);
+    m_aLines.push_back(MakeLine(data + start, size - start));
+
+    ResetState(mode);
+    UpdateViews(nullptr, nullptr, HINT_RESET, -1);
+    return true;
+}
+
+void CTextBuffer::Clear() {
+    FreeAllLines();
+    m_aLines.shrink_to_fit();
+    // The undo position must not point past the records it counts.
+    FreeUndoHistory();
+    ReferenceLines.clear();
+    m_bLoaded = false;
+}
+
+int CTextBuffer::LineLength(int line) const {
+    return line >= 0 && line < LineCount() ? m_aLines[size_t(line)].nLength : 0;
+}
+
+const char* CTextBuffer::LineText(int line) const {
+    return line >= 0 && line < LineCount() ? m_aLines[size_t(line)].pText : EMPTY_TEXT;
+}
+
+uint32_t CTextBuffer::LineFlags(int line) const {
+    return line >= 0 && line < LineCount() ? m_aLines[size_t(line)].nFlags : 0;
+}
+
+std::string& CTextBuffer::GetTextRange(int startLine, int startChar, int endLine, int endChar,
+                                       std::string& out, const char* breakText) const {
+    out.clear();
+    if (!breakText) breakText = "\r\n";
+    // Reads outside the text yield nothing rather than stray memory.
+    auto appendPart = [&](int line, int from, int to) {
+        const int length = LineLength(line);
+        from = std::clamp(from, 0, length);
+        to = std::clamp(to, from, length);
+        out.append(LineText(line) + from, size_t(to - from));
+    };
+    if (startLine == endLine) {
+        appendPart(startLine, startChar, endChar);
+        return out;
+    }
+    appendPart(startLine, startChar, LineLength(startLine));
+    for (int line = startLine + 1; line <= endLine; ++line) {
+        out += breakText;
+        appendPart(line, 0, line < endLine ? LineLength(line) : endChar);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing
+
+bool CTextBuffer::InsertLines(ITextBufferView* source, int line, int pos, const char* text,
+                              size_t length, BreakRule rule, int& endLine, int& endChar) {
+    if (m_bReadOnly || !IsValidPos(line, pos)) return false;
+    const bool crLfOnly = rule == BreakRule::AT_CR_LF;
+    size_t breakLen = 0;
+    const size_t firstBreak = FindBreak(text, 0, length, crLfOnly, breakLen);
+    uint32_t hints = HINT_SINGLE_LINE | HINT_LINE_LENGTH;
+
+    if (breakLen == 0) {
+        // Within one line (typing): open a gap in place.
+        LineRecord& rec = m_aLines[size_t(line)];
+        const int32_t oldLength = rec.nLength;
+        rec.nLength = pos;
+        std::string tail;
+        if (size_t(oldLength) + length > size_t(rec.nCapacity)) {
+            tail.assign(rec.pText + pos, size_t(oldLength - pos));
+            AppendToLine(rec, text, length);
+            AppendToLine(rec, tail.data(), tail.size());
+        } else {
+            std::memmove(rec.pText + pos + length, rec.pText + pos, size_t(oldLength - pos));
+            if (length) std::memcpy(rec.pText + pos, text, length);
+            rec.nLength = int32_t(size_t(oldLength) + length);
+        }
+        endLine = line;
+        endChar = pos + int(length);
+    } else {
+        LineRecord& rec = m_aLines[size_t(line)];
+        const std::string tail(rec.pText + pos, size_t(rec.nLength - pos));
+        rec.nLength = pos;
+        AppendToLine(rec, text, firstBreak);
+
+        // All new lines go in at once, so a paste of k lines moves the lines below once.
+        std::vector<LineRecord> added;
+        size_t segStart = firstBreak + breakLen;
+        while (true) {
+            const size_t next = FindBreak(text, segStart, length, crLfOnly, breakLen);
+            added.push_back(MakeLine(text + segStart, next - segStart));
+            if (breakLen == 0) break;
+            segStart = next + breakLen;
+        }
+        endChar = added.back().nLength;
+        AppendToLine(added.back(), tail.data(), tail.size());
+        endLine = line + int(added.size());
+        ReserveLines(m_aLines.size() + added.size());
+        m_aLines.insert(m_aLines.begin() + line + 1, added.begin(), added.end());
+        hints = HINT_LINE_COUNT | HINT_LINE_LENGTH;
+    }
+
+    const InsertAdjuster adjuster(TextPos(pos, line), TextPos(endChar, endLine));
+    UpdateViews(source, &adjuster, hints, line);
+    if (!m_bModified) SetModified(true);
+    return true;
+}
+
+bool CTextBuffer::InsertTextNoUndo(ITextBufferView* source, int line, int pos, const char* text,
+                                   int& endLine, int& endChar) {
+    if (!text) text = EMPTY_TEXT;
+    return InsertLines(source, line, pos, text, std::strlen(text), BreakRule::AT_CR, endLine,
+                       endChar);
+}
+
+bool CTextBuffer::DeleteTextNoUndo(ITextBufferView* source, int startLine, int startChar,
+                                   int endLine, int endChar) {
+    if (m_bReadOnly || !IsValidPos(startLine, startChar) || !IsValidPos(endLine, endChar) ||
+        TextPos(endChar, endLine) < TextPos(startChar, startLine))
+        return false;
+    uint32_t hints = HINT_SINGLE_LINE | HINT_LINE_LENGTH;
+    LineRecord& rec = m_aLines[size_t(startLine)];
+    if (startLine == endLine) {
+        std::memmove(rec.pText + startChar, rec.pText + endChar, size_t(rec.nLength - endChar));
+        rec.nLength -= endChar - startChar;
+    } else {
+        const LineRecord& last = m_aLines[size_t(endLine)];
+        rec.nLength = startChar;
+        AppendToLine(rec, last.pText + endChar, size_t(last.nLength - endChar));
+        for (int i = startLine + 1; i <= endLine; ++i) FreeLine(m_aLines[size_t(i)]);
+        m_aLines.erase(m_aLines.begin() + startLine + 1, m_aLines.begin() + endLine + 1);
+        hints = HINT_LINE_COUNT | HINT_LINE_LENGTH;
+    }
+    const DeleteAdjuster adjuster(TextPos(startChar, startLine), TextPos(endChar, endLine));
+    UpdateViews(source, &adjuster, hints, startLine);
+    if (!m_bModified) SetModified(true);
+    return true;
+}
+
+bool CTextBuffer::InsertText(ITextBufferView* source, int line, int pos, const char* text,
+                             int& endLine, int& endChar, int action) {
+    if (!text) text = EMPTY_TEXT;
+    if (!InsertTextNoUndo(source, line, pos, text, endLine, endChar)) return false;
+    const bool openedGroup = !m_bInGroup;
+    if (openedGroup) BeginUndoGroup(false);
+    AddUndoRecord(true, TextPos(pos, line), TextPos(endChar, endLine), text, action);
+    if (openedGroup) EndUndoGroup(source);
+
+    // Lines below the insertion keep their marks; the caller refreshes them if it must.
+    for (int i = line; i < endLine; ++i) UpdateChangeMark(i);
+    if (endLine == line || endChar != 0) UpdateChangeMark(endLine);
+    return true;
+}
+
+bool CTextBuffer::DeleteText(ITextBufferView* source, int startLine, int startChar, int endLine,
+                             int endChar, int action) {
+    if (m_bReadOnly || !IsValidPos(startLine, startChar) || !IsValidPos(endLine, endChar))
+        return false;
+    std::string removed;
+    GetTextRange(startLine, startChar, endLine, endChar, removed);
+    if (!DeleteTextNoUndo(source, startLine, startChar, endLine, endChar)) return false;
+    const bool openedGroup = !m_bInGroup;
+    if (openedGroup) BeginUndoGroup(false);
+    AddUndoRecord(false, TextPos(startChar, startLine), TextPos(endChar, endLine),
+                  removed.c_str(), action);
+    if (openedGroup) EndUndoGroup(source);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Undo
+
+void CTextBuffer::BeginUndoGroup(bool mergeWithPrevious) {
+    m_bInGroup = true;
+    m_bGroupStartPending = !(mergeWithPrevious && m_nUndoPosition != 0);
+}
+
+void CTextBuffer::EndUndoGroup(ITextBufferView* source) {
+    if (source && m_nUndoPosition > 0) {
+        m_bGroupStartPending = true;
+        // Copies: the view may edit the buffer from inside the call.
+        const UndoRecord& last = UndoAt(m_nUndoPosition - 1);
+        const int action = last.nAction;
+        const std::string text = last.strText;
+        source->AfterEditAction(action, text);
+    }
+    m_bInGroup = false;
+}
+
+void CTextBuffer::TruncateUndo(int count) {
+    for (int i = count; i < m_nUndoCount; ++i) std::string().swap(UndoAt(i).strText);
+    m_nUndoCount = count;
+    if (m_nUndoPosition > count) m_nUndoPosition = count;
+}
+
+void CTextBuffer::DropOldestUndoGroup() {
+    int n = 1;
+    while (n < m_nUndoCount && !(UndoAt(n).nFlags & RECORD_GROUP_START)) ++n;
+    for (int i = 0; i < n; ++i) std::string().swap(UndoAt(i).strText);
+    m_nUndoFirst = int((size_t(m_nUndoFirst) + size_t(n)) % m_aUndo.size());
+    m_nUndoCount -= n;
+    m_nUndoPosition = std::max(0, m_nUndoPosition - n);
+    // Undo can no longer lead back to the loaded text once its first records are gone.
+    m_nCleanPosition = m_nCleanPosition >= n ? m_nCleanPosition - n : -1;
+}
+
+void CTextBuffer::FreeUndoHistory() {
+    std::vector<UndoRecord>().swap(m_aUndo);
+    m_nUndoFirst = m_nUndoCount = m_nUndoPosition = 0;
+    m_bInGroup = false;
+    m_bGroupStartPending = false;
+}
+
+void CTextBuffer::AddUndoRecord(bool insertion, TextPos start, TextPos end, const char* text,
+                                int action) {
+    TruncateUndo(m_nUndoPosition);
+    if (m_nUndoCount >= m_nUndoLimit && m_nUndoCount > 0) DropOldestUndoGroup();
+
+    if (size_t(m_nUndoCount) == m_aUndo.size()) {
+        std::vector<UndoRecord> grown(m_aUndo.size() + GrowStep(m_aUndo.size()));
+        for (int i = 0; i < m_nUndoCount; ++i) grown[size_t(i)] = std::move(UndoAt(i));
+        m_aUndo.swap(grown);
+        m_nUndoFirst = 0;
+    }
+    UndoRecord& rec = UndoAt(m_nUndoCount);
+    rec.nFlags = insertion ? RECORD_INSERT : 0;
+    if (m_bGroupStartPending) {
+        rec.nFlags |= RECORD_GROUP_START;
+        m_bGroupStartPending = false;
+    }
+    rec.ptStart = start;
+    rec.ptEnd = end;
+    rec.nAction = action;
+    rec.strText.assign(text ? text : EMPTY_TEXT);
+    ++m_nUndoCount;
+    m_nUndoPosition = m_nUndoCount;
+}
+
+bool CTextBuffer::Undo(TextPos& cursor) {
+    if (!CanUndo()) return false;
+    do {
+        --m_nUndoPosition;
+        const UndoRecord& rec = UndoAt(m_nUndoPosition);
+        const bool groupStart = (rec.nFlags & RECORD_GROUP_START) != 0;
+        if (rec.nFlags & RECORD_INSERT) {
+            DeleteTextNoUndo(nullptr, rec.ptStart.y, rec.ptStart.x, rec.ptEnd.y, rec.ptEnd.x);
+            cursor = rec.ptStart;
+        } else {
+            int endLine = 0, endChar = 0;
+            InsertLines(nullptr, rec.ptStart.y, rec.ptStart.x, rec.strText.data(),
+                        rec.strText.size(), BreakRule::AT_CR_LF, endLine, endChar);
+            cursor = rec.ptEnd;
+        }
+        if (cursor.y >= 0) UpdateChangeMark(cursor.y);
+        if (groupStart) break;
+    } while (m_nUndoPosition > 0);
+
+    if (m_bModified && m_nUndoPosition == m_nCleanPosition)
+        SetModified(false);
+    else if (!m_bModified && m_nUndoPosition != m_nCleanPosition)
+        SetModified(true);
+    RefreshChangeMarks();
+    return true;
+}
+
+bool CTextBuffer::Redo(TextPos& cursor) {
+    if (!CanRedo()) return false;
+    do {
+        const UndoRecord& rec = UndoAt(m_nUndoPosition);
+        if (rec.nFlags & RECORD_INSERT) {
+            int endLine = 0, endChar = 0;
+            InsertLines(nullptr, rec.ptStart.y, rec.ptStart.x, rec.strText.data(),
+                        rec.strText.size(), BreakRule::AT_CR, endLine, endChar);
+            cursor = rec.ptEnd;
+        } else {
+            DeleteTextNoUndo(nullptr, rec.ptStart.y, rec.ptStart.x, rec.ptEnd.y, rec.ptEnd.x);
+            cursor = rec.ptStart;
+        }
+        if (cursor.y >= 0) UpdateChangeMark(cursor.y);
+        ++m_nUndoPosition;
+    } while (m_nUndoPosition < m_nUndoCount &&
+             !(UndoAt(m_nUndoPosition).nFlags & RECORD_GROUP_START));
+
+    if (m_bModified && m_nUndoPosition == m_nCleanPosition)
+        SetModified(false);
+    else if (!m_bModified && m_nUndoPosition != m_nCleanPosition)
+        SetModified(true);
+    RefreshChangeMarks();
+    return true;
+}
+
+void CTextBuffer::UndoDescription(std::string& out) const {
+    if (m_nUndoPosition <= 0) {
+        out.clear();
+        return;
+    }
+    int i = m_nUndoPosition - 1;
+    while (i > 0 && !(UndoRecordAt(i).nFlags & RECORD_GROUP_START)) --i;
+    if (!ActionDescription(UndoRecordAt(i).nAction, out)) out.clear();
+}
+
+void CTextBuffer::RedoDescription(std::string& out) const {
+    if (m_nUndoPosition >= m_nUndoCount) {
+        out.clear();
+        return;
+    }
+    if (!ActionDescription(UndoRecordAt(m_nUndoPosition).nAction, out)) out.clear();
+}
+
+bool CTextBuffer::ActionDescription(int action, std::string& out) const {
+    static const char* const TEXTS[] = {
+        "Unknown", "Paste",  "Delete Selection", "Cut",     "Typing",      "Backspace",
+        "Indent",  "Drag And Drop", "Replace",   "Delete",  "Auto Indent",
+    };
+    if (action < 0 || action >= int(std::size(TEXTS))) return false;
+    out = TEXTS[action];
+    return true;
+}
+
+void CTextBuffer::DiscardUndoHistory() { FreeUndoHistory(); }
+
+// ---------------------------------------------------------------------------------------------
+// Line flags, bookmarks and change marks
+
+void CTextBuffer::SetLineFlag(int line, uint32_t flag, bool set, bool removeFromOther) {
+    if (!IsSingleBit(flag)) return;
+    if (line == -1) {
+        line = FindFlaggedLine(flag);
+        if (line < 0) return;
+        removeFromOther = false;
+    }
+    if (line < 0 || line >= LineCount()) return;
+    const uint32_t oldFlags = m_aLines[size_t(line)].nFlags;
+    const uint32_t newFlags = set ? oldFlags | flag : oldFlags & ~flag;
+    if (newFlags == oldFlags) return;
+    if (removeFromOther && set) {
+        const int other = FindFlaggedLine(flag);
+        if (other >= 0) {
+            m_aLines[size_t(other)].nFlags &= ~flag;
+            UpdateViews(nullptr, nullptr, HINT_FLAGS_ONLY | HINT_SINGLE_LINE, other);
+        }
+    }
+    m_aLines[size_t(line)].nFlags = newFlags;
+    UpdateViews(nullptr, nullptr, HINT_FLAGS_ONLY | HINT_SINGLE_LINE, line);
+}
+
+int CTextBuffer::FindFlaggedLine(uint32_t flag) const {
+    if (!IsSingleBit(flag)) return -1;
+    for (int i = 0; i < LineCount(); ++i)
+        if (m_aLines[size_t(i)].nFlags & flag) return i;
+    return -1;
+}
+
+int CTextBuffer::NextBookmarkLine(int line) const {
+    const int count = LineCount();
+    const int from = (LineFlags(line) & LINE_BOOKMARK) ? line + 1 : line;
+    for (int i = std::max(from, 0); i < count; ++i)
+        if (m_aLines[size_t(i)].nFlags & LINE_BOOKMARK) return i;
+    for (int i = 0; i < count; ++i)
+        if (m_aLines[size_t(i)].nFlags & LINE_BOOKMARK) return i;
+    return -1;
+}
+
+int CTextBuffer::PrevBookmarkLine(int line) const {
+    const int count = LineCount();
+    const int from = (LineFlags(line) & LINE_BOOKMARK) ? line - 1 : line;
+    for (int i = std::min(from, count - 1); i >= 0; --i)
+        if (m_aLines[size_t(i)].nFlags & LINE_BOOKMARK) return i;
+    for (int i = count - 1; i >= 0; --i)
+        if (m_aLines[size_t(i)].nFlags & LINE_BOOKMARK) return i;
+    return -1;
+}
+
+std::string CTextBuffer::ReferenceLine(int line) const {
+    return line >= 0 && size_t(line) < ReferenceLines.size() ? ReferenceLines[size_t(line)]
+                                                             : std::string();
+}
+
+bool CTextBuffer::IsLineChanged(int line) const {
+    const int length = LineLength(line);
+    if (length == 0) return false;
+    static const std::string NO_REFERENCE;
+    const std::string& ref = line >= 0 && size_t(line) < ReferenceLines.size()
+                                 ? ReferenceLines[size_t(line)]
+                                 : NO_REFERENCE;
+    const char* text = LineText(line);
+    // The name exactly as read is unchanged, blanks and all; trimming is for edited lines.
+    if (size_t(length) == ref.size() && std::memcmp(text, ref.data(), ref.size()) == 0)
+        return false;
+    const char* begin = text;
+    const char* end = text + length;
+    while (begin < end && IsBlank(*begin)) ++begin;
+    while (end > begin && IsBlank(end[-1])) --end;
+    const size_t trimmed = size_t(end - begin);
+    return !(trimmed == ref.size() && std::memcmp(begin, ref.data(), trimmed) == 0);
+}
+
+void CTextBuffer::UpdateChangeMark(int line) {
+    if (line >= 0 && line < LineCount())
+        SetLineFlag(line, LINE_CHANGED, IsLineChanged(line), false);
+}
+
+void CTextBuffer::RefreshChangeMarks() {
+    for (int i = 0; i < LineCount(); ++i) SetLineFlag(i, LINE_CHANGED, IsLineChanged(i), false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Views
+
+void CTextBuffer::AddView(ITextBufferView* view) { m_aViews.push_back(view); }
+
+void CTextBuffer::RemoveView(ITextBufferView* view) {
+    const auto it = std::find(m_aViews.begin(), m_aViews.end(), view);
+    if (it == m_aViews.end()) return;
+    m_aViews.erase(it);
+    if (m_aViews.empty()) m_aViews.shrink_to_fit();
+}
+
+void CTextBuffer::UpdateViews(ITextBufferView* source, const PositionAdjuster* adjuster,
+                              uint32_t hints, int line) {
+    // By index: a view may detach itself while it is told.
+    for (size_t i = 0; i < m_aViews.size(); ++i)
+        m_aViews[i]->OnBufferChanged(source, adjuster, hints, line);
+}
+
+}  // namespace quillet
