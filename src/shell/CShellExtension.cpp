@@ -1,0 +1,265 @@
+// Register and UnRegister Shell Extension: the file-manager integration files in the XDG folder.
+#include "shell/CShellExtension.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/IUserPrompt.h"
+
+#ifndef QUILLET_SOURCE_DIR
+#define QUILLET_SOURCE_DIR "."
+#endif
+
+namespace quillet {
+
+namespace {
+
+const char* const EXEC_PLACEHOLDER = "@QUILLET_EXEC@";
+/// Every shipped file carries it: only files with it are replaced or removed, so a launcher
+/// that a package or the user put at the same place is never lost.
+const char* const OWNER_MARKER = "X-Quillet-Integration";
+const char* const CONFIRMATION =
+    "The Shell Extension was added.\n"
+    "Now in Explorer right Click on any file and Select \"Quillet\" from the menu.";
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+bool ReadWholeFile(const std::string& path, std::string& text, int& error) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    text.clear();
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            close(fd);
+            return false;
+        }
+        if (got == 0) break;
+        text.append(buffer, size_t(got));
+    }
+    close(fd);
+    return true;
+}
+
+/// mkdir -p, for the folder part of path.
+bool MakeParentFolders(const std::string& path, int& error) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        std::string folder = path.substr(0, slash);
+        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+            error = errno;
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Writes through a temporary file beside the target, so a failure never leaves half a file.
+bool WriteWholeFile(const std::string& path, const std::string& text, bool executable,
+                    int& error) {
+    if (!MakeParentFolders(path, error)) return false;
+    std::string temp = path.substr(0, path.rfind('/') + 1) + ".quillet-XXXXXX";
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    bool ok = true;
+    for (size_t done = 0; ok && done < text.size();) {
+        ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0) ok = false;
+        else done += size_t(wrote);
+    }
+    if (ok && fchmod(fd, executable ? 0755 : 0644) != 0) ok = false;
+    if (!ok) error = errno;
+    if (close(fd) != 0 && ok) {
+        error = errno;
+        ok = false;
+    }
+    if (ok && rename(temp.c_str(), path.c_str()) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (!ok) unlink(temp.c_str());
+    return ok;
+}
+
+/// What lies at a target: nothing, a file Register wrote (it has the marker), anything else.
+enum class TargetState { Absent, Ours, Foreign, Unreadable };
+
+TargetState StateOf(const std::string& path, int& error) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return TargetState::Absent;
+        error = errno;
+        return TargetState::Unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) return TargetState::Foreign;
+    std::string text;
+    if (!ReadWholeFile(path, text, error)) return TargetState::Unreadable;
+    return text.find(OWNER_MARKER) != std::string::npos ? TargetState::Ours
+                                                         : TargetState::Foreign;
+}
+
+std::string WithSlash(std::string path) {
+    if (path.empty() || path.back() != '/') path += '/';
+    return path;
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+}  // namespace
+
+CShellExtension::CShellExtension(std::string sourceFolder, std::string programPath)
+    : m_strSourceFolder(WithSlash(std::move(sourceFolder))),
+      m_strProgramPath(std::move(programPath)) {}
+
+const std::vector<IntegrationFile>& CShellExtension::Files() {
+    static const std::vector<IntegrationFile> files = {
+        {"quillet-servicemenu.desktop", "kio/servicemenus/quillet.desktop",
+         ExecQuoting::DesktopEntry, true},  // KIO runs service menus outside /usr only if +x
+        {"nautilus-script", "nautilus/scripts/Quillet", ExecQuoting::Shell, true},
+        {"quillet.nemo_action", "nemo/actions/quillet.nemo_action", ExecQuoting::NemoAction,
+         false},
+        {"quillet.desktop", "applications/quillet.desktop", ExecQuoting::DesktopEntry, false},
+    };
+    return files;
+}
+
+std::string CShellExtension::DefaultDataHome() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return WithSlash(xdg);
+    const char* home = std::getenv("HOME");
+    return WithSlash(std::string(home != nullptr ? home : "") + "/.local/share");
+}
+
+std::string CShellExtension::DefaultSourceFolder(const std::string& programPath) {
+    std::string installed = FolderOf(programPath) + "/../share/quillet/integration/";
+    struct stat st;
+    if (stat(installed.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return installed;
+    return QUILLET_SOURCE_DIR "/res/integration/";
+}
+
+std::string CShellExtension::Substitute(const std::string& text, const std::string& path,
+                                        ExecQuoting quoting) {
+    std::string quoted;
+    switch (quoting) {
+    case ExecQuoting::DesktopEntry:
+        // The Exec rules first, then the escapes of a desktop entry's string value.
+        quoted = "\"";
+        for (char c : path) {
+            if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+            if (c == '%') quoted += '%';
+            quoted += c;
+        }
+        quoted += '"';
+        break;
+    case ExecQuoting::NemoAction:
+    case ExecQuoting::Shell:
+        quoted = "'";
+        for (char c : path) {
+            if (c == '\'') quoted += "'\\''";
+            else quoted += c;
+        }
+        quoted += '\'';
+        break;
+    }
+    if (quoting != ExecQuoting::Shell) {
+        std::string escaped;
+        for (char c : quoted) {
+            switch (c) {
+            case '\\': escaped += "\\\\"; break;
+            case '\n': escaped += "\\n"; break;
+            case '\t': escaped += "\\t"; break;
+            case '\r': escaped += "\\r"; break;
+            default: escaped += c;
+            }
+        }
+        quoted = std::move(escaped);
+    }
+    std::string result = text;
+    const size_t length = std::strlen(EXEC_PLACEHOLDER);
+    for (size_t at = result.find(EXEC_PLACEHOLDER); at != std::string::npos;
+         at = result.find(EXEC_PLACEHOLDER, at + quoted.size()))
+        result.replace(at, length, quoted);
+    return result;
+}
+
+bool CShellExtension::OnRegisterShellExt(IUserPrompt& prompt, const std::string& dataHome) {
+    const std::string home = WithSlash(dataHome);
+    // Read everything before writing anything: a broken installation installs nothing.
+    std::vector<std::string> texts;
+    for (const IntegrationFile& file : Files()) {
+        std::string source = m_strSourceFolder + file.pszSource;
+        std::string text;
+        int error = 0;
+        if (!ReadWholeFile(source, text, error)) {
+            prompt.MessageBox("Can't register the shell extension: the integration file " +
+                                  source + " can't be read (" + ErrorText(error) + ").",
+                              PromptButtons::Ok, PromptIcon::Stop);
+            return false;
+        }
+        texts.push_back(Substitute(text, m_strProgramPath, file.quoting));
+    }
+    for (size_t i = 0; i < Files().size(); ++i) {
+        const IntegrationFile& file = Files()[i];
+        std::string target = home + file.pszTarget;
+        int error = 0;
+        TargetState state = StateOf(target, error);
+        if (state == TargetState::Foreign) continue;  // someone else's entry does the job
+        if (state == TargetState::Unreadable ||
+            !WriteWholeFile(target, texts[i], file.bExecutable, error)) {
+            prompt.MessageBox("Can't register the shell extension: " + target +
+                                  " can't be written (" + ErrorText(error) + ").",
+                              PromptButtons::Ok, PromptIcon::Stop);
+            return false;
+        }
+    }
+    prompt.MessageBox(CONFIRMATION, PromptButtons::Ok, PromptIcon::Information, "Dialog");
+    return true;
+}
+
+bool CShellExtension::OnUnregisterShellExt(IUserPrompt& prompt, const std::string& dataHome) {
+    const std::string home = WithSlash(dataHome);
+    int removed = 0;
+    std::string failures;
+    for (const IntegrationFile& file : Files()) {
+        std::string target = home + file.pszTarget;
+        int error = 0;
+        TargetState state = StateOf(target, error);
+        if (state == TargetState::Absent || state == TargetState::Foreign) continue;
+        if (state == TargetState::Ours && unlink(target.c_str()) == 0) {
+            ++removed;
+            continue;
+        }
+        if (state == TargetState::Ours) error = errno;
+        failures += "\n" + target + " (" + ErrorText(error) + ")";
+    }
+    if (!failures.empty()) {
+        prompt.MessageBox("Can't remove the shell extension:" + failures, PromptButtons::Ok,
+                          PromptIcon::Stop);
+        return false;
+    }
+    prompt.MessageBox(removed > 0 ? "The Shell Extension was removed."
+                                  : "The Shell Extension was not registered.",
+                      PromptButtons::Ok, PromptIcon::Information);
+    return true;
+}
+
+}  // namespace quillet

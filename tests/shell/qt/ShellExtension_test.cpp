@@ -1,0 +1,185 @@
+// Register and UnRegister Shell Extension on a temporary XDG data folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <QByteArray>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "platform/CScriptedPrompt.h"
+#include "shell/CShellExtension.h"
+#include "support/TempFolder.h"
+
+namespace quillet {
+
+namespace {
+
+const char* const CONFIRMATION =
+    "The Shell Extension was added.\n"
+    "Now in Explorer right Click on any file and Select \"Quillet\" from the menu.";
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+std::string QuoteForTestShell(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+class ShellExtensionTest : public ::testing::Test {
+protected:
+    // A program path with a blank, quotes, "$" and "%": each file format must carry it intact.
+    std::string ProgramPath() const { return m_Data / "my apps/quil'let \"$HOME\" 100%"; }
+    std::string Source() const { return CShellExtension::DefaultSourceFolder("/nowhere/bin/q"); }
+
+    test::TempFolder m_Data;
+    CScriptedPrompt m_Prompt;
+};
+
+}  // namespace
+
+TEST_F(ShellExtensionTest, RegisterInstallsEveryFileWithTheProgramPathAndConfirms) {
+    CShellExtension extension(Source(), ProgramPath());
+    ASSERT_TRUE(extension.OnRegisterShellExt(m_Prompt, m_Data.Path()));
+
+    ASSERT_EQ(m_Prompt.Messages().size(), 1u);
+    EXPECT_EQ(m_Prompt.Messages()[0].strText, CONFIRMATION);
+    EXPECT_EQ(m_Prompt.Messages()[0].strCaption, "Dialog");
+
+    struct Case {
+        const char* pszTarget;
+        const char* pszExecLine;
+        bool bExecutable;
+    };
+    const Case cases[] = {
+        {"kio/servicemenus/quillet.desktop",
+         "Exec=\"" "MY/my apps/quil'let \\\\\"\\\\$HOME\\\\\" 100%%\" %f", true},
+        {"applications/quillet.desktop",
+         "Exec=\"" "MY/my apps/quil'let \\\\\"\\\\$HOME\\\\\" 100%%\" %f", false},
+        {"nemo/actions/quillet.nemo_action",
+         "Exec='" "MY/my apps/quil'\\\\''let \"$HOME\" 100%' %F", false},
+        {"nautilus/scripts/Quillet", "exec 'MY/my apps/quil'\\''let \"$HOME\" 100%' \"$target\"",
+         true},
+    };
+    for (const Case& c : cases) {
+        std::string text = m_Data.ReadFile(c.pszTarget);
+        std::string line = c.pszExecLine;
+        line.replace(line.find("MY/"), 3, m_Data.Path());
+        EXPECT_NE(text.find(line + "\n"), std::string::npos) << c.pszTarget << ":\n" << text;
+        EXPECT_EQ(text.find("@QUILLET_EXEC@"), std::string::npos) << c.pszTarget;
+        mode_t mode = ModeOf(m_Data / c.pszTarget);
+        EXPECT_TRUE(S_ISREG(mode)) << c.pszTarget;
+        EXPECT_EQ((mode & 0111) != 0, c.bExecutable) << c.pszTarget;
+    }
+    // Registering again replaces its own files and confirms again.
+    m_Prompt.ClearRecord();
+    EXPECT_TRUE(extension.OnRegisterShellExt(m_Prompt, m_Data.Path()));
+    EXPECT_EQ(m_Prompt.Texts(), std::vector<std::string>{CONFIRMATION});
+}
+
+TEST_F(ShellExtensionTest, NautilusScriptPassesTheSelectedPathAsOneAbsoluteArgument) {
+    // A stand-in for the program that writes each argument it gets on a line of its own.
+    const std::string record = m_Data / "arguments";
+    m_Data.WriteFile("my apps/quil'let \"$HOME\" 100%",
+                     "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " +
+                         QuoteForTestShell(record) + "\n");
+    chmod(ProgramPath().c_str(), 0755);
+    CShellExtension extension(Source(), ProgramPath());
+    ASSERT_TRUE(extension.OnRegisterShellExt(m_Prompt, m_Data.Path()));
+
+    // Nautilus runs the script in the folder with the selected names as arguments.
+    const std::string name = "-x $(touch pwned) `id` 'quote\" *.txt";
+    m_Data.WriteFile("photos/" + name, "");
+    std::string command = "cd " + QuoteForTestShell(m_Data / "photos") + " && sh " +
+                          QuoteForTestShell(m_Data / "nautilus/scripts/Quillet") + " " +
+                          QuoteForTestShell(name) + " second";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    EXPECT_EQ(m_Data.ReadFile("arguments"), m_Data / "photos/" + name + "\n");
+    EXPECT_FALSE(m_Data.Exists("photos/pwned"));
+}
+
+TEST_F(ShellExtensionTest, UnregisterRemovesExactlyTheInstalledFiles) {
+    CShellExtension extension(Source(), ProgramPath());
+    // Neighbours in the same folders, and a launcher someone else put where ours would go.
+    m_Data.WriteFile("nautilus/scripts/Other", "#!/bin/sh\n");
+    m_Data.WriteFile("kio/servicemenus/other.desktop", "[Desktop Entry]\n");
+    m_Data.WriteFile("applications/quillet.desktop", "[Desktop Entry]\nExec=/usr/bin/quillet\n");
+    ASSERT_TRUE(extension.OnRegisterShellExt(m_Prompt, m_Data.Path()));
+    EXPECT_EQ(m_Data.ReadFile("applications/quillet.desktop"),
+              "[Desktop Entry]\nExec=/usr/bin/quillet\n") << "a foreign launcher was replaced";
+
+    m_Prompt.ClearRecord();
+    ASSERT_TRUE(extension.OnUnregisterShellExt(m_Prompt, m_Data.Path()));
+    EXPECT_EQ(m_Prompt.Texts(), std::vector<std::string>{"The Shell Extension was removed."});
+    for (const IntegrationFile& file : CShellExtension::Files()) {
+        if (std::string(file.pszTarget) == "applications/quillet.desktop") continue;
+        EXPECT_FALSE(m_Data.Exists(file.pszTarget)) << file.pszTarget;
+    }
+    for (const char* kept : {"nautilus/scripts/Other", "kio/servicemenus/other.desktop",
+                             "applications/quillet.desktop", "nemo/actions"})
+        EXPECT_TRUE(m_Data.Exists(kept)) << kept;
+
+    m_Prompt.ClearRecord();
+    EXPECT_TRUE(extension.OnUnregisterShellExt(m_Prompt, m_Data.Path()));
+    EXPECT_EQ(m_Prompt.Texts(), std::vector<std::string>{"The Shell Extension was not registered."});
+}
+
+TEST_F(ShellExtensionTest, MissingSourceFileIsReportedAndNothingIsInstalled) {
+    test::TempFolder source;
+    for (const IntegrationFile& file : CShellExtension::Files())
+        if (std::string(file.pszSource) != "quillet.nemo_action")
+            std::filesystem::copy_file(Source() + file.pszSource, source / file.pszSource);
+    CShellExtension extension(source.Path(), ProgramPath());
+    EXPECT_FALSE(extension.OnRegisterShellExt(m_Prompt, m_Data.Path()));
+    ASSERT_EQ(m_Prompt.Messages().size(), 1u);
+    EXPECT_EQ(m_Prompt.Messages()[0].strText,
+              "Can't register the shell extension: the integration file " + source.Path() +
+                  "quillet.nemo_action can't be read (No such file or directory).");
+    EXPECT_EQ(m_Prompt.Messages()[0].icon, PromptIcon::Stop);
+    for (const IntegrationFile& file : CShellExtension::Files())
+        EXPECT_FALSE(m_Data.Exists(file.pszTarget)) << file.pszTarget;
+}
+
+TEST_F(ShellExtensionTest, UnwritableTargetIsReportedWithoutConfirmation) {
+    m_Data.WriteFile("nemo", "a file where a folder should be");
+    CShellExtension extension(Source(), ProgramPath());
+    EXPECT_FALSE(extension.OnRegisterShellExt(m_Prompt, m_Data.Path()));
+    EXPECT_EQ(m_Prompt.Texts(),
+              std::vector<std::string>{"Can't register the shell extension: " + m_Data.Path() +
+                                       "nemo/actions/quillet.nemo_action can't be written (Not "
+                                       "a directory)."});
+}
+
+TEST(ShellExtensionPaths, DataHomeFollowsXdgDataHomeOnlyWhenAbsolute) {
+    QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
+    QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", "/home/someone");
+    qputenv("XDG_DATA_HOME", "/data/share");
+    EXPECT_EQ(CShellExtension::DefaultDataHome(), "/data/share/");
+    qputenv("XDG_DATA_HOME", "relative/share");
+    EXPECT_EQ(CShellExtension::DefaultDataHome(), "/home/someone/.local/share/");
+    qunsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(CShellExtension::DefaultDataHome(), "/home/someone/.local/share/");
+    qputenv("HOME", oldHome);
+    if (oldXdg.isNull()) qunsetenv("XDG_DATA_HOME");
+    else qputenv("XDG_DATA_HOME", oldXdg);
+}
+
+TEST(ShellExtensionPaths, SourceFolderPrefersTheInstalledCopy) {
+    test::TempFolder prefix;
+    prefix.MakeFolder("bin");
+    prefix.MakeFolder("share/quillet/integration");
+    EXPECT_EQ(CShellExtension::DefaultSourceFolder(prefix / "bin/quillet"),
+              prefix / "bin/../share/quillet/integration/");
+    std::string fallback = CShellExtension::DefaultSourceFolder("/nowhere/bin/quillet");
+    EXPECT_TRUE(std::filesystem::exists(fallback + "nautilus-script")) << fallback;
+}
+
+}  // namespace quillet
