@@ -9,6 +9,7 @@
 
 namespace quillet {
 
+class CFolderNameIndex;
 class CQuilletDoc;
 class IFileSystem;
 class IFolderPane;
@@ -46,8 +47,13 @@ public:
     /// Reads m_strFolder again through the folder pane; nothing without pane or folder.
     void ReloadFolder();
 
+    /// Renames every file whose line differs from its name, in list order; the renames that
+    /// took place become the batch of written changes.
     void OnApplyChanges();
+    /// Renames the batch back, first rename first, and empties it.
     void OnUndoWrittenChanges();
+    /// One rename with its checks and messages; never replaces a file. A change of letter
+    /// case only goes through a temporary name, so it works where the file system folds case.
     bool RenameFile(const std::string& oldPath, const std::string& newPath, bool caseOnly);
     bool FileExists(const std::string& path);
 
@@ -67,10 +73,21 @@ public:
     std::vector<std::string> m_aWrittenNew;
 
 private:
+    /// RenameFile; landedAt receives where the file went when it moved at all (newPath, or
+    /// the temporary name when a case change could neither finish nor go back), else empty.
+    bool MoveWithChecks(const std::string& oldPath, const std::string& newPath, bool caseOnly,
+                        std::string& landedAt);
+    bool MoveCaseOnly(const std::string& oldPath, const std::string& newPath,
+                      std::string& landedAt);
+    void NoteMoved(const std::string& oldPath, const std::string& newPath);
+    bool AskYesNo(const std::string& question);
+
     IFileSystem& m_FileSystem;
     IUserPrompt& m_Prompt;
     ISettings& m_Settings;
     bool m_bModified = false;
+    /// The exact names of the folders the running apply or undo touches; null outside one.
+    CFolderNameIndex* m_pNameIndex = nullptr;
 };
 
 }  // namespace quillet

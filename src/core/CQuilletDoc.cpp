@@ -1,0 +1,361 @@
+// The document: reading a folder into the name list and the buffer, applying the edited names
+// to disk and reversing the last applied batch.
+#include "core/CQuilletDoc.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <utility>
+
+#include "core/CFolderNameIndex.h"
+#include "core/IFolderPane.h"
+#include "core/NameCase.h"
+#include "platform/IFileSystem.h"
+#include "platform/ISettings.h"
+#include "platform/IUserPrompt.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr const char* SETTINGS_SECTION = "Settings";
+constexpr const char* SETTING_SORT = "Sort";
+constexpr const char* SETTING_LAST_PATH = "LastPath";
+
+constexpr const char* MSG_APPLY_QUESTION = "Do you want to update all changes in the directory?";
+constexpr const char* MSG_LESS_LINES =
+    "For some reason there are less lines than in original!\nAborting!";
+constexpr const char* MSG_MORE_LINES =
+    "For some reason there are more lines than in original!\nAborting!";
+constexpr const char* MSG_EMPTY_LINE = "An Empty Line?";
+constexpr const char* MSG_NOT_EXIST = "\nfile doesn't exist!";
+constexpr const char* MSG_ALREADY_EXIST = "\nfile already exist!";
+constexpr const char* MSG_UNDO_QUESTION =
+    "This will Undo the last changes written to disk.\nDo you wan't to continue? ";
+
+/// How often a case change tries another temporary name that turned out to be taken.
+constexpr int TEMP_NAME_ATTEMPTS = 64;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string_view Trim(std::string_view text) {
+    size_t start = 0;
+    size_t end = text.size();
+    while (start < end && IsBlank(text[start])) ++start;
+    while (end > start && IsBlank(text[end - 1])) --end;
+    return text.substr(start, end - start);
+}
+
+bool IsCaseOnly(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && LowerCaseName(a) == LowerCaseName(b);
+}
+
+/// Sorts by the lower-cased names, byte-wise; equal names keep the order as read, which is
+/// the order an exchange sort of adjacent pairs would give, in O(n log n).
+void SortByName(std::vector<std::string>& names) {
+    struct Key {
+        std::string strLower;
+        std::string strName;
+    };
+    std::vector<Key> keys;
+    keys.reserve(names.size());
+    for (std::string& name : names) {
+        Key key;
+        LowerCaseNameInto(name, key.strLower);
+        key.strName = std::move(name);
+        keys.push_back(std::move(key));
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Key& a, const Key& b) { return a.strLower < b.strLower; });
+    for (size_t i = 0; i < keys.size(); ++i) names[i] = std::move(keys[i].strName);
+}
+
+/// A batch's exact-name index lives while the batch runs.
+class IndexScope {
+public:
+    IndexScope(CFolderNameIndex*& slot, IFileSystem& fileSystem)
+        : m_Index(fileSystem), m_pSlot(slot), m_pOld(slot) {
+        m_pSlot = &m_Index;
+    }
+    ~IndexScope() { m_pSlot = m_pOld; }
+    IndexScope(const IndexScope&) = delete;
+    IndexScope& operator=(const IndexScope&) = delete;
+
+private:
+    CFolderNameIndex m_Index;
+    CFolderNameIndex*& m_pSlot;
+    CFolderNameIndex* m_pOld;
+};
+
+}  // namespace
+
+void CDocTextBuffer::SetModified(bool /*modified*/) {
+    // The document is never saved, so it must never count as modified.
+    m_pDoc->SetModifiedFlag(false);
+}
+
+CQuilletDoc::CQuilletDoc(IFileSystem& fileSystem, IUserPrompt& prompt, ISettings& settings)
+    : m_TextBuffer(this), m_FileSystem(fileSystem), m_Prompt(prompt), m_Settings(settings) {
+    m_nSortMode = m_Settings.GetInt(SETTINGS_SECTION, SETTING_SORT, SORT_BY_NAME);
+}
+
+CQuilletDoc::~CQuilletDoc() {
+    if (!m_strFolder.empty()) m_Settings.SetString(SETTINGS_SECTION, SETTING_LAST_PATH, m_strFolder);
+    m_Settings.SetInt(SETTINGS_SECTION, SETTING_SORT, m_nSortMode);
+}
+
+bool CQuilletDoc::OnNewDocument() {
+    DeleteContents();
+    m_TextBuffer.CreateEmpty(LINEBREAK_DOS);
+    return true;
+}
+
+void CQuilletDoc::DeleteContents() { m_TextBuffer.Clear(); }
+
+bool CQuilletDoc::LoadFolder(const std::string& path) {
+    std::string folder = path;  // path may be m_strFolder itself
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    m_strFolder = folder;
+
+    std::vector<DirEntry> entries;
+    FsResult listed = m_FileSystem.ListFolder(folder, entries);
+    m_aOriginalNames.clear();
+    if (!listed) return false;
+
+    std::vector<std::string> names;
+    names.reserve(entries.size());
+    for (DirEntry& entry : entries) {
+        if (entry.bDirectory || entry.strName == "." || entry.strName == "..") continue;
+        names.push_back(std::move(entry.strName));
+    }
+    if (m_nSortMode == SORT_BY_NAME) SortByName(names);
+    m_aOriginalNames = std::move(names);
+    FillBuffer();
+    return true;
+}
+
+void CQuilletDoc::FillBuffer() {
+    size_t total = 0;
+    for (const std::string& name : m_aOriginalNames) total += name.size() + 2;
+    m_strText.clear();
+    m_strText.reserve(total);
+    for (size_t i = 0; i < m_aOriginalNames.size(); ++i) {
+        if (i > 0) m_strText += "\r\n";
+        m_strText += m_aOriginalNames[i];
+    }
+    DeleteContents();
+    m_TextBuffer.ReferenceLines = m_aOriginalNames;
+    // The names are joined with CR LF, so that is the break; detecting it instead would
+    // split at a line feed inside the first name that holds one.
+    m_TextBuffer.LoadFromMemory(m_strText.data(), m_strText.size(), LINEBREAK_DOS);
+}
+
+void CQuilletDoc::ReloadFolder() {
+    if (m_pFolderPane == nullptr || m_strFolder.empty()) return;
+    std::string folder = m_strFolder;
+    m_pFolderPane->LoadFolder(folder);
+}
+
+bool CQuilletDoc::AskYesNo(const std::string& question) {
+    return m_Prompt.MessageBox(question, PromptButtons::YesNo) == PromptAnswer::Yes;
+}
+
+void CQuilletDoc::OnApplyChanges() {
+    if (!AskYesNo(MSG_APPLY_QUESTION)) return;
+    const int lineCount = m_TextBuffer.LineCount();
+    if (lineCount < 1) return;
+    const size_t nameCount = m_aOriginalNames.size();
+    if (size_t(lineCount) < nameCount) {
+        m_Prompt.MessageBox(MSG_LESS_LINES);
+        return;
+    }
+    if (size_t(lineCount) > nameCount) {
+        m_Prompt.MessageBox(MSG_MORE_LINES);
+        return;
+    }
+
+    m_aWrittenOld.clear();
+    m_aWrittenNew.clear();
+    {
+        IndexScope scope(m_pNameIndex, m_FileSystem);
+        std::string oldPath, newPath, landedAt;
+        for (size_t i = 0; i < nameCount; ++i) {
+            const std::string& oldName = m_aOriginalNames[i];
+            const int length = m_TextBuffer.LineLength(int(i));
+            if (length == 0) continue;
+            std::string_view line(m_TextBuffer.LineText(int(i)), size_t(length));
+            // An unedited line is left alone, also when the name has blanks at its ends.
+            if (line == oldName) continue;
+            std::string_view trimmed = Trim(line);
+            if (trimmed.empty()) {
+                m_Prompt.MessageBox(MSG_EMPTY_LINE);
+                continue;
+            }
+            if (trimmed == oldName) continue;
+            oldPath.assign(m_strFolder).append(oldName);
+            newPath.assign(m_strFolder).append(trimmed);
+            MoveWithChecks(oldPath, newPath, IsCaseOnly(oldPath, newPath), landedAt);
+            // Only what moved is recorded, so an undo never touches a file the apply left.
+            if (!landedAt.empty()) {
+                m_aWrittenOld.push_back(oldPath);
+                m_aWrittenNew.push_back(landedAt);
+            }
+        }
+    }
+    m_TextBuffer.DiscardUndoHistory();
+    ReloadFolder();
+}
+
+void CQuilletDoc::OnUndoWrittenChanges() {
+    if (!AskYesNo(MSG_UNDO_QUESTION)) return;
+    const size_t count = m_aWrittenOld.size();
+    if (count < 1) return;
+    {
+        IndexScope scope(m_pNameIndex, m_FileSystem);
+        for (size_t k = 0; k < count; ++k) {
+            const std::string& oldPath = m_aWrittenOld[k];
+            const std::string& newPath = m_aWrittenNew[k];
+            if (oldPath == newPath) continue;
+            RenameFile(newPath, oldPath, IsCaseOnly(newPath, oldPath));
+        }
+    }
+    m_aWrittenOld.clear();
+    m_aWrittenNew.clear();
+    m_TextBuffer.DiscardUndoHistory();
+    ReloadFolder();
+}
+
+bool CQuilletDoc::RenameFile(const std::string& oldPath, const std::string& newPath,
+                             bool caseOnly) {
+    std::string landedAt;
+    return MoveWithChecks(oldPath, newPath, caseOnly, landedAt);
+}
+
+bool CQuilletDoc::FileExists(const std::string& path) { return m_FileSystem.Exists(path); }
+
+bool CQuilletDoc::MoveWithChecks(const std::string& oldPath, const std::string& newPath,
+                                 bool caseOnly, std::string& landedAt) {
+    landedAt.clear();
+    if (!caseOnly) {
+        // The move refuses a missing source and a taken target by itself, so the checks are
+        // made only when it failed: one system call for a rename that works.
+        if (m_FileSystem.Move(oldPath, newPath)) {
+            NoteMoved(oldPath, newPath);
+            landedAt = newPath;
+            return true;
+        }
+        if (!FileExists(oldPath)) {
+            m_Prompt.MessageBox(oldPath + MSG_NOT_EXIST);
+        } else if (FileExists(newPath)) {
+            m_Prompt.MessageBox(newPath + MSG_ALREADY_EXIST);
+        }
+        return false;
+    }
+
+    if (!FileExists(oldPath)) {
+        m_Prompt.MessageBox(oldPath + MSG_NOT_EXIST);
+        return false;
+    }
+    // The new spelling "exists" as the file itself where the file system folds case; it is
+    // another file only when the folder lists that spelling.
+    if (FileExists(newPath)) {
+        bool taken;
+        if (m_pNameIndex != nullptr) {
+            taken = m_pNameIndex->Contains(newPath);
+        } else {
+            CFolderNameIndex index(m_FileSystem);
+            taken = index.Contains(newPath);
+        }
+        if (taken) {
+            m_Prompt.MessageBox(newPath + MSG_ALREADY_EXIST);
+            return false;
+        }
+    }
+    return MoveCaseOnly(oldPath, newPath, landedAt);
+}
+
+bool CQuilletDoc::MoveCaseOnly(const std::string& oldPath, const std::string& newPath,
+                               std::string& landedAt) {
+    // A no-replace move to another spelling of the same name is refused where the file system
+    // folds case; two moves through a free name in the same folder are not.
+    std::string folder, name;
+    SplitPath(oldPath, folder, name);
+    static std::mt19937 random{std::random_device{}()};
+    std::string tempPath;
+    FsResult moved;
+    for (int attempt = 0; attempt < TEMP_NAME_ATTEMPTS; ++attempt) {
+        char suffix[16];
+        snprintf(suffix, sizeof suffix, "%08x", unsigned(random()));
+        tempPath = folder + ".quillet-case-" + suffix;
+        moved = m_FileSystem.Move(oldPath, tempPath);
+        if (moved || moved.nError != EEXIST) break;
+    }
+    if (!moved) return false;
+    NoteMoved(oldPath, tempPath);
+    if (m_FileSystem.Move(tempPath, newPath)) {
+        NoteMoved(tempPath, newPath);
+        landedAt = newPath;
+        return true;
+    }
+    if (m_FileSystem.Move(tempPath, oldPath)) {
+        NoteMoved(tempPath, oldPath);
+        return false;
+    }
+    landedAt = tempPath;  // kept under the temporary name; the batch can still reverse it
+    return false;
+}
+
+void CQuilletDoc::NoteMoved(const std::string& oldPath, const std::string& newPath) {
+    if (m_pNameIndex != nullptr) m_pNameIndex->NoteMoved(oldPath, newPath);
+}
+
+bool CQuilletDoc::OnCommand(int id) {
+    switch (id) {
+    case ID_RELOAD:
+        ReloadFolder();
+        return true;
+    case ID_SORT_BY_NAME:
+        m_nSortMode = SORT_BY_NAME;
+        ReloadFolder();
+        return true;
+    case ID_SORT_AS_ON_DISK:
+        m_nSortMode = SORT_AS_ON_DISK;
+        ReloadFolder();
+        return true;
+    case ID_APPLY_CHANGES:
+        OnApplyChanges();
+        return true;
+    case ID_UNDO_WRITTEN_CHANGES:
+        OnUndoWrittenChanges();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CQuilletDoc::OnUpdateCommand(int id, CommandState& state) {
+    switch (id) {
+    case ID_RELOAD:
+    case ID_APPLY_CHANGES:
+        state.bEnabled = true;
+        return true;
+    case ID_SORT_BY_NAME:
+        state.bEnabled = true;
+        state.bChecked = m_nSortMode == SORT_BY_NAME;
+        return true;
+    case ID_SORT_AS_ON_DISK:
+        state.bEnabled = true;
+        state.bChecked = m_nSortMode == SORT_AS_ON_DISK;
+        return true;
+    case ID_UNDO_WRITTEN_CHANGES:
+        state.bEnabled = !m_aWrittenOld.empty();
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace quillet

@@ -1,0 +1,240 @@
+// "Apply Changes to Folder" on real folders: what is renamed, what is refused with which
+// message, what the batch records, and that no file is ever replaced.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DocFixture.h"
+
+namespace quillet {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+using Texts = std::vector<std::string>;
+
+class ApplyChanges : public test::DocFixture {
+protected:
+    /// Files whose content is their name, so a test sees where each one went.
+    void MakeFiles(std::initializer_list<const char*> names) {
+        for (const char* name : names) m_Folder.WriteFile(name, name);
+    }
+};
+
+TEST_F(ApplyChanges, RenamesChangedLinesRecordsTheBatchAndReloads) {
+    MakeFiles({"a.txt", "b.txt", "c.txt"});
+    Load();
+    Rename("a.txt", "first.txt");
+    Rename("c.txt", "third.txt");
+    Apply();
+    EXPECT_EQ(m_Prompt.Texts(), Texts{"Do you want to update all changes in the directory?"});
+    EXPECT_EQ(m_Prompt.Messages()[0].buttons, PromptButtons::YesNo);
+    EXPECT_EQ(m_Prompt.Messages()[0].strCaption, "Quillet");
+    EXPECT_EQ(Contents(), (Files{{"first.txt", "a.txt"}, {"b.txt", "b.txt"}, {"third.txt", "c.txt"}}));
+    EXPECT_EQ(Doc().m_aWrittenOld, (Texts{m_Folder / "a.txt", m_Folder / "c.txt"}));
+    EXPECT_EQ(Doc().m_aWrittenNew, (Texts{m_Folder / "first.txt", m_Folder / "third.txt"}));
+    EXPECT_EQ(Lines(), (Texts{"b.txt", "first.txt", "third.txt"}));
+    EXPECT_FALSE(Doc().m_TextBuffer.CanUndo());
+    EXPECT_EQ(m_pPane->m_aLoaded.back(), m_Folder.Path());
+    CommandState state;
+    ASSERT_TRUE(Doc().OnUpdateCommand(ID_UNDO_WRITTEN_CHANGES, state));
+    EXPECT_TRUE(state.bEnabled);
+    // Through the command id as the toolbar sends it: nothing differs now, the batch empties.
+    m_Prompt.ClearRecord();
+    EXPECT_TRUE(Doc().OnCommand(ID_APPLY_CHANGES));
+    EXPECT_TRUE(Doc().m_aWrittenOld.empty());
+    ASSERT_TRUE(Doc().OnUpdateCommand(ID_UNDO_WRITTEN_CHANGES, state));
+    EXPECT_FALSE(state.bEnabled);
+}
+
+TEST_F(ApplyChanges, AnsweringNoOrAWrongLineCountChangesNothing) {
+    MakeFiles({"a", "b"});
+    Load();
+    Rename("a", "x");
+    Apply();  // a first batch that must survive what follows
+    const Texts batchOld = Doc().m_aWrittenOld;
+    ASSERT_EQ(batchOld.size(), 1u);
+    Rename("b", "y");
+
+    m_Prompt.QueueAnswer(PromptAnswer::No);
+    Apply();
+    EXPECT_EQ(m_Prompt.Texts().size(), 1u);
+
+    CTextBuffer& buffer = Doc().m_TextBuffer;
+    int endLine, endChar;
+    ASSERT_TRUE(buffer.InsertText(nullptr, 1, buffer.LineLength(1), "\r\nextra", endLine, endChar));
+    Apply();
+    EXPECT_EQ(m_Prompt.Texts().back(),
+              "For some reason there are more lines than in original!\nAborting!");
+    ASSERT_TRUE(buffer.DeleteText(nullptr, 0, buffer.LineLength(0), 2, buffer.LineLength(2)));
+    Apply();
+    EXPECT_EQ(m_Prompt.Texts(),
+              (Texts{"Do you want to update all changes in the directory?",
+                     "For some reason there are less lines than in original!\nAborting!"}));
+    EXPECT_EQ(Contents(), (Files{{"x", "a"}, {"b", "b"}}));
+    EXPECT_EQ(Doc().m_aWrittenOld, batchOld);
+}
+
+TEST_F(ApplyChanges, AnEmptyFolderReportsMoreLines) {
+    Load();
+    Apply();
+    EXPECT_EQ(m_Prompt.Texts().back(),
+              "For some reason there are more lines than in original!\nAborting!");
+}
+
+TEST_F(ApplyChanges, BlankAndEmptyLinesAndBlanksAroundNames) {
+    MakeFiles({"blank", "empty", "new-with-blanks", "  padded  ", "   "});
+    Load();
+    Rename("blank", " \t ");
+    Rename("empty", "");
+    Rename("new-with-blanks", "  new.txt  ");
+    // "  padded  " and "   " stay as they are: lines equal to their names.
+    Apply();
+    EXPECT_EQ(m_Prompt.Texts(),
+              (Texts{"Do you want to update all changes in the directory?", "An Empty Line?"}));
+    EXPECT_EQ(Contents(), (Files{{"blank", "blank"},
+                                 {"empty", "empty"},
+                                 {"new.txt", "new-with-blanks"},
+                                 {"  padded  ", "  padded  "},
+                                 {"   ", "   "}}));
+    EXPECT_EQ(Doc().m_aWrittenNew, Texts{m_Folder / "new.txt"});
+}
+
+TEST_F(ApplyChanges, AnEditedNameWithBlanksIsTrimmed) {
+    MakeFiles({"  padded  "});
+    Load();
+    Rename("  padded  ", "  padded   ");  // one more blank: edited, so trimmed
+    Apply();
+    EXPECT_EQ(Contents(), (Files{{"padded", "  padded  "}}));
+}
+
+TEST_F(ApplyChanges, TwoNamesSwappedAreBothRefusedAndNothingIsLost) {
+    MakeFiles({"a", "b"});
+    Load();
+    Rename("a", "b");
+    Rename("b", "a");
+    Apply();
+    EXPECT_EQ(m_Prompt.Texts(), (Texts{"Do you want to update all changes in the directory?",
+                                       m_Folder / "b" + "\nfile already exist!",
+                                       m_Folder / "a" + "\nfile already exist!"}));
+    EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"b", "b"}}));
+    EXPECT_TRUE(Doc().m_aWrittenOld.empty()) << "nothing moved, nothing to undo";
+}
+
+TEST_F(ApplyChanges, ATargetFreedEarlierInTheListIsTaken) {
+    MakeFiles({"a", "b"});
+    Load();
+    Rename("a", "x");
+    Rename("b", "a");
+    Apply();
+    EXPECT_EQ(m_Prompt.Texts().size(), 1u);
+    EXPECT_EQ(Contents(), (Files{{"x", "a"}, {"a", "b"}}));
+    EXPECT_EQ(Doc().m_aWrittenOld, (Texts{m_Folder / "a", m_Folder / "b"}));
+    EXPECT_EQ(Doc().m_aWrittenNew, (Texts{m_Folder / "x", m_Folder / "a"}));
+}
+
+TEST_F(ApplyChanges, MissingFilesAndTakenNamesAreReportedAndNotRecorded) {
+    MakeFiles({"gone", "keep", "mine"});
+    m_Folder.MakeFolder("folder");
+    Load();
+    ASSERT_EQ(std::remove((m_Folder / "gone").c_str()), 0);
+    Rename("gone", "whatever");
+    Rename("mine", "keep");
+    Rename("keep", "folder");  // a sub-folder's name is taken too
+    Apply();
+    EXPECT_EQ(m_Prompt.Texts(), (Texts{"Do you want to update all changes in the directory?",
+                                       m_Folder / "gone" + "\nfile doesn't exist!",
+                                       m_Folder / "folder" + "\nfile already exist!",
+                                       m_Folder / "keep" + "\nfile already exist!"}));
+    EXPECT_EQ(Contents(), (Files{{"keep", "keep"}, {"mine", "mine"}}));
+    EXPECT_TRUE(Doc().m_aWrittenOld.empty());
+}
+
+TEST_F(ApplyChanges, ALineWithASlashMovesTheFileIntoAnExistingSubFolder) {
+    MakeFiles({"a", "b"});
+    m_Folder.MakeFolder("sub");
+    Load();
+    Rename("a", "sub/a-moved");
+    Rename("b", "nosub/b");
+    Apply();
+    EXPECT_EQ(m_Prompt.Texts().size(), 1u) << "a move that fails says nothing";
+    EXPECT_EQ(Contents(), (Files{{"sub/a-moved", "a"}, {"b", "b"}}));
+    EXPECT_EQ(Doc().m_aWrittenNew, Texts{m_Folder / "sub/a-moved"});
+    EXPECT_EQ(Lines(), Texts{"b"});
+}
+
+TEST_F(ApplyChanges, ACaseOnlyRenameWorksAndAnotherFileOfThatSpellingIsKept) {
+    MakeFiles({"photo.JPG", "Other.txt", "other.TXT"});
+    Load();
+    Rename("photo.JPG", "photo.jpg");
+    Rename("Other.txt", "other.TXT");  // a second file here, since this folder keeps case
+    Apply();
+    EXPECT_EQ(m_Prompt.Texts(), (Texts{"Do you want to update all changes in the directory?",
+                                       m_Folder / "other.TXT" + "\nfile already exist!"}));
+    EXPECT_EQ(Contents(), (Files{{"photo.jpg", "photo.JPG"},
+                                 {"Other.txt", "Other.txt"},
+                                 {"other.TXT", "other.TXT"}}));
+    EXPECT_EQ(Doc().m_aWrittenOld, Texts{m_Folder / "photo.JPG"});
+    EXPECT_EQ(Doc().m_aWrittenNew, Texts{m_Folder / "photo.jpg"});
+}
+
+TEST_F(ApplyChanges, AMoveThatFailsInTheMiddleIsSkippedSilentlyAndNotRecorded) {
+    MakeFiles({"a", "b", "c"});
+    Load();
+    Rename("a", "a2");
+    Rename("b", "b2");
+    Rename("c", "c2");
+    m_FileSystem.m_fnFailMove = [&](const std::string& oldPath, const std::string&) {
+        return oldPath == m_Folder / "b";
+    };
+    Apply();
+    EXPECT_EQ(m_Prompt.Texts().size(), 1u);
+    EXPECT_EQ(Contents(), (Files{{"a2", "a"}, {"b", "b"}, {"c2", "c"}}));
+    EXPECT_EQ(Doc().m_aWrittenOld, (Texts{m_Folder / "a", m_Folder / "c"}));
+    m_FileSystem.m_fnFailMove = nullptr;
+    Undo();
+    EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"b", "b"}, {"c", "c"}}));
+}
+
+TEST_F(ApplyChanges, ACaseChangeWhoseSecondStepFailsGoesBack) {
+    MakeFiles({"Photo.JPG"});
+    Load();
+    Rename("Photo.JPG", "photo.jpg");
+    m_FileSystem.m_fnFailMove = [](const std::string&, const std::string& newPath) {
+        return newPath.size() >= 9 && newPath.compare(newPath.size() - 9, 9, "photo.jpg") == 0;
+    };
+    Apply();
+    EXPECT_EQ(Contents(), (Files{{"Photo.JPG", "Photo.JPG"}}));
+    EXPECT_TRUE(Doc().m_aWrittenOld.empty());
+
+    // Neither forward nor back: the file keeps the temporary name, and the batch holds it.
+    Load();
+    Rename("Photo.JPG", "photo.jpg");
+    m_FileSystem.m_fnFailMove = [](const std::string& oldPath, const std::string&) {
+        return oldPath.find(".quillet-case-") != std::string::npos;
+    };
+    Apply();
+    Files files = Contents();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.begin()->second, "Photo.JPG");
+    EXPECT_EQ(files.begin()->first.rfind(".quillet-case-", 0), 0u) << files.begin()->first;
+    ASSERT_EQ(Doc().m_aWrittenNew.size(), 1u);
+    EXPECT_EQ(Doc().m_aWrittenNew[0], m_Folder / files.begin()->first);
+    m_FileSystem.m_fnFailMove = nullptr;
+    Undo();
+    EXPECT_EQ(Contents(), (Files{{"Photo.JPG", "Photo.JPG"}}));
+}
+
+TEST_F(ApplyChanges, OneMoveAndNoListingPerRenameThatWorks) {
+    MakeFiles({"a", "b", "c", "d"});
+    Load();
+    for (const char* name : {"a", "b", "c", "d"}) Rename(name, std::string(name) + "-new");
+    int listings = m_FileSystem.m_nListings;
+    Apply();
+    EXPECT_EQ(m_FileSystem.m_nMoves, 4);
+    EXPECT_EQ(m_FileSystem.m_nListings, listings + 1) << "only the reload lists the folder";
+}
+
+}  // namespace
+}  // namespace quillet

@@ -1,0 +1,154 @@
+// A document over a real temporary folder, with a scripted prompt, in-memory settings, a
+// folder pane that reads folders back into it, and a file system that can refuse chosen moves.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/CQuilletDoc.h"
+#include "core/IFolderPane.h"
+#include "platform/CMemorySettings.h"
+#include "platform/CPosixFileSystem.h"
+#include "platform/CScriptedPrompt.h"
+#include "support/TempFolder.h"
+
+namespace quillet::test {
+
+/// The real file system; Move fails (with EIO, touching nothing) where the predicate says so.
+class CFailingFileSystem : public IFileSystem {
+public:
+    FsResult ListFolder(const std::string& path, std::vector<DirEntry>& entries) override {
+        ++m_nListings;
+        return m_Real.ListFolder(path, entries);
+    }
+    bool Exists(const std::string& path) override { return m_Real.Exists(path); }
+    FsResult Move(const std::string& oldPath, const std::string& newPath) override {
+        ++m_nMoves;
+        if (m_fnFailMove && m_fnFailMove(oldPath, newPath)) return {false, EIO};
+        return m_Real.Move(oldPath, newPath);
+    }
+    std::string ProgramPath() override { return m_Real.ProgramPath(); }
+
+    std::function<bool(const std::string& oldPath, const std::string& newPath)> m_fnFailMove;
+    int m_nListings = 0;
+    int m_nMoves = 0;
+
+private:
+    CPosixFileSystem m_Real;
+};
+
+/// What the folder pane does for the document: read the folder back in.
+class CTestFolderPane : public IFolderPane {
+public:
+    explicit CTestFolderPane(CQuilletDoc& doc) : m_Doc(doc) {}
+    bool LoadFolder(const std::string& path) override {
+        m_aLoaded.push_back(path);
+        return m_Doc.LoadFolder(path);
+    }
+    std::vector<std::string> m_aLoaded;
+
+private:
+    CQuilletDoc& m_Doc;
+};
+
+class DocFixture : public testing::Test {
+protected:
+    DocFixture() { Recreate(); }
+
+    /// A new document (after the old one wrote its settings), folder pane attached.
+    void Recreate() {
+        m_pPane.reset();
+        m_pDoc.reset();
+        m_pDoc = std::make_unique<CQuilletDoc>(m_FileSystem, m_Prompt, m_Settings);
+        m_pDoc->OnNewDocument();
+        m_pPane = std::make_unique<CTestFolderPane>(*m_pDoc);
+        m_pDoc->m_pFolderPane = m_pPane.get();
+    }
+
+    CQuilletDoc& Doc() { return *m_pDoc; }
+
+    /// The folder's plain files with their contents, sub-folders walked ("sub/name").
+    static std::map<std::string, std::string> Contents(const std::string& root) {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            if (!entry.is_regular_file()) continue;
+            std::string rel = std::filesystem::relative(entry.path(), root).string();
+            files[rel] = ReadAt(entry.path().string());
+        }
+        return files;
+    }
+    std::map<std::string, std::string> Contents() const { return Contents(m_Folder.Path()); }
+
+    static std::string ReadAt(const std::string& path) {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        std::string out;
+        if (file == nullptr) return out;
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, got);
+        std::fclose(file);
+        return out;
+    }
+
+    /// Loads the test folder; the folder is expected to be readable.
+    void Load() { ASSERT_TRUE(Doc().LoadFolder(m_Folder.Path())); }
+
+    std::vector<std::string> Lines() {
+        std::vector<std::string> lines;
+        CTextBuffer& buffer = Doc().m_TextBuffer;
+        for (int i = 0; i < buffer.LineCount(); ++i)
+            lines.emplace_back(buffer.LineText(i), size_t(buffer.LineLength(i)));
+        return lines;
+    }
+
+    /// Replaces the text of line i as typing would, through the buffer's editing operations.
+    void SetLine(int line, const std::string& text) {
+        CTextBuffer& buffer = Doc().m_TextBuffer;
+        int endLine = 0, endChar = 0;
+        if (buffer.LineLength(line) > 0) {
+            ASSERT_TRUE(buffer.DeleteText(nullptr, line, 0, line, buffer.LineLength(line),
+                                          ACTION_DELETE));
+        }
+        if (!text.empty()) {
+            ASSERT_TRUE(buffer.InsertText(nullptr, line, 0, text.c_str(), endLine, endChar,
+                                          ACTION_TYPING));
+        }
+    }
+
+    /// Sets the line that shows name to text.
+    void Rename(const std::string& name, const std::string& text) {
+        const auto& names = Doc().m_aOriginalNames;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == name) return SetLine(int(i), text);
+        }
+        ADD_FAILURE() << "no line for " << name;
+    }
+
+    /// Applies (the scripted prompt answers Yes unless told otherwise).
+    void Apply() {
+        m_Prompt.ClearRecord();
+        Doc().OnApplyChanges();
+    }
+    /// Undoes the written changes, likewise.
+    void Undo() {
+        m_Prompt.ClearRecord();
+        Doc().OnUndoWrittenChanges();
+    }
+
+    TempFolder m_Folder;
+    CFailingFileSystem m_FileSystem;
+    CScriptedPrompt m_Prompt;
+    CMemorySettings m_Settings;
+    std::unique_ptr<CQuilletDoc> m_pDoc;
+    std::unique_ptr<CTestFolderPane> m_pPane;
+};
+
+}  // namespace quillet::test
