@@ -1,0 +1,158 @@
+// The command table and the layout of the main menu and the toolbar.
+#include "app/CCommandTable.h"
+
+#include <array>
+
+namespace quillet {
+
+namespace {
+
+constexpr KeyScope EDITOR = KeyScope::EditorOnly;
+
+// id, menu text, keys, status-bar prompt, tool tip, toolbar image
+const CommandInfo COMMANDS[] = {
+    // File
+    {ID_APP_EXIT, "Exit", "", "Quit the application", nullptr, nullptr},
+    {ID_APPLY_CHANGES, "Apply Changes to Folder", "",
+     "Rename every file whose line was changed", "Apply Changes to Folder", nullptr},
+    {ID_UNDO_WRITTEN_CHANGES, "Undo Last Written Changes", "", "Undo last written changes",
+     "Undo Last Apply Changes", ":/icons/undo-apply.svg"},
+    // Edit
+    {ID_EDIT_UNDO, "&Undo", "Ctrl+Z; Alt+Backspace", "Undo the last edit", "Undo",
+     ":/icons/undo.svg"},
+    {ID_EDIT_REDO, "&Redo", "Ctrl+Y", "Redo the edit undone last", "Redo", ":/icons/redo.svg"},
+    {ID_EDIT_CUT, "Cu&t", "Ctrl+X; Shift+Del", "Cut the selection and put it on the clipboard",
+     nullptr, nullptr},
+    {ID_EDIT_COPY, "&Copy", "Ctrl+C; Ctrl+Ins", "Copy the selection and put it on the clipboard",
+     "Copy to Clipboard", ":/icons/copy.svg"},
+    {ID_EDIT_PASTE, "&Paste", "Ctrl+V; Shift+Ins", "Insert the clipboard's text", "Paste",
+     ":/icons/paste.svg"},
+    // Delete stays with the editor: in the folder tree the key must not erase a name.
+    {ID_EDIT_DELETE, "&Delete", "Del", "Delete the selection or the character after the caret",
+     nullptr, nullptr, EDITOR},
+    {ID_EDIT_SELECT_ALL, "Select &All", "Ctrl+A", "Select all names", nullptr, nullptr},
+    {ID_EDIT_FIND, "&Find...", "Ctrl+F", "Find a text", "Find", ":/icons/find.svg"},
+    {ID_FAST_FIND, "Fast Find", "Ctrl+F3", "Find the next occurrence of the word at the caret",
+     nullptr, nullptr},
+    {ID_EDIT_REPEAT, "Find &Next", "F3", "Find the next occurrence of the last search text",
+     nullptr, nullptr},
+    {ID_EDIT_FIND_PREVIOUS, "Find Previous", "Shift+F3",
+     "Find the previous occurrence of the last search text", nullptr, nullptr},
+    {ID_EDIT_REPLACE, "R&eplace...", "Ctrl+H", "Replace a text with another", "Replace",
+     ":/icons/replace.svg"},
+    {ID_EDIT_READ_ONLY, "Read &Only", "", "Protect the names from changes", nullptr, nullptr},
+    {ID_SWAP_CASE, "Swap Case", "Ctrl+K", "Swap the letter case of the selection", nullptr,
+     nullptr},
+    {ID_LOWER_CASE, "Lower Case", "Ctrl+L", "Turn the selection into lower case", "Lower Case",
+     ":/icons/lower-case.svg"},
+    {ID_UPPER_CASE, "Upper Case", "Ctrl+U", "Turn the selection into upper case", "Upper Case",
+     ":/icons/upper-case.svg"},
+    {ID_CAPITALIZE, "Capitalize", "Ctrl+J", "Begin every word of the selection with a capital",
+     nullptr, nullptr},
+    {ID_ADD_NUMBER, "Add Number", "Ctrl+N", "Put the line number in front of each line",
+     "Add Line Number", ":/icons/add-number.svg"},
+    // View
+    {ID_VIEW_TOOLBAR, "&Toolbar", "", "Show or hide the toolbar", nullptr, nullptr},
+    {ID_VIEW_STATUS_BAR, "&Status Bar", "", "Show or hide the status bar", nullptr, nullptr},
+    // Tools
+    {ID_REGISTER_SHELL_EXT, "Register Shell Extension", "",
+     "Add Quillet to the file managers' context menus", nullptr, nullptr},
+    {ID_UNREGISTER_SHELL_EXT, "UnRegister Shell Extension", "",
+     "Remove Quillet from the file managers' context menus", nullptr, nullptr},
+    {ID_RECORD_MACRO, "Record Macro", "", "Start or end recording the keys typed in the editor",
+     "Record Macro", ":/icons/record.svg"},
+    {ID_PLAY_MACRO, "Play Macro", "", "Replay the recorded keys once", nullptr, nullptr},
+    {ID_PLAY_MACRO_LOOP, "Play Macro in Loop", "", "Replay the recorded keys once for every line",
+     "Play in Loop", ":/icons/play-loop.svg"},
+    {ID_SAVE_MACRO, "Save Macro...", "", "Save the recorded keys to a file", nullptr, nullptr},
+    {ID_LOAD_MACRO, "Load Macro", "", "Load recorded keys from a file", nullptr, nullptr},
+    {ID_SCRIPT_DIALOG, "Dided Edoved", "", "Rewrite every name with a Dided Edoved script",
+     "Dided Edoved", ":/icons/script.svg"},
+    // Help
+    {ID_APP_ABOUT, "&About Quillet...", "", "Show the program's version and copyright", nullptr,
+     nullptr},
+    // Toolbar only
+    {ID_STOP_MACRO, nullptr, "", "Stop recording or replaying keys", "Stop", ":/icons/stop.svg"},
+    {ID_PLAY_MACRO_TOOLBAR, nullptr, "", "Replay the recorded keys once", "Play",
+     ":/icons/play.svg"},
+    {ID_SORT_BY_NAME, nullptr, "", "Sort", "Sort by name", ":/icons/sort-name.svg"},
+    {ID_SORT_AS_ON_DISK, nullptr, "", "Sort as it was written on Disk", "Sort as written",
+     ":/icons/sort-disk.svg"},
+    {ID_RELOAD, nullptr, "", "Reload", "Reload (Cancel Changes)", ":/icons/reload.svg"},
+    {ID_QUICK_FIND, nullptr, "", "Find the text of the quick-find box", "Quick Find <F3>",
+     ":/icons/quick-find.svg"},
+    // Keys of the frame only
+    {ID_NEXT_PANE, nullptr, "F6", "Switch to the next pane", nullptr, nullptr},
+    {ID_PREV_PANE, nullptr, "Shift+F6", "Switch back to the previous pane", nullptr, nullptr},
+};
+
+using E = LayoutEntry;
+constexpr E SEP{E::SEPARATOR, 0};
+constexpr E Cmd(int id) { return E{E::COMMAND, id}; }
+
+const E FILE_MENU[] = {SEP, Cmd(ID_APP_EXIT), Cmd(ID_APPLY_CHANGES),
+                       Cmd(ID_UNDO_WRITTEN_CHANGES)};
+const E EDIT_MENU[] = {
+    Cmd(ID_EDIT_UNDO),    Cmd(ID_EDIT_REDO),         SEP,
+    Cmd(ID_EDIT_CUT),     Cmd(ID_EDIT_COPY),         Cmd(ID_EDIT_PASTE),
+    Cmd(ID_EDIT_DELETE),  Cmd(ID_EDIT_SELECT_ALL),   SEP,
+    Cmd(ID_EDIT_FIND),    Cmd(ID_FAST_FIND),         Cmd(ID_EDIT_REPEAT),
+    Cmd(ID_EDIT_FIND_PREVIOUS), Cmd(ID_EDIT_REPLACE), SEP,
+    Cmd(ID_EDIT_READ_ONLY), SEP,
+    Cmd(ID_SWAP_CASE),    Cmd(ID_LOWER_CASE),        Cmd(ID_UPPER_CASE),
+    Cmd(ID_CAPITALIZE),   Cmd(ID_ADD_NUMBER)};
+const E VIEW_MENU[] = {Cmd(ID_VIEW_TOOLBAR), Cmd(ID_VIEW_STATUS_BAR)};
+const E TOOLS_MENU[] = {Cmd(ID_REGISTER_SHELL_EXT), Cmd(ID_UNREGISTER_SHELL_EXT), SEP,
+                        Cmd(ID_RECORD_MACRO),      Cmd(ID_PLAY_MACRO),
+                        Cmd(ID_PLAY_MACRO_LOOP),   SEP,
+                        Cmd(ID_SAVE_MACRO),        Cmd(ID_LOAD_MACRO),           SEP,
+                        Cmd(ID_SCRIPT_DIALOG)};
+const E HELP_MENU[] = {Cmd(ID_APP_ABOUT)};
+
+const MenuLayout MENUS[] = {
+    {"File", FILE_MENU}, {"&Edit", EDIT_MENU}, {"&View", VIEW_MENU},
+    {"Tools", TOOLS_MENU}, {"&Help", HELP_MENU},
+};
+
+const E TOOLBAR[] = {
+    Cmd(ID_EDIT_COPY),      Cmd(ID_EDIT_PASTE),        SEP,
+    Cmd(ID_EDIT_UNDO),      Cmd(ID_EDIT_REDO),         SEP,
+    Cmd(ID_RECORD_MACRO),   Cmd(ID_STOP_MACRO),        Cmd(ID_PLAY_MACRO_TOOLBAR),
+    Cmd(ID_PLAY_MACRO_LOOP), SEP,
+    Cmd(ID_SORT_BY_NAME),   Cmd(ID_SORT_AS_ON_DISK),   SEP,
+    Cmd(ID_RELOAD),         E{E::QUICK_FIND_BOX, ID_QUICK_FIND_BOX}, Cmd(ID_QUICK_FIND), SEP,
+    Cmd(ID_EDIT_FIND),      Cmd(ID_EDIT_REPLACE),      SEP,
+    Cmd(ID_SCRIPT_DIALOG),  SEP,
+    Cmd(ID_LOWER_CASE),     Cmd(ID_UPPER_CASE),        Cmd(ID_ADD_NUMBER), SEP,
+    Cmd(ID_UNDO_WRITTEN_CHANGES), SEP,
+    E{E::APPLY_BUTTON, ID_APPLY_CHANGES},
+};
+
+}  // namespace
+
+std::span<const CommandInfo> CCommandTable::Commands() { return COMMANDS; }
+
+const CommandInfo* CCommandTable::Find(int id) {
+    for (const CommandInfo& info : COMMANDS) {
+        if (info.nId == id) return &info;
+    }
+    return nullptr;
+}
+
+std::span<const MenuLayout> CCommandTable::Menus() { return MENUS; }
+
+std::span<const LayoutEntry> CCommandTable::Toolbar() { return TOOLBAR; }
+
+std::string CCommandTable::FirstKey(const CommandInfo& info) {
+    std::string keys = info.pszKeys != nullptr ? info.pszKeys : "";
+    return keys.substr(0, keys.find(';'));
+}
+
+std::string CCommandTable::MenuTextWithKey(const CommandInfo& info) {
+    std::string text = info.pszMenuText != nullptr ? info.pszMenuText : "";
+    std::string key = FirstKey(info);
+    if (!key.empty()) text += "\t" + key;
+    return text;
+}
+
+}  // namespace quillet

@@ -1,0 +1,522 @@
+// The main window: builds menus, toolbar and status bar from the command table, routes commands.
+#include "app/CMainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include "app/CCommandTable.h"
+#include "app/CLockKeyState.h"
+#include "platform/ISettings.h"
+
+// Resources of a static library must be registered by name, outside any namespace.
+static void InitQuilletResources() { Q_INIT_RESOURCE(quillet); }
+
+namespace quillet {
+
+namespace {
+
+constexpr const char* FRAME = "Frame";
+constexpr const char* PLACEMENT_VALUES[] = {"Status", "Top", "Left", "Bottom", "Right"};
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int UPDATE_PERIOD_MS = 250;
+constexpr const char* INDICATOR_TEXTS[3] = {"CAP", "NUM", "SCRL"};
+
+QString FromUtf8(const char* text) { return QString::fromUtf8(text != nullptr ? text : ""); }
+
+/// The key of an event as a sequence, the keypad flag dropped (Enter and keypad Enter alike).
+QKeySequence KeyOf(const QKeyEvent* event) {
+    return QKeySequence(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier,
+                                        Qt::Key(event->key())));
+}
+
+/// Gives the focus to a pane, or to its first child that takes the focus.
+void FocusPane(QWidget* pane) {
+    if (pane == nullptr) return;
+    if (pane->focusProxy() != nullptr || pane->focusPolicy() != Qt::NoFocus) {
+        pane->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget* child : pane->findChildren<QWidget*>()) {
+        if (child->focusPolicy() != Qt::NoFocus && child->isEnabled()) {
+            child->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    pane->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(ISettings& settings, FrameParts parts, QWidget* parent)
+    : QMainWindow(parent), m_Settings(settings), m_Parts(std::move(parts)),
+      m_pLockKeys(std::make_unique<CLockKeyState>()) {
+    InitQuilletResources();
+    setObjectName("MainFrame");
+    // The title is the program's alone: no document name is added to it.
+    setWindowTitle("Vintor's Quillet PRO");
+    setWindowIcon(QIcon(":/icons/quillet.svg"));
+
+    QRect geometry;
+    if (PlacementFromSettings(m_Settings, CurrentScreenMetrics(), geometry)) {
+        setGeometry(geometry);
+    } else {
+        QRect work = QGuiApplication::primaryScreen() != nullptr
+                         ? QGuiApplication::primaryScreen()->availableGeometry()
+                         : QRect(0, 0, 1024, 768);
+        resize(std::min(1000, work.width() * 4 / 5), std::min(700, work.height() * 4 / 5));
+    }
+
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+    CreatePanes();
+
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (IsInside(now, m_Parts.editor.pWidget)) m_pActivePane = m_Parts.editor.pWidget;
+        else if (IsInside(now, m_Parts.folderPane.pWidget))
+            m_pActivePane = m_Parts.folderPane.pWidget;
+    });
+    m_pUpdateTimer = new QTimer(this);
+    connect(m_pUpdateTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandUi);
+    m_pUpdateTimer->start(UPDATE_PERIOD_MS);
+    UpdateCommandUi();
+}
+
+CMainFrame::~CMainFrame() {
+    qApp->removeEventFilter(this);
+}
+
+// ---- building the window ----
+
+void CMainFrame::CreateActions() {
+    for (const CommandInfo& info : CCommandTable::Commands()) {
+        auto* action = new QAction(this);
+        const char* text = info.pszMenuText != nullptr ? info.pszMenuText
+                           : info.pszToolTip != nullptr ? info.pszToolTip
+                                                        : info.pszPrompt;
+        CommandInfo shown = info;
+        shown.pszMenuText = text;
+        action->setText(QString::fromStdString(CCommandTable::MenuTextWithKey(shown)));
+        action->setStatusTip(FromUtf8(info.pszPrompt));
+        if (info.pszToolTip != nullptr) action->setToolTip(FromUtf8(info.pszToolTip));
+        if (info.pszIcon != nullptr) action->setIcon(QIcon(FromUtf8(info.pszIcon)));
+        if (info.nKeyScope == KeyScope::Window && info.pszKeys != nullptr && *info.pszKeys) {
+            action->setShortcuts(QKeySequence::listFromString(FromUtf8(info.pszKeys)));
+            action->setShortcutContext(Qt::WindowShortcut);
+        }
+        action->setData(info.nId);
+        const int id = info.nId;
+        connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
+        addAction(action);  // keys work while the menu bar or toolbar is hidden too
+        m_mapActions[id] = action;
+    }
+}
+
+void CMainFrame::CreateMenus() {
+    for (const MenuLayout& layout : CCommandTable::Menus()) {
+        QMenu* menu = menuBar()->addMenu(FromUtf8(layout.pszTitle));
+        // Keep every separator where the menu has it, the File menu's first line included.
+        menu->setSeparatorsCollapsible(false);
+        menu->setToolTipsVisible(false);
+        for (const LayoutEntry& entry : layout.aEntries) {
+            if (entry.nKind == LayoutEntry::SEPARATOR) menu->addSeparator();
+            else menu->addAction(Action(entry.nId));
+        }
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
+        m_aMenus.push_back(menu);
+    }
+}
+
+void CMainFrame::CreateToolBar() {
+    m_pToolBar = new QToolBar("Toolbar", this);
+    m_pToolBar->setObjectName("ToolBar");
+    m_pToolBar->setIconSize(QSize(16, 16));
+    m_pToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_pToolBar->setMovable(true);
+    m_pToolBar->setFloatable(true);
+    m_pToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    for (const LayoutEntry& entry : CCommandTable::Toolbar()) {
+        switch (entry.nKind) {
+        case LayoutEntry::SEPARATOR:
+            m_pToolBar->addSeparator();
+            break;
+        case LayoutEntry::COMMAND:
+            m_pToolBar->addAction(Action(entry.nId));
+            break;
+        case LayoutEntry::QUICK_FIND_BOX: {
+            m_pQuickFind = new QComboBox(m_pToolBar);
+            m_pQuickFind->setObjectName("QuickFind");
+            m_pQuickFind->setEditable(true);
+            // Enter is the frame's quick find; the box must not add entries of its own.
+            m_pQuickFind->setInsertPolicy(QComboBox::NoInsert);
+            m_pQuickFind->setMaxCount(QUICK_FIND_MAX_ENTRIES);
+            m_pQuickFind->setFixedWidth(QUICK_FIND_WIDTH);
+            m_pQuickFind->setToolTip("Quick Find");
+            m_pQuickFind->setStatusTip("Type a text to find in the names, then press Enter or F3");
+            m_pToolBar->addWidget(m_pQuickFind)->setData(entry.nId);
+            break;
+        }
+        case LayoutEntry::APPLY_BUTTON: {
+            m_pApplyButton = new QPushButton("Apply", m_pToolBar);
+            m_pApplyButton->setObjectName("Apply");
+            m_pApplyButton->setFixedWidth(APPLY_BUTTON_WIDTH);
+            m_pApplyButton->setFocusPolicy(Qt::TabFocus);
+            if (const CommandInfo* info = CCommandTable::Find(entry.nId)) {
+                m_pApplyButton->setStatusTip(FromUtf8(info->pszPrompt));
+                m_pApplyButton->setToolTip(FromUtf8(info->pszToolTip));
+            }
+            const int id = entry.nId;
+            connect(m_pApplyButton, &QPushButton::clicked, this, [this, id] { RouteCommand(id); });
+            m_pToolBar->addWidget(m_pApplyButton)->setData(entry.nId);
+            break;
+        }
+        }
+    }
+    addToolBar(Qt::TopToolBarArea, m_pToolBar);
+}
+
+void CMainFrame::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    m_pIdleMessage = new QLabel("Ready", bar);
+    bar->addWidget(m_pIdleMessage, 1);  // hidden while a prompt is shown
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new QLabel(bar);
+        label->setObjectName(INDICATOR_TEXTS[i]);
+        label->setAlignment(Qt::AlignCenter);
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance("SCRL") + 12);
+        label->setFrameShape(QFrame::StyledPanel);
+        label->setFrameShadow(QFrame::Sunken);
+        bar->addPermanentWidget(label);
+        m_aIndicators[i] = label;
+    }
+    UpdateIndicators();
+}
+
+void CMainFrame::CreatePanes() {
+    m_pSplitter = new QSplitter(Qt::Horizontal, this);
+    m_pSplitter->setObjectName("Splitter");
+    m_pSplitter->setChildrenCollapsible(false);
+    QWidget* folder = m_Parts.folderPane.pWidget != nullptr ? m_Parts.folderPane.pWidget
+                                                            : new QWidget;
+    QWidget* editor = m_Parts.editor.pWidget != nullptr ? m_Parts.editor.pWidget : new QWidget;
+    m_Parts.folderPane.pWidget = folder;
+    m_Parts.editor.pWidget = editor;
+    folder->resize(200, 250);
+    editor->resize(200, 250);
+    m_pSplitter->addWidget(folder);
+    m_pSplitter->addWidget(editor);
+    m_pSplitter->setStretchFactor(0, 0);
+    m_pSplitter->setStretchFactor(1, 1);
+    m_pSplitter->setSizes({200, std::max(200, width() - 200)});
+    setCentralWidget(m_pSplitter);
+    // The folder pane is the active view at start-up; commands still go to the editor.
+    m_pActivePane = folder;
+    FocusPane(folder);
+}
+
+// ---- command routing ----
+
+bool CMainFrame::RouteCommand(int id) {
+    // The name editor counts as the active view whatever has the focus, so keyboard commands
+    // reach it while the folder tree has the focus.
+    ICommandTarget* route[] = {m_Parts.folderPane.pTarget, m_Parts.editor.pTarget,
+                               m_Parts.pDocument, this, m_Parts.pApplication};
+    bool handled = false;
+    for (ICommandTarget* target : route) {
+        if (target != nullptr && target->OnCommand(id)) {
+            handled = true;
+            break;
+        }
+    }
+    if (isVisible()) UpdateCommandUi();
+    return handled;
+}
+
+CommandState CMainFrame::QueryCommand(int id) {
+    CommandState state;
+    if (id == ID_EDIT_READ_ONLY) {  // no handler anywhere: the entry never lights up
+        state.bEnabled = false;
+        return state;
+    }
+    ICommandTarget* route[] = {m_Parts.folderPane.pTarget, m_Parts.editor.pTarget,
+                               m_Parts.pDocument, this, m_Parts.pApplication};
+    for (ICommandTarget* target : route) {
+        CommandState answer;
+        if (target != nullptr && target->OnUpdateCommand(id, answer)) return answer;
+    }
+    return state;
+}
+
+void CMainFrame::UpdateAction(QAction* action, int id) {
+    CommandState state = QueryCommand(id);
+    action->setEnabled(state.bEnabled);
+    const bool toggle = id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR;
+    action->setCheckable(toggle || state.bChecked);
+    action->setChecked(state.bChecked);
+    QString text;
+    if (state.bHasText) {
+        text = QString::fromStdString(state.strText);
+    } else if (const CommandInfo* info = CCommandTable::Find(id)) {
+        CommandInfo shown = *info;
+        if (shown.pszMenuText == nullptr)
+            shown.pszMenuText = info->pszToolTip != nullptr ? info->pszToolTip : info->pszPrompt;
+        text = QString::fromStdString(CCommandTable::MenuTextWithKey(shown));
+    }
+    if (action->text() != text) action->setText(text);
+}
+
+void CMainFrame::UpdateCommandUi() {
+    for (auto& [id, action] : m_mapActions) UpdateAction(action, id);
+    if (m_pApplyButton != nullptr) {
+        m_pApplyButton->setEnabled(QueryCommand(ID_APPLY_CHANGES).bEnabled);
+    }
+    UpdateIndicators();
+}
+
+void CMainFrame::UpdateIndicators() {
+    LockKeys keys;
+    m_pLockKeys->Query(keys);
+    const bool lit[3] = {keys.bCaps, keys.bNum, keys.bScroll};
+    for (int i = 0; i < 3; ++i) {
+        if (m_aIndicators[i] == nullptr) continue;
+        // An unlit indicator shows nothing, as the status bar's lock panes always have.
+        const QString text = lit[i] ? QString(INDICATOR_TEXTS[i]) : QString();
+        if (m_aIndicators[i]->text() != text) m_aIndicators[i]->setText(text);
+        m_aIndicators[i]->setEnabled(lit[i]);
+    }
+}
+
+bool CMainFrame::OnCommand(int id) {
+    switch (id) {
+    case ID_APP_EXIT:
+        OnAppExit();
+        return true;
+    case ID_VIEW_TOOLBAR:
+        m_pToolBar->setVisible(m_pToolBar->isHidden());
+        return true;
+    case ID_VIEW_STATUS_BAR:
+        statusBar()->setVisible(statusBar()->isHidden());
+        return true;
+    case ID_QUICK_FIND:
+        OnQuickFind();
+        return true;
+    case ID_NEXT_PANE:
+    case ID_PREV_PANE:
+        ActivateNextPane(id == ID_PREV_PANE);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMainFrame::OnUpdateCommand(int id, CommandState& state) {
+    switch (id) {
+    case ID_VIEW_TOOLBAR:
+        state.bChecked = !m_pToolBar->isHidden();
+        return true;
+    case ID_VIEW_STATUS_BAR:
+        state.bChecked = !statusBar()->isHidden();
+        return true;
+    default:
+        return false;
+    }
+}
+
+QAction* CMainFrame::Action(int id) const {
+    auto it = m_mapActions.find(id);
+    return it != m_mapActions.end() ? it->second : nullptr;
+}
+
+QMenu* CMainFrame::Menu(int index) const {
+    return index >= 0 && index < static_cast<int>(m_aMenus.size()) ? m_aMenus[index] : nullptr;
+}
+
+// ---- quick find and panes ----
+
+void CMainFrame::AddQuickFindText(const std::string& text) {
+    const QString item = QString::fromStdString(text);
+    const int existing = m_pQuickFind->findText(item, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (existing >= 0) {
+        m_pQuickFind->removeItem(existing);
+        m_pQuickFind->setEditText(item);  // removing the current entry replaced the text
+    }
+    if (m_pQuickFind->count() > QUICK_FIND_MAX_ENTRIES - 1)
+        m_pQuickFind->removeItem(m_pQuickFind->count() - 1);
+    m_pQuickFind->insertItem(0, item);
+    m_pQuickFind->setCurrentIndex(0);
+    m_pQuickFind->setEditText(item);
+}
+
+void CMainFrame::OnQuickFind() {
+    const QString text = m_pQuickFind->currentText();
+    if (text.isEmpty()) return;
+    const std::string bytes = text.toStdString();
+    AddQuickFindText(bytes);
+    FocusPane(m_Parts.editor.pWidget);
+    if (m_Parts.fnFindInEditor) m_Parts.fnFindInEditor(bytes);
+}
+
+void CMainFrame::ActivateNextPane(bool previous) {
+    // Two panes: next and previous both lead to the other one.
+    (void)previous;
+    QWidget* next = m_pActivePane == m_Parts.editor.pWidget ? m_Parts.folderPane.pWidget
+                                                            : m_Parts.editor.pWidget;
+    m_pActivePane = next;
+    FocusPane(next);
+}
+
+bool CMainFrame::IsInside(const QObject* object, const QWidget* ancestor) const {
+    if (ancestor == nullptr) return false;
+    for (const QObject* o = object; o != nullptr; o = o->parent()) {
+        if (o == ancestor) return true;
+    }
+    return false;
+}
+
+bool CMainFrame::IsQuickFindKey(const QKeyEvent* event) const {
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (mods & Qt::ControlModifier) return false;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return true;
+    // Shift+F3 stays Find Previous.
+    return event->key() == Qt::Key_F3 && !(mods & Qt::ShiftModifier);
+}
+
+int CMainFrame::CommandForKey(const QKeyEvent* event) const {
+    const QKeySequence key = KeyOf(event);
+    for (const CommandInfo& info : CCommandTable::Commands()) {
+        if (info.nKeyScope != KeyScope::Window || info.pszKeys == nullptr || !*info.pszKeys)
+            continue;
+        for (const QKeySequence& seq : QKeySequence::listFromString(FromUtf8(info.pszKeys))) {
+            if (seq == key) return info.nId;
+        }
+    }
+    return 0;
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        return QMainWindow::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+
+    // F3 and Enter run the quick find wherever they are pressed in this window, unless Ctrl is
+    // held. They are taken here so that neither the Find Next key nor the pane sees them again.
+    if (IsQuickFindKey(key) && !m_pQuickFind->currentText().isEmpty()) {
+        if (type == QEvent::ShortcutOverride) {
+            key->accept();
+            return true;
+        }
+        OnQuickFind();
+        return true;
+    }
+    // The name editor sees its keys before the window's shortcuts do, so that a macro records
+    // them; what it leaves unhandled comes back to keyPressEvent below.
+    if (type == QEvent::ShortcutOverride && IsInside(widget, m_Parts.editor.pWidget)) {
+        const int id = CommandForKey(key);
+        if (id != 0 && id != ID_NEXT_PANE && id != ID_PREV_PANE) {
+            key->accept();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::keyPressEvent(QKeyEvent* event) {
+    const int id = CommandForKey(event);
+    if (id != 0) {
+        if (QueryCommand(id).bEnabled) RouteCommand(id);
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+// ---- placement ----
+
+ScreenMetrics CMainFrame::CurrentScreenMetrics() {
+    ScreenMetrics metrics;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return metrics;
+    const QRect work = screen->availableGeometry();
+    const QRect desktop = screen->virtualGeometry();
+    metrics.nWorkLeft = work.left();
+    metrics.nWorkTop = work.top();
+    metrics.nScreenLeft = desktop.left();
+    metrics.nScreenTop = desktop.top();
+    metrics.nScreenWidth = desktop.width();
+    metrics.nScreenHeight = desktop.height();
+    return metrics;
+}
+
+bool CMainFrame::PlacementFromSettings(const ISettings& settings, const ScreenMetrics& screen,
+                                       QRect& geometry) {
+    for (const char* name : PLACEMENT_VALUES) {
+        if (!settings.Exists(FRAME, name)) return false;
+    }
+    const int top = settings.GetInt(FRAME, "Top", -1);
+    const int left = settings.GetInt(FRAME, "Left", -1);
+    const int bottom = settings.GetInt(FRAME, "Bottom", -1);
+    const int right = settings.GetInt(FRAME, "Right", -1);
+    const int width = right - left;
+    const int height = bottom - top;
+    if (width <= 0 || height <= 0) return false;  // no window to restore
+    const int screenRight = screen.nScreenLeft + screen.nScreenWidth;
+    const int screenBottom = screen.nScreenTop + screen.nScreenHeight;
+    int x = std::min(left + screen.nWorkLeft, screenRight - screen.nIconWidth);
+    int y = std::min(top + screen.nWorkTop, screenBottom - screen.nIconHeight);
+    // A window pushed off the left or the top edge comes back as well: an icon's width of it
+    // stays visible, and its title bar stays on the screen where it can be grabbed.
+    x = std::max(x, screen.nScreenLeft - width + screen.nIconWidth);
+    y = std::max(y, screen.nScreenTop);
+    geometry = QRect(x, y, width, height);
+    return true;
+}
+
+void CMainFrame::SavePlacement() {
+    const bool restored = !(isMaximized() || isMinimized() || isFullScreen());
+    const QRect normal = restored ? geometry() : normalGeometry();
+    const ScreenMetrics screen = CurrentScreenMetrics();
+    const int status = isMinimized() ? SW_SHOWMINIMIZED
+                       : isMaximized() ? SW_SHOWMAXIMIZED
+                                       : SW_SHOWNORMAL;
+    const int left = normal.left() - screen.nWorkLeft;
+    const int top = normal.top() - screen.nWorkTop;
+    m_Settings.SetInt(FRAME, "Status", status);
+    m_Settings.SetInt(FRAME, "Top", top);
+    m_Settings.SetInt(FRAME, "Left", left);
+    m_Settings.SetInt(FRAME, "Bottom", top + normal.height());
+    m_Settings.SetInt(FRAME, "Right", left + normal.width());
+}
+
+void CMainFrame::OnAppExit() {
+    m_bExitWithoutPlacement = true;
+    close();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!m_bExitWithoutPlacement) SavePlacement();
+    m_bExitWithoutPlacement = false;
+    event->accept();
+}
+
+}  // namespace quillet

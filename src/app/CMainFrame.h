@@ -1,0 +1,136 @@
+// The main window: menu, toolbar with the quick-find box, status bar, and the two panes.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QMainWindow>
+
+#include "platform/CommandIds.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRect;
+class QSplitter;
+class QTimer;
+class QToolBar;
+
+namespace quillet {
+
+class CLockKeyState;
+class ISettings;
+
+/// A pane of the splitter: the widget the frame shows and the target that answers its commands.
+struct FramePane {
+    QWidget* pWidget = nullptr;         ///< the frame takes ownership
+    ICommandTarget* pTarget = nullptr;  ///< not owned; often the widget itself
+};
+
+/// What the frame is built from; the application's factory fills it with the real classes.
+struct FrameParts {
+    FramePane folderPane;  ///< splitter column 0
+    FramePane editor;      ///< splitter column 1, the name editor
+    /// Makes text the editor's last search text and runs Find Next.
+    std::function<void(const std::string&)> fnFindInEditor;
+    ICommandTarget* pDocument = nullptr;
+    ICommandTarget* pApplication = nullptr;
+};
+
+/// Window-system values the placement rule reads; tests give their own.
+struct ScreenMetrics {
+    int nWorkLeft = 0, nWorkTop = 0;  ///< the work area's top-left corner
+    int nScreenLeft = 0, nScreenTop = 0;  ///< the desktop's extent over all screens
+    int nScreenWidth = 0, nScreenHeight = 0;
+    int nIconWidth = 32, nIconHeight = 32;
+};
+
+class CMainFrame : public QMainWindow, public ICommandTarget {
+    Q_OBJECT
+
+public:
+    static constexpr int QUICK_FIND_WIDTH = 180;
+    static constexpr int APPLY_BUTTON_WIDTH = 80;
+    static constexpr int QUICK_FIND_MAX_ENTRIES = 6;
+
+    /// Reads "Frame" from settings for the window's placement.
+    CMainFrame(ISettings& settings, FrameParts parts, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    /// The command route: folder pane, then editor (always the active view), document,
+    /// frame, application. True when a target ran the command.
+    bool RouteCommand(int id);
+    /// The state the route gives a command: the first target with an update rule decides.
+    CommandState QueryCommand(int id);
+    /// Refreshes every action, button and indicator from the update handlers.
+    void UpdateCommandUi();
+
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, CommandState& state) override;
+
+    /// The quick find: the box's text to the top of its list, the editor searches for it.
+    void OnQuickFind();
+    /// The box's list rule: text becomes the box's text and its first entry, at most 6 kept.
+    void AddQuickFindText(const std::string& text);
+    /// File, Exit: closes without writing the window's placement.
+    void OnAppExit();
+    /// F6 and Shift+F6.
+    void ActivateNextPane(bool previous);
+
+    /// Where a window placed by "Frame" values goes; false when a value is missing.
+    static bool PlacementFromSettings(const ISettings& settings, const ScreenMetrics& screen,
+                                      QRect& geometry);
+    static ScreenMetrics CurrentScreenMetrics();
+    /// Writes "Status", "Top", "Left", "Bottom" and "Right".
+    void SavePlacement();
+
+    QAction* Action(int id) const;
+    QMenu* Menu(int index) const;
+    QToolBar* ToolBar() const { return m_pToolBar; }
+    QComboBox* QuickFindBox() const { return m_pQuickFind; }
+    QPushButton* ApplyButton() const { return m_pApplyButton; }
+    QSplitter* Splitter() const { return m_pSplitter; }
+    QWidget* FolderPaneWidget() const { return m_Parts.folderPane.pWidget; }
+    QWidget* EditorWidget() const { return m_Parts.editor.pWidget; }
+    /// The Caps Lock, Num Lock and Scroll Lock panes, in that order.
+    QLabel* Indicator(int index) const { return m_aIndicators[index]; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void CreatePanes();
+    void UpdateAction(QAction* action, int id);
+    void UpdateIndicators();
+    bool IsInside(const QObject* object, const QWidget* ancestor) const;
+    bool IsQuickFindKey(const QKeyEvent* event) const;
+    int CommandForKey(const QKeyEvent* event) const;
+
+    ISettings& m_Settings;
+    FrameParts m_Parts;
+    std::map<int, QAction*> m_mapActions;
+    std::vector<QMenu*> m_aMenus;
+    QToolBar* m_pToolBar = nullptr;
+    QComboBox* m_pQuickFind = nullptr;
+    QPushButton* m_pApplyButton = nullptr;
+    QSplitter* m_pSplitter = nullptr;
+    QLabel* m_pIdleMessage = nullptr;
+    QLabel* m_aIndicators[3] = {nullptr, nullptr, nullptr};
+    QTimer* m_pUpdateTimer = nullptr;
+    std::unique_ptr<CLockKeyState> m_pLockKeys;
+    QWidget* m_pActivePane = nullptr;  ///< the pane that had the focus last
+    bool m_bExitWithoutPlacement = false;
+};
+
+}  // namespace quillet
