@@ -1,0 +1,269 @@
+// The script editing pane: Scintilla's C-like lexer with the script language's keyword lists.
+#include "script/qt/CScriptEditor.h"
+
+#include <QFontDatabase>
+
+#include <algorithm>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillet {
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// The component's published numbers, which the settings below rely on.
+static_assert(Sci::SCI_GETLENGTH == 2006 && Sci::SCI_GETTEXT == 2182 && Sci::SCI_SETTEXT == 2181);
+static_assert(Sci::SCI_REPLACESEL == 2170 && Sci::SCI_GOTOPOS == 2025 && Sci::SCI_SETSAVEPOINT == 2014);
+static_assert(Sci::SCI_SETLEXER == 4001 && Sci::SCI_SETKEYWORDS == 4005 && Sci::SCLEX_CPP == 3);
+static_assert(Sci::STYLE_LINENUMBER == 33 && Sci::STYLE_BRACELIGHT == 34 && Sci::SC_EOL_CR == 1);
+
+constexpr int SCRIPT_CODE_PAGE_UTF8 = 65001;
+constexpr int SCRIPT_FONT_POINTS = 10;
+constexpr int SCRIPT_MARGIN_SYMBOL_WIDTH = 16;
+constexpr int SCRIPT_LAST_STYLE = 127;
+
+// Styles of the C-like lexer and their text colours.
+struct StyleColour {
+    int nStyle;
+    int r, g, b;
+};
+constexpr StyleColour SCRIPT_STYLE_COLOURS[] = {
+    {0, 0, 0, 0},       // default
+    {1, 0, 128, 0},     // block comment
+    {2, 0, 128, 0},     // line comment
+    {4, 0, 0, 0},       // number
+    {5, 0, 0, 255},     // keyword of list 0: statements
+    {6, 200, 20, 0},    // string
+    {9, 0, 0, 255},     // preprocessor line ("#" first)
+    {10, 0, 0, 0},      // operator
+    {11, 128, 128, 128},  // identifier
+    {16, 140, 4, 0},    // keyword of list 1: functions
+    {19, 160, 0, 160},  // keyword of list 3: constants and variables
+};
+
+constexpr const char* SCRIPT_STATEMENT_WORDS =
+    "for next to if then else endif print trace input end return goto gosub msg";
+constexpr const char* SCRIPT_FUNCTION_WORDS =
+    "RND INT FLOAT Char ABS Str Val sin cos MIN MAX RGB Format ReverseFindNumbers FindNumbers "
+    "GetRValue GetGValue GetBValue Terminate Left Right Mid LCase UCase Len Trim IsNumeric "
+    "Replace Find ReverseFind Delete Insert";
+constexpr const char* SCRIPT_VARIABLE_WORDS = "TRUE FALSE false true NULL null";
+
+long ColourRef(int r, int g, int b) { return r | (g << 8) | (b << 16); }
+
+int DecimalDigits(long n) {
+    int nDigits = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++nDigits;
+    }
+    return nDigits;
+}
+
+}  // namespace
+
+CScriptEditor::CScriptEditor(QWidget* pParent) : QsciScintillaBase(pParent) {
+    // Typed and pasted text arrives as UTF-8; the document keeps whatever bytes it is given.
+    SendScintilla(SCI_SETCODEPAGE, SCRIPT_CODE_PAGE_UTF8);
+}
+
+void CScriptEditor::AddFunctionKeyword(const std::string& strWord) {
+    m_strExtraFunctions += ' ' + strWord;
+}
+
+void CScriptEditor::AddVariableKeyword(const std::string& strWord) {
+    m_strExtraVariables += ' ' + strWord;
+}
+
+void CScriptEditor::SetupStyles() {
+    SendScintilla(SCI_CLEARDOCUMENTSTYLE);
+    SendScintilla(SCI_SETSTYLEBITS, 7);  // accepted and ignored by current versions: 8 bits always
+    SendScintilla(SCI_SETINDENTATIONGUIDES, 0);
+    SendScintilla(SCI_SETTABWIDTH, 1);
+    SendScintilla(SCI_SETINDENT, 1);
+    SendScintilla(SCI_SETCARETPERIOD, 400);
+
+    for (const StyleColour& s : SCRIPT_STYLE_COLOURS)
+        SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(s.nStyle), ColourRef(s.r, s.g, s.b));
+    SendScintilla(SCI_STYLESETBOLD, static_cast<unsigned long>(STYLE_BRACELIGHT), 1L);
+
+    SendScintilla(SCI_CONVERTEOLS, static_cast<unsigned long>(SC_EOL_CR));
+    SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(SC_EOL_CR));
+
+    SendScintilla(SCI_MARKERDEFINE, 0UL, static_cast<long>(SC_MARK_CIRCLE));
+    SendScintilla(SCI_MARKERDEFINE, 1UL, static_cast<long>(SC_MARK_ARROWS));
+
+    const std::string strFace = ScriptFontFamily();
+    for (int nStyle = 0; nStyle <= SCRIPT_LAST_STYLE; ++nStyle) {
+        SetFontName(nStyle, strFace);
+        SetFontSize(nStyle, SCRIPT_FONT_POINTS);
+    }
+
+    SendScintilla(SCI_SETLEXER, static_cast<unsigned long>(SCLEX_CPP));
+    const std::string strFunctions = SCRIPT_FUNCTION_WORDS + m_strExtraFunctions;
+    const std::string strVariables = SCRIPT_VARIABLE_WORDS + m_strExtraVariables;
+    SendScintilla(SCI_SETKEYWORDS, uintptr_t{0}, SCRIPT_STATEMENT_WORDS);
+    SendScintilla(SCI_SETKEYWORDS, uintptr_t{1}, strFunctions.c_str());
+    SendScintilla(SCI_SETKEYWORDS, uintptr_t{3}, strVariables.c_str());
+
+    SetDisplayLineNumbers(true);
+    SetDisplayFoldMargin(false);
+    SetDisplaySelectionMargin(true);
+}
+
+void CScriptEditor::SetScriptText(std::string_view strText) {
+    if (strText.find('\0') == std::string_view::npos) {
+        const std::string strCopy(strText);
+        SendScintilla(SCI_SETTEXT, strCopy.c_str());
+    } else {
+        // SCI_SETTEXT stops at a NUL byte; a file holding one must not lose what follows it.
+        SendScintilla(SCI_BEGINUNDOACTION);
+        SendScintilla(SCI_CLEARALL);
+        SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(strText.size()), strText.data());
+        SendScintilla(SCI_ENDUNDOACTION);
+    }
+    GotoPosition(0);
+    setFocus();
+}
+
+void CScriptEditor::GetScriptText(std::string& strOut) const {
+    const long nLength = SendScintilla(SCI_GETLENGTH);
+    if (nLength < 0) return;
+    std::string strText(static_cast<size_t>(nLength) + 1, '\0');
+    const long nCopied = SendScintilla(SCI_GETTEXT, static_cast<unsigned long>(nLength) + 1,
+                                       static_cast<void*>(strText.data()));
+    strText.resize(static_cast<size_t>(std::clamp(nCopied, 0L, nLength)));
+    strOut = std::move(strText);
+}
+
+std::string CScriptEditor::ScriptText() const {
+    std::string strText;
+    GetScriptText(strText);
+    return strText;
+}
+
+void CScriptEditor::ReplaceSelection(const std::string& strText) {
+    SendScintilla(SCI_REPLACESEL, strText.c_str());
+}
+
+void CScriptEditor::GotoPosition(long nPos) {
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(nPos));
+}
+
+std::string CScriptEditor::ToTextModeFile(std::string_view strText) {
+    std::string strFile;
+    strFile.reserve(strText.size() + strText.size() / 16);
+    for (const char c : strText) {
+        if (c == '\n') strFile += '\r';
+        strFile += c;
+    }
+    return strFile;
+}
+
+std::string CScriptEditor::FromTextModeFile(std::string_view strFile) {
+    std::string strText;
+    strText.reserve(strFile.size());
+    for (size_t i = 0; i < strFile.size(); ++i) {
+        if (strFile[i] == '\r' && i + 1 < strFile.size() && strFile[i + 1] == '\n') continue;
+        strText += strFile[i];
+    }
+    return strText;
+}
+
+bool CScriptEditor::LoadFile(const std::string& strPath) {
+    if (strPath.empty()) return true;
+    const int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // a folder is no script to open
+        ::close(fd);
+        return false;
+    }
+    bool bOk = true;
+    std::string strFile;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            strFile.append(buffer, static_cast<size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            bOk = false;
+            break;
+        }
+    }
+    ::close(fd);
+    SetScriptText(FromTextModeFile(strFile));
+    SendScintilla(SCI_SETSAVEPOINT);
+    GotoPosition(0);
+    return bOk;
+}
+
+bool CScriptEditor::SaveFile(const std::string& strPath) const {
+    const int fd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const std::string strFile = ToTextModeFile(ScriptText());
+    bool bOk = true;
+    for (size_t nDone = 0; nDone < strFile.size();) {
+        const ssize_t n = ::write(fd, strFile.data() + nDone, strFile.size() - nDone);
+        if (n >= 0) {
+            nDone += static_cast<size_t>(n);
+        } else if (errno != EINTR) {
+            bOk = false;  // a full disk must not pass for a saved script
+            break;
+        }
+    }
+    if (::close(fd) != 0) bOk = false;
+    return bOk;
+}
+
+int CScriptEditor::LineNumberChars() const {
+    return DecimalDigits(SendScintilla(SCI_GETLINECOUNT)) + 2;
+}
+
+int CScriptEditor::LineNumberMarginWidth() const {
+    const long nNineWidth = SendScintilla(SCI_TEXTWIDTH, static_cast<uintptr_t>(STYLE_LINENUMBER), "9");
+    return LineNumberChars() * static_cast<int>(nNineWidth) + 4;
+}
+
+void CScriptEditor::SetDisplayLineNumbers(bool bOn) {
+    if (bOn == m_bLineNumbers) return;
+    m_bLineNumbers = bOn;
+    // Measured once, when switched on: not widened as the text grows.
+    SendScintilla(SCI_SETMARGINWIDTHN, 0UL, static_cast<long>(bOn ? LineNumberMarginWidth() : 0));
+}
+
+void CScriptEditor::SetDisplaySelectionMargin(bool bOn) {
+    m_bSelectionMargin = bOn;
+    SendScintilla(SCI_SETMARGINWIDTHN, 1UL, static_cast<long>(bOn ? SCRIPT_MARGIN_SYMBOL_WIDTH : 0));
+}
+
+void CScriptEditor::SetDisplayFoldMargin(bool bOn) {
+    m_bFoldMargin = bOn;
+    SendScintilla(SCI_SETMARGINWIDTHN, 2UL, static_cast<long>(bOn ? SCRIPT_MARGIN_SYMBOL_WIDTH : 0));
+}
+
+void CScriptEditor::SetFontName(int nStyle, const std::string& strFace) {
+    SendScintilla(SCI_STYLESETFONT, static_cast<uintptr_t>(nStyle), strFace.c_str());
+}
+
+void CScriptEditor::SetFontSize(int nStyle, int nPoints) {
+    SendScintilla(SCI_STYLESETSIZE, static_cast<unsigned long>(nStyle), static_cast<long>(nPoints));
+}
+
+std::string CScriptEditor::ScriptFontFamily() {
+    static const std::string strFamily = [] {
+        const QString strCourier = QStringLiteral("Courier");
+        if (QFontDatabase::hasFamily(strCourier)) return strCourier.toStdString();
+        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family().toStdString();
+    }();
+    return strFamily;
+}
+
+}  // namespace quillet

@@ -1,0 +1,241 @@
+// The script editor: keyword colouring, line ends, margins, and script files in text mode.
+#include "script/qt/CScriptEditor.h"
+
+#include "support/TempFolder.h"
+
+#include <QFontInfo>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quillet {
+namespace {
+
+using Sci = QsciScintillaBase;
+using namespace std::string_literals;
+
+// Set up as the Dided Edoved dialog does it.
+class ScriptEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_editor.AddFunctionKeyword("TestFunction");
+        for (const char* p : {"FileNumber", "FileName", "FileExt", "FileCount"})
+            m_editor.AddVariableKeyword(p);
+        m_editor.SetupStyles();
+        m_editor.resize(500, 300);
+    }
+    long Send(unsigned int nMsg, unsigned long w = 0, long l = 0) {
+        return m_editor.SendScintilla(nMsg, w, l);
+    }
+    int StyleAt(const std::string& strText, const std::string& strWord, int nOffset = 0) {
+        const size_t nPos = strText.find(strWord);
+        EXPECT_NE(nPos, std::string::npos) << strWord;
+        return static_cast<int>(Send(Sci::SCI_GETSTYLEAT, nPos + static_cast<size_t>(nOffset)));
+    }
+    std::string FontOfStyle(int nStyle) {
+        char buffer[256] = {};
+        m_editor.SendScintilla(Sci::SCI_STYLEGETFONT, static_cast<unsigned long>(nStyle),
+                               static_cast<void*>(buffer));
+        return buffer;
+    }
+    CScriptEditor m_editor;
+    test::TempFolder m_folder;
+};
+
+TEST_F(ScriptEditorTest, ColoursKeywordsCommentsStringsAndHashLines) {
+    const std::string strText =
+        "print Left(FileName, 3)\r"
+        "x = TestFunction(1, 2, 3) // a note\r"
+        "/* block */\r"
+        "s = \"quoted\"\r"
+        "#hash line\r"
+        "goto 10\r"
+        "if TRUE then y = Terminate(null) endif\r"
+        "end\r";
+    m_editor.SetScriptText(strText);
+    Send(Sci::SCI_COLOURISE, 0, -1);
+    struct Expect {
+        const char* pWord;
+        int nStyle;
+    };
+    const std::vector<Expect> aCases = {
+        {"print", 5},        {"goto", 5},       {"end\r", 5},   {"if ", 5},
+        {"Left", 16},        {"TestFunction", 16}, {"Terminate", 16},
+        {"FileName", 19},    {"TRUE", 19},      {"null", 19},
+        {"// a note", 2},    {"/* block */", 1}, {"\"quoted\"", 6},
+        {"#hash", 9},        {"x =", 11},       {"3)", 4},      {"(", 10},
+    };
+    for (const Expect& e : aCases) EXPECT_EQ(StyleAt(strText, e.pWord), e.nStyle) << e.pWord;
+    EXPECT_EQ(StyleAt(strText, "#hash line", 6), 9);  // the whole "#" line
+    EXPECT_EQ(StyleAt(strText, "a note", 3), 2);
+
+    struct Colour {
+        int nStyle;
+        long nColourRef;  // 0x00BBGGRR
+    };
+    const std::vector<Colour> aColours = {
+        {0, 0x000000}, {1, 0x008000}, {2, 0x008000}, {5, 0xFF0000},  {6, 0x0014C8},
+        {9, 0xFF0000}, {11, 0x808080}, {16, 0x00048C}, {19, 0xA000A0},
+    };
+    for (const Colour& c : aColours)
+        EXPECT_EQ(Send(Sci::SCI_STYLEGETFORE, static_cast<unsigned long>(c.nStyle)), c.nColourRef)
+            << "style " << c.nStyle;
+    EXPECT_EQ(Send(Sci::SCI_STYLEGETBOLD, Sci::STYLE_BRACELIGHT), 1);
+    EXPECT_EQ(Send(Sci::SCI_GETLEXER), Sci::SCLEX_CPP);
+}
+
+TEST_F(ScriptEditorTest, WordsBeforeSetupStylesOnlyCountFromTheNextSetup) {
+    CScriptEditor editor;
+    editor.SetupStyles();
+    editor.SetScriptText("FileName TestFunction");
+    editor.SendScintilla(Sci::SCI_COLOURISE, 0UL, -1L);
+    EXPECT_EQ(editor.SendScintilla(Sci::SCI_GETSTYLEAT, 0UL), 11);  // a plain identifier
+    editor.AddVariableKeyword("FileName");
+    editor.SetupStyles();
+    editor.SendScintilla(Sci::SCI_COLOURISE, 0UL, -1L);
+    EXPECT_EQ(editor.SendScintilla(Sci::SCI_GETSTYLEAT, 0UL), 19);
+    EXPECT_EQ(editor.SendScintilla(Sci::SCI_GETSTYLEAT, 9UL), 11);
+}
+
+TEST_F(ScriptEditorTest, EveryStyleUsesOneFixedPitchFontAtTenPoints) {
+    const std::string strFace = CScriptEditor::ScriptFontFamily();
+    RecordProperty("ScriptFont", strFace);
+    EXPECT_TRUE(QFontInfo(QFont(QString::fromStdString(strFace))).fixedPitch()) << strFace;
+    for (int nStyle : {0, 5, 11, 19, 32, 33, 127}) {
+        EXPECT_EQ(FontOfStyle(nStyle), strFace) << "style " << nStyle;
+        EXPECT_EQ(Send(Sci::SCI_STYLEGETSIZE, static_cast<unsigned long>(nStyle)), 10);
+    }
+}
+
+TEST_F(ScriptEditorTest, EnterInsertsACarriageReturnOnly) {
+    EXPECT_EQ(Send(Sci::SCI_GETEOLMODE), Sci::SC_EOL_CR);
+    m_editor.SetScriptText("ab");
+    m_editor.GotoPosition(1);
+    QTest::keyClick(&m_editor, Qt::Key_Return);
+    EXPECT_EQ(m_editor.ScriptText(), "a\rb");
+
+    const std::string strPath = m_folder / "typed.txt";
+    ASSERT_TRUE(m_editor.SaveFile(strPath));
+    EXPECT_EQ(m_folder.ReadFile("typed.txt"), "a\rb");
+    m_editor.SetScriptText("other");
+    ASSERT_TRUE(m_editor.LoadFile(strPath));
+    EXPECT_EQ(m_editor.ScriptText(), "a\rb");
+}
+
+TEST_F(ScriptEditorTest, SetupConvertsExistingLineEndsToCarriageReturns) {
+    CScriptEditor editor;
+    editor.SetScriptText("a\r\nb\nc");
+    editor.SetupStyles();
+    EXPECT_EQ(editor.ScriptText(), "a\rb\rc");
+}
+
+TEST_F(ScriptEditorTest, TextIsSetReadAndReplacedAsBytes) {
+    const std::string strText = "print \"\xc3\xa9t\xc3\xa9\"\r\n\xff end";  // invalid byte kept
+    m_editor.SetScriptText(strText);
+    EXPECT_EQ(m_editor.ScriptText(), strText);
+    EXPECT_EQ(Send(Sci::SCI_GETCURRENTPOS), 0);
+
+    m_editor.SetScriptText("abc");
+    Send(Sci::SCI_SETSEL, 1, 2);
+    m_editor.ReplaceSelection("XY");
+    EXPECT_EQ(m_editor.ScriptText(), "aXYc");
+    m_editor.GotoPosition(0);
+    m_editor.ReplaceSelection("FileName ");
+    EXPECT_EQ(m_editor.ScriptText(), "FileName aXYc");
+    m_editor.SetScriptText("");
+    EXPECT_EQ(m_editor.ScriptText(), "");
+}
+
+TEST_F(ScriptEditorTest, ASavedFileLoadsBackUnchanged) {
+    // every kind of line break a script may hold, a NUL byte and UTF-8
+    const std::string strText = "a\rb\r\nc\nd\r\r\n\xc3\xa9\0z\n"s;
+    m_editor.SetScriptText(strText);
+    ASSERT_EQ(m_editor.ScriptText(), strText);
+    const std::string strPath = m_folder / "all.txt";
+    ASSERT_TRUE(m_editor.SaveFile(strPath));
+    EXPECT_EQ(m_folder.ReadFile("all.txt"), "a\rb\r\r\nc\r\nd\r\r\r\n\xc3\xa9\0z\r\n"s);
+    m_editor.SetScriptText("something else");
+    ASSERT_TRUE(m_editor.LoadFile(strPath));
+    EXPECT_EQ(m_editor.ScriptText(), strText);
+    EXPECT_EQ(Send(Sci::SCI_GETMODIFY), 0);  // a save point after loading
+    EXPECT_EQ(Send(Sci::SCI_GETCURRENTPOS), 0);
+}
+
+TEST_F(ScriptEditorTest, ACrLfFileShowsLineFeeds) {
+    m_folder.WriteFile("dos.txt", "for i= 0 to 100\r\n\t//loop body\r\nnext i\r\n");
+    m_editor.SetScriptText("old");
+    ASSERT_TRUE(m_editor.LoadFile(m_folder / "dos.txt"));
+    EXPECT_EQ(m_editor.ScriptText(), "for i= 0 to 100\n\t//loop body\nnext i\n");
+    ASSERT_TRUE(m_editor.SaveFile(m_folder / "again.txt"));
+    EXPECT_EQ(m_folder.ReadFile("again.txt"), m_folder.ReadFile("dos.txt"));
+}
+
+TEST_F(ScriptEditorTest, LoadFileFailuresLeaveTheTextAlone) {
+    m_editor.SetScriptText("kept");
+    EXPECT_TRUE(m_editor.LoadFile(""));  // no path: nothing to do
+    EXPECT_FALSE(m_editor.LoadFile(m_folder / "missing.txt"));
+    m_folder.MakeFolder("folder.txt");
+    EXPECT_FALSE(m_editor.LoadFile(m_folder / "folder.txt"));
+    EXPECT_EQ(m_editor.ScriptText(), "kept");
+
+    m_folder.WriteFile("empty.txt", "");
+    EXPECT_TRUE(m_editor.LoadFile(m_folder / "empty.txt"));  // an empty script empties the editor
+    EXPECT_EQ(m_editor.ScriptText(), "");
+}
+
+TEST_F(ScriptEditorTest, SaveFileReportsEveryFailure) {
+    m_editor.SetScriptText("print 1\n");
+    EXPECT_FALSE(m_editor.SaveFile(m_folder / "no such folder/x.txt"));
+    m_folder.MakeFolder("sub");
+    EXPECT_FALSE(m_editor.SaveFile(m_folder / "sub"));
+    EXPECT_FALSE(m_editor.SaveFile("/dev/full"));  // opened, but the write fails: no space
+    m_folder.WriteFile("old.txt", "a much longer old text than the new one\r\n");
+    EXPECT_TRUE(m_editor.SaveFile(m_folder / "old.txt"));
+    EXPECT_EQ(m_folder.ReadFile("old.txt"), "print 1\r\n");  // truncated, not overlaid
+}
+
+TEST_F(ScriptEditorTest, MarginsAreSetUpAndTheNumberMarginIsNotWidenedLater) {
+    const long nNine = m_editor.SendScintilla(Sci::SCI_TEXTWIDTH, uintptr_t{Sci::STYLE_LINENUMBER}, "9");
+    ASSERT_GT(nNine, 0);
+    EXPECT_EQ(Send(Sci::SCI_GETMARGINWIDTHN, 0), 3 * nNine + 4);  // fits three digits
+    EXPECT_EQ(Send(Sci::SCI_GETMARGINWIDTHN, 1), 16);
+    EXPECT_EQ(Send(Sci::SCI_GETMARGINWIDTHN, 2), 0);
+
+    m_editor.SetScriptText(std::string(2000, '\r'));
+    m_editor.SetDisplayLineNumbers(true);  // unchanged state: not measured again
+    EXPECT_EQ(Send(Sci::SCI_GETMARGINWIDTHN, 0), 3 * nNine + 4);
+    m_editor.SetDisplayLineNumbers(false);
+    EXPECT_EQ(Send(Sci::SCI_GETMARGINWIDTHN, 0), 0);
+    m_editor.SetDisplayLineNumbers(true);
+    EXPECT_EQ(m_editor.LineNumberChars(), 6);  // 2001 lines: four digits and two
+    EXPECT_EQ(Send(Sci::SCI_GETMARGINWIDTHN, 0), 6 * nNine + 4);
+
+    m_editor.SetDisplaySelectionMargin(false);
+    m_editor.SetDisplayFoldMargin(true);
+    EXPECT_EQ(Send(Sci::SCI_GETMARGINWIDTHN, 1), 0);
+    EXPECT_EQ(Send(Sci::SCI_GETMARGINWIDTHN, 2), 16);
+}
+
+TEST(ScriptTextMode, WritesLineFeedsAsCrLfAndReadsCrLfAsLineFeeds) {
+    struct Case {
+        std::string strText, strFile;
+    };
+    const std::vector<Case> aCases = {
+        {"", ""},
+        {"a\nb", "a\r\nb"},
+        {"a\rb", "a\rb"},
+        {"a\r\nb", "a\r\r\nb"},
+        {"\n\n", "\r\n\r\n"},
+        {"a\r", "a\r"},
+        {"\r\r\n\n", "\r\r\r\n\r\n"},
+    };
+    for (const Case& c : aCases) {
+        EXPECT_EQ(CScriptEditor::ToTextModeFile(c.strText), c.strFile);
+        EXPECT_EQ(CScriptEditor::FromTextModeFile(c.strFile), c.strText);
+    }
+    EXPECT_EQ(CScriptEditor::FromTextModeFile("a\r\r\nb\n\r"), "a\r\nb\n\r");
+}
+
+}  // namespace
+}  // namespace quillet
