@@ -111,7 +111,6 @@ private:
     void RunStatements();
     void ScanLabels();
     bool ExecuteStatement(int nToken);
-    void AfterStatement(int& nCounter, bool& bStop);
     void DoAssignment();
     void DoPrint();
     void DoTrace();

@@ -52,20 +52,20 @@ public:
     std::size_t TokenStart() const { return m_nTokenStart; }
     bool LineBreakBefore() const { return m_bLineBreakBefore; }
 
-    static uint8_t ClassOf(int c) { return c < 0 ? 0 : s_aCharClass[c & 0xFF]; }
+    /// The CharClass flags of a byte value; 0 for the end of the text.
+    static uint8_t ClassOf(int c);
     /// "%f" of a number, as token texts and label keys write it.
     static std::string FormatNumber(double d);
 
 private:
     int ReadChar();
     int Scan();
-    void ScanNumber(int c);
+    /// Reads a number; true when it holds a decimal point.
+    bool ScanNumber(int c);
     void ScanWord(int c);
     void ScanString(int cQuote);
     /// Skips a { } or /* */ comment body; false when the text ends inside it.
     bool SkipBlockComment(bool bBrace);
-
-    static const uint8_t s_aCharClass[256];
 
     std::string m_strText;
     std::size_t m_nReadOffset = 0;

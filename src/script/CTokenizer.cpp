@@ -1,0 +1,266 @@
+// A character-class tokenizer over one script text: numbers, words, strings, comments.
+#include "script/CTokenizer.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace quillet {
+
+namespace {
+
+constexpr std::array<uint8_t, 256> BuildCharClasses() {
+    std::array<uint8_t, 256> a{};
+    for (int c = 0; c <= 32; ++c) a[c] = CT_WHITESPACE;
+    for (int c = '0'; c <= '9'; ++c) a[c] = CT_DIGIT;
+    for (int c = 'a'; c <= 'z'; ++c) a[c] = CT_ALPHA;
+    for (int c = 'A'; c <= 'Z'; ++c) a[c] = CT_ALPHA;
+    for (int c = 128; c <= 255; ++c) a[c] = CT_ALPHA;
+    a['"'] = CT_QUOTE;
+    a['\''] = CT_QUOTE;
+    return a;
+}
+
+constexpr std::array<uint8_t, 256> CHAR_CLASSES = BuildCharClasses();
+
+bool IsOctalDigit(int c) { return c >= '0' && c <= '7'; }
+
+}  // namespace
+
+uint8_t CTokenizer::ClassOf(int c) { return c < 0 ? 0 : CHAR_CLASSES[c & 0xFF]; }
+
+CTokenizer::CTokenizer() = default;
+
+void CTokenizer::SetText(const std::string& strText) {
+    m_strText = strText;
+    SetPosition(0);
+}
+
+void CTokenizer::SetPosition(std::size_t nOffset) {
+    m_nReadOffset = nOffset < m_strText.size() ? nOffset : m_strText.size();
+    m_nPeek = ' ';
+    m_bPushedBack = false;
+    m_nLineNumber = 1;
+}
+
+int CTokenizer::ReadChar() {
+    if (m_nReadOffset >= m_strText.size()) return -1;
+    return static_cast<unsigned char>(m_strText[m_nReadOffset++]);
+}
+
+std::string CTokenizer::FormatNumber(double d) {
+    char buf[64];
+    int n = std::snprintf(buf, sizeof buf, "%f", d);
+    if (n >= 0 && static_cast<std::size_t>(n) < sizeof buf) return buf;
+    std::string str(static_cast<std::size_t>(n) + 1, '\0');
+    std::snprintf(str.data(), str.size(), "%f", d);
+    str.resize(static_cast<std::size_t>(n));
+    return str;
+}
+
+std::string CTokenizer::TokenText() const {
+    switch (m_nToken) {
+    case TT_EOF: return "EOF";
+    case TT_EOL: return "EOL";
+    case TT_INTEGER:
+    case TT_FLOAT: return FormatNumber(m_dNumber);
+    case TT_WORD:
+    case TT_STRING: return m_strWord;
+    default: break;
+    }
+    if (m_nToken >= 0 && m_nToken < 256) {
+        return std::string{'\'', static_cast<char>(m_nToken), '\''};
+    }
+    return std::string();
+}
+
+int CTokenizer::NextToken() {
+    if (m_bPushedBack) {
+        m_bPushedBack = false;
+        return m_nToken;
+    }
+    m_nToken = Scan();
+    return m_nToken;
+}
+
+bool CTokenizer::SkipBlockComment(bool bBrace) {
+    int c = ReadChar();
+    for (;;) {
+        if (c < 0) return false;
+        if (c == '\n') ++m_nLineNumber;
+        if (bBrace) {
+            if (c == '}') return true;
+            c = ReadChar();
+        } else if (c == '*') {
+            c = ReadChar();
+            if (c == '/') return true;
+        } else {
+            c = ReadChar();
+        }
+    }
+}
+
+int CTokenizer::Scan() {
+    m_bLineBreakBefore = false;
+    m_strWord.clear();
+    int c = m_nPeek;
+    for (;;) {
+        if (c < 0) {
+            m_nPeek = -1;
+            m_nTokenStart = m_strText.size();
+            return TT_EOF;
+        }
+        uint8_t cls = CHAR_CLASSES[c];
+        if (cls & CT_WHITESPACE) {
+            if (c == '\r' || c == '\n') {
+                m_nTokenStart = m_nReadOffset - 1;
+                ++m_nLineNumber;
+                m_bLineBreakBefore = true;
+                if (c == '\r') {
+                    c = ReadChar();
+                    if (c == '\n') c = ReadChar();
+                    if (m_bEolSignificant) {
+                        m_nPeek = c;
+                        return TT_EOL;
+                    }
+                    continue;
+                }
+                if (m_bEolSignificant) {
+                    m_nPeek = ' ';
+                    return TT_EOL;
+                }
+            }
+            c = ReadChar();
+            continue;
+        }
+        if (c == '{') {
+            if (!SkipBlockComment(true)) {
+                m_nPeek = -1;
+                m_nTokenStart = m_strText.size();
+                return TT_EOF;
+            }
+            c = ReadChar();
+            continue;
+        }
+        if (c == '/') {
+            std::size_t nSlash = m_nReadOffset - 1;
+            int cNext = ReadChar();
+            if (cNext == '*') {
+                if (!SkipBlockComment(false)) {
+                    m_nPeek = -1;
+                    m_nTokenStart = m_strText.size();
+                    return TT_EOF;
+                }
+                c = ReadChar();
+                continue;
+            }
+            if (cNext == '/') {
+                do {
+                    c = ReadChar();
+                } while (c >= 0 && c != '\r' && c != '\n');
+                continue;
+            }
+            m_nTokenStart = nSlash;
+            m_nPeek = cNext;
+            return '/';
+        }
+        break;
+    }
+
+    m_nTokenStart = m_nReadOffset - 1;
+    uint8_t cls = CHAR_CLASSES[c];
+    if (cls & CT_DIGIT) {
+        return ScanNumber(c) ? TT_FLOAT : TT_INTEGER;
+    }
+    if (cls & CT_ALPHA) {
+        ScanWord(c);
+        return TT_WORD;
+    }
+    if (cls & CT_QUOTE) {
+        ScanString(c);
+        return TT_STRING;
+    }
+    m_nPeek = ' ';
+    return c;
+}
+
+bool CTokenizer::ScanNumber(int c) {
+    double dValue = 0.0;
+    int nDecimals = 0;
+    bool bPoint = false;
+    for (;;) {
+        if (c >= '0' && c <= '9') {
+            dValue = dValue * 10.0 + (c - '0');
+            if (bPoint) ++nDecimals;
+        } else if (c == '.' && !bPoint) {
+            bPoint = true;
+        } else {
+            break;
+        }
+        c = ReadChar();
+    }
+    if (nDecimals > 0) dValue /= std::pow(10.0, nDecimals);
+    m_dNumber = dValue;
+    m_nPeek = c;
+    return bPoint;
+}
+
+void CTokenizer::ScanWord(int c) {
+    std::size_t nStart = m_nReadOffset - 1;
+    do {
+        c = ReadChar();
+    } while (c >= 0 && (CHAR_CLASSES[c] & (CT_ALPHA | CT_DIGIT)));
+    std::size_t nEnd = c < 0 ? m_nReadOffset : m_nReadOffset - 1;
+    m_strWord.assign(m_strText, nStart, nEnd - nStart);
+    m_nPeek = c;
+}
+
+void CTokenizer::ScanString(int cQuote) {
+    int c = ReadChar();
+    for (;;) {
+        if (c < 0 || c == '\r' || c == '\n') {
+            // An unterminated string ends at the line break, which is then read as usual.
+            m_nPeek = c;
+            return;
+        }
+        if (c == cQuote) {
+            m_nPeek = ' ';
+            return;
+        }
+        if (c != '\\') {
+            m_strWord.push_back(static_cast<char>(c));
+            c = ReadChar();
+            continue;
+        }
+        c = ReadChar();
+        switch (c) {
+        case 'a': m_strWord.push_back('\a'); break;
+        case 'b': m_strWord.push_back('\b'); break;
+        case 'f': m_strWord.push_back('\f'); break;
+        case 'n': m_strWord.push_back('\n'); break;
+        case 'r': m_strWord.push_back('\r'); break;
+        case 't': m_strWord.push_back('\t'); break;
+        case 'v': m_strWord.push_back('\v'); break;
+        case -1:
+        case '\r':
+        case '\n':
+            // A backslash cannot hide a line break: the string ends there and the line counts.
+            continue;
+        default:
+            if (IsOctalDigit(c)) {
+                int nCode = 0;
+                for (int i = 0; i < 3 && IsOctalDigit(c); ++i) {
+                    nCode = nCode * 8 + (c - '0');
+                    c = ReadChar();
+                }
+                m_strWord.push_back(static_cast<char>(nCode & 0xFF));
+                continue;  // c is the next character of the string
+            }
+            m_strWord.push_back(static_cast<char>(c));
+            break;
+        }
+        c = ReadChar();
+    }
+}
+
+}  // namespace quillet

@@ -1,0 +1,23 @@
+// Text helpers of the built-in functions: case conversion and searches that ignore case.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quillet::scripttext {
+
+/// Converts A-Z, and the letters whose UTF-8 form keeps its length (Latin-1, Latin
+/// Extended-A, Greek, Cyrillic, Armenian); every other byte stays as it is, so positions in the
+/// result are positions in the input.
+std::string ToUpper(std::string_view str);
+std::string ToLower(std::string_view str);
+
+inline constexpr std::size_t NOT_FOUND = static_cast<std::size_t>(-1);
+
+/// First occurrence of needle in haystack at or after nFrom; exact bytes, linear time.
+std::size_t FindBytes(std::string_view haystack, std::string_view needle, std::size_t nFrom = 0);
+/// Last occurrence of needle in haystack; exact bytes, linear time.
+std::size_t FindLastBytes(std::string_view haystack, std::string_view needle);
+
+}  // namespace quillet::scripttext
