@@ -1,0 +1,88 @@
+// Apply and undo on a mounted exFAT volume, which folds letter case: a change of case only
+// must work there, and another spelling of a taken name must be refused.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "DocFixture.h"
+#include "platform/ExfatVolume.h"
+
+namespace quillet {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+using Texts = std::vector<std::string>;
+
+class ExfatRename : public test::DocFixture {
+protected:
+    void SetUp() override {
+        if (!m_Volume.IsMounted()) GTEST_SKIP() << m_Volume.Reason();
+        m_strRoot = m_Volume.Path() + "names/";
+        ASSERT_EQ(mkdir(m_strRoot.c_str(), 0755), 0);
+    }
+    void MakeFiles(std::initializer_list<const char*> names) {
+        for (const char* name : names) test::WriteFileAt(m_strRoot + name, name);
+    }
+    void LoadVolume() { ASSERT_TRUE(Doc().LoadFolder(m_strRoot)); }
+    Files VolumeContents() { return Contents(m_strRoot); }
+
+    test::ExfatVolume m_Volume;
+    std::string m_strRoot;
+};
+
+TEST_F(ExfatRename, ACaseOnlyRenameGivesTheNewSpellingAndUndoGivesTheOldOne) {
+    MakeFiles({"Photo.JPG", "Notes.TXT"});
+    LoadVolume();
+    Rename("Photo.JPG", "photo.jpg");
+    Rename("Notes.TXT", "NOTES.txt");
+    int listings = m_FileSystem.m_nListings;
+    Apply();
+    EXPECT_EQ(m_Prompt.Texts().size(), 1u);
+    EXPECT_EQ(VolumeContents(), (Files{{"photo.jpg", "Photo.JPG"}, {"NOTES.txt", "Notes.TXT"}}));
+    EXPECT_EQ(m_FileSystem.m_nListings, listings + 2) << "one exact-name listing, one reload";
+    EXPECT_EQ(Doc().m_aWrittenNew, (Texts{m_strRoot + "NOTES.txt", m_strRoot + "photo.jpg"}));
+    Undo();
+    EXPECT_EQ(m_Prompt.Texts().size(), 1u);
+    EXPECT_EQ(VolumeContents(), (Files{{"Photo.JPG", "Photo.JPG"}, {"Notes.TXT", "Notes.TXT"}}));
+}
+
+TEST_F(ExfatRename, AnotherSpellingOfATakenNameIsRefused) {
+    MakeFiles({"Photo.JPG", "a.txt"});
+    LoadVolume();
+    Rename("a.txt", "PHOTO.jpg");
+    Apply();
+    EXPECT_EQ(m_Prompt.Texts(), (Texts{"Do you want to update all changes in the directory?",
+                                       m_strRoot + "PHOTO.jpg" + "\nfile already exist!"}));
+    EXPECT_EQ(VolumeContents(), (Files{{"Photo.JPG", "Photo.JPG"}, {"a.txt", "a.txt"}}));
+    EXPECT_TRUE(Doc().m_aWrittenOld.empty());
+}
+
+TEST_F(ExfatRename, SwappedNamesAreRefusedAndAChainInOtherLettersWorks) {
+    MakeFiles({"a", "b", "c"});
+    LoadVolume();
+    Rename("a", "B");
+    Rename("b", "A");
+    Apply();
+    EXPECT_EQ(m_Prompt.Texts().size(), 3u);
+    EXPECT_EQ(VolumeContents(), (Files{{"a", "a"}, {"b", "b"}, {"c", "c"}}));
+
+    Rename("a", "x");
+    Rename("b", "A");  // a was freed by the line before
+    Rename("c", "C");
+    Apply();
+    EXPECT_EQ(m_Prompt.Texts().size(), 1u);
+    EXPECT_EQ(VolumeContents(), (Files{{"x", "a"}, {"A", "b"}, {"C", "c"}}));
+    Undo();
+    // x cannot become a again while A holds that name in other letters.
+    EXPECT_EQ(m_Prompt.Texts(),
+              (Texts{"This will Undo the last changes written to disk.\nDo you wan't to continue? ",
+                     m_strRoot + "a" + "\nfile already exist!"}));
+    EXPECT_EQ(VolumeContents(), (Files{{"x", "a"}, {"b", "b"}, {"c", "c"}}));
+}
+
+}  // namespace
+}  // namespace quillet
