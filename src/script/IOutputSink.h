@@ -10,6 +10,8 @@ public:
     virtual ~IOutputSink() = default;
     /// One line of output; it may hold colour codes (byte 3, then colour digits).
     virtual void AddLine(const std::string& line) = 0;
+    /// Removes every line; the runner starts each run with an empty output.
+    virtual void Clear() {}
 };
 
 }  // namespace quillet

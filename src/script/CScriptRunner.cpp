@@ -1,0 +1,157 @@
+// Applies one script to every name of a list.
+#include "script/CScriptRunner.h"
+
+#include <span>
+
+#include "platform/IMessagePump.h"
+#include "platform/IUserPrompt.h"
+#include "script/CBasic.h"
+#include "script/IOutputSink.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr char COLOUR = '\x03';
+
+bool IsTrailingSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+}  // namespace
+
+CScriptRunner::CScriptRunner(CBasic& basic, IOutputSink& output)
+    : m_Basic(basic), m_Output(output) {
+    m_Basic.SetOutputSink(&m_Output);
+    m_Basic.SetStopPoller(this);
+}
+
+CScriptRunner::~CScriptRunner() {
+    m_Basic.SetStopPoller(nullptr);
+    if (m_Basic.OutputSink() == &m_Output) m_Basic.SetOutputSink(nullptr);
+}
+
+void CScriptRunner::SetMessagePump(IMessagePump* pump) {
+    m_pPump = pump;
+    m_Basic.SetMessagePump(pump);
+}
+
+bool CScriptRunner::IsStopRequested() {
+    if (m_pPump != nullptr) m_pPump->Pump();
+    return m_bStopRequested;
+}
+
+void CScriptRunner::Write(const char* codeAndText) { Write(std::string(codeAndText)); }
+
+void CScriptRunner::Write(const std::string& codeAndText) {
+    m_Output.AddLine(COLOUR + codeAndText);
+}
+
+std::vector<std::string> CScriptRunner::SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        size_t brk = text.find("\r\n", start);
+        if (brk == std::string::npos) break;
+        lines.push_back(text.substr(start, brk - start));
+        start = brk + 2;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+void CScriptRunner::SplitName(const std::string& line, std::string& name, std::string& ext) {
+    size_t dot = line.rfind('.');
+    if (dot == std::string::npos) {
+        name = line;
+        ext.clear();
+    } else {
+        name = line.substr(0, dot);
+        ext = line.substr(dot + 1);
+    }
+}
+
+std::string CScriptRunner::JoinName(const std::string& line, const std::string& name,
+                                    const std::string& ext) {
+    // A trailing dot is part of a name here: add one only where the name had it or an
+    // extension follows, or every name without an extension would be renamed.
+    bool endedWithDot = !line.empty() && line.back() == '.';
+    if (ext.empty() && !endedWithDot) return name;
+    return name + "." + ext;
+}
+
+void CScriptRunner::RegisterTestFunction(CBasic& basic) {
+    basic.RegisterFunction("TestFunction", 3,
+                           [](const std::string& strName, ScriptValue& result,
+                              std::span<const ScriptValue> aParams) {
+                               // A sample of a host function: it checks its call and gives 0.
+                               (void)(strName == "TestFunction" && aParams.size() == 3);
+                               result.SetInteger(0);
+                           });
+}
+
+CScriptRunner::Result CScriptRunner::RunOverNames(const std::string& source,
+                                                  const std::string& scriptText, Finish finish) {
+    Result result;
+    if (m_bRunning) {
+        // The event pump may deliver a second run request; one run at a time.
+        result.bSucceeded = false;
+        return result;
+    }
+    m_bRunning = true;
+
+    std::vector<std::string> lines = SplitLines(source);
+    const int count = int(lines.size());
+    m_bStopRequested = false;
+
+    m_Output.Clear();
+    Write("04,00>Script Test START");
+    Write("05,00>FileCount=" + std::to_string(count));
+    m_Basic.SetVariableInt("FileCount", count);
+    m_Basic.SetErrorLine(-1);
+
+    std::vector<std::string> results;
+    std::string name, ext;
+    for (int i = 0; i < count; ++i) {
+        const std::string& line = lines[size_t(i)];
+        if (IsStopRequested()) {
+            Write("04,00>BREAK ");
+            result.bStopped = true;
+            break;
+        }
+        SplitName(line, name, ext);
+        m_Basic.SetVariableInt("FileNumber", i + 1);
+        m_Basic.SetVariableString("FileName", name);
+        m_Basic.SetVariableString("FileExt", ext);
+        Write("06,00>Processing File" + std::to_string(i + 1) + ": " + line);
+        m_Basic.Run(scriptText);
+        results.push_back(JoinName(line, m_Basic.GetVariableString("FileName"),
+                                   m_Basic.GetVariableString("FileExt")));
+        if (m_Basic.TerminateRequested()) {
+            Write("04,00>File loop Terminated ");
+            result.bTerminated = true;
+            break;
+        }
+    }
+    Write("04,00>Script Test END ");
+
+    for (const std::string& r : results) {
+        result.strText += r;
+        result.strText += "\r\n";
+    }
+    result.nProcessed = int(results.size());
+    result.bSucceeded = m_Basic.ErrorLine() == -1;
+
+    if (finish == Finish::RunScript) {
+        while (!result.strText.empty() && IsTrailingSpace(result.strText.back()))
+            result.strText.pop_back();
+        if (!result.bSucceeded) {
+            Write("00,05 Errors in Script! - nothing was done");
+            if (m_pPrompt != nullptr) m_pPrompt->Beep(BeepKind::Default);
+        }
+    }
+    m_bRunning = false;
+    return result;
+}
+
+}  // namespace quillet

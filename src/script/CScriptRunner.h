@@ -1,0 +1,72 @@
+// Applies one script to every name of a list: one interpreter run per name, with progress lines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "script/IStopPoller.h"
+
+namespace quillet {
+
+class CBasic;
+class IMessagePump;
+class IOutputSink;
+class IUserPrompt;
+
+class CScriptRunner : public IStopPoller {
+public:
+    /// Run Script works on all names and must succeed everywhere; Test Run Script only shows.
+    enum class Finish { RunScript, TestRun };
+
+    struct Result {
+        std::string strText;     ///< the new names, CR LF between them (see Finish)
+        bool bSucceeded = true;  ///< no script error in any file
+        int nProcessed = 0;      ///< files whose new name is in strText
+        bool bStopped = false;   ///< the Stop request ended the loop
+        bool bTerminated = false;
+    };
+
+    /// Registers itself as the interpreter's stop poller and the output as its sink.
+    CScriptRunner(CBasic& basic, IOutputSink& output);
+    ~CScriptRunner() override;
+    CScriptRunner(const CScriptRunner&) = delete;
+    CScriptRunner& operator=(const CScriptRunner&) = delete;
+
+    /// Drained before every file and inside long scripts, so a Stop request can arrive.
+    void SetMessagePump(IMessagePump* pump);
+    /// Beeps when Run Script fails.
+    void SetUserPrompt(IUserPrompt* prompt) { m_pPrompt = prompt; }
+
+    /// The Stop button: only sets the flag; the loop notices it before the next file.
+    void RequestStop() { m_bStopRequested = true; }
+    /// Drains pending events, then answers whether Stop was requested.
+    bool IsStopRequested() override;
+    bool IsRunning() const { return m_bRunning; }
+
+    /// Runs scriptText once per line of source (lines split at CR LF).
+    Result RunOverNames(const std::string& source, const std::string& scriptText, Finish finish);
+
+    /// Lines of text split at CR LF; a last line is kept only when it is not empty.
+    static std::vector<std::string> SplitLines(const std::string& text);
+    /// "FileName" and "FileExt" of a line: split at its last dot.
+    static void SplitName(const std::string& line, std::string& name, std::string& ext);
+    /// The new name: name and ext joined with a dot when ext is not empty or the input line
+    /// ended with a dot, so a script that changes nothing changes no name.
+    static std::string JoinName(const std::string& line, const std::string& name,
+                                const std::string& ext);
+    /// The sample host function scripts may call: TestFunction(a, b, c) gives 0.
+    static void RegisterTestFunction(CBasic& basic);
+
+private:
+    void Write(const char* codeAndText);
+    void Write(const std::string& codeAndText);
+
+    CBasic& m_Basic;
+    IOutputSink& m_Output;
+    IMessagePump* m_pPump = nullptr;
+    IUserPrompt* m_pPrompt = nullptr;
+    bool m_bStopRequested = false;
+    bool m_bRunning = false;
+};
+
+}  // namespace quillet
