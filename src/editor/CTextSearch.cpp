@@ -1,0 +1,208 @@
+// Searching the buffer's lines: Find, Find Next, Find Previous and the Replace dialog's steps.
+#include "editor/CTextSearch.h"
+
+#include <algorithm>
+
+#include <locale.h>
+#include <wctype.h>
+
+namespace quillet {
+
+namespace {
+
+/// C.UTF-8's character tables cover all of Unicode and do not depend on the user's locale.
+/// Null when the locale is missing: then only ASCII folds, and every valid multi-byte
+/// sequence counts as a word character.
+locale_t Utf8Locale() {
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+    return locale;
+}
+
+/// Decodes one UTF-8 sequence of 2 to 4 bytes at text[i]; its length, or 0 when not valid.
+int DecodeSequence(std::string_view text, size_t i, uint32_t& code) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    int length;
+    uint32_t minimum;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+        minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+        minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + size_t(length) > text.size()) return 0;
+    for (int k = 1; k < length; ++k) {
+        const unsigned char next = static_cast<unsigned char>(text[i + size_t(k)]);
+        if ((next & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
+int EncodedLength(uint32_t code) {
+    if (code < 0x80) return 1;
+    if (code < 0x800) return 2;
+    if (code < 0x10000) return 3;
+    return 4;
+}
+
+void Encode(uint32_t code, int length, char* out) {
+    static const unsigned char LEAD[5] = {0, 0, 0xC0, 0xE0, 0xF0};
+    for (int k = length - 1; k > 0; --k) {
+        out[k] = static_cast<char>(0x80 | (code & 0x3F));
+        code >>= 6;
+    }
+    out[0] = static_cast<char>(LEAD[length] | code);
+}
+
+bool IsAsciiWordChar(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '_';
+}
+
+bool IsWordCode(uint32_t code) {
+    const locale_t locale = Utf8Locale();
+    return locale == locale_t(nullptr) || iswalnum_l(static_cast<wint_t>(code), locale) != 0;
+}
+
+/// Whether the character that ends right before text[i] is a word character.
+bool IsWordCharBefore(std::string_view text, size_t i) {
+    if (i == 0) return false;
+    const unsigned char last = static_cast<unsigned char>(text[i - 1]);
+    if (last < 0x80) return IsAsciiWordChar(last);
+    // Walk back to the lead byte; the sequence must end exactly at i.
+    size_t lead = i - 1;
+    while (lead > 0 && i - lead < 4 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80)
+        --lead;
+    uint32_t code = 0;
+    const int length = DecodeSequence(text, lead, code);
+    return length > 0 && lead + size_t(length) == i && IsWordCode(code);
+}
+
+}  // namespace
+
+bool IsWordCharAt(std::string_view text, size_t i) {
+    if (i >= text.size()) return false;
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) return IsAsciiWordChar(c);
+    uint32_t code = 0;
+    return DecodeSequence(text, i, code) > 0 && IsWordCode(code);
+}
+
+void FoldCaseInto(std::string_view text, std::string& out) {
+    out.assign(text.data(), text.size());
+    const size_t size = out.size();
+    size_t i = 0;
+    while (i < size) {
+        const unsigned char byte = static_cast<unsigned char>(out[i]);
+        if (byte < 0x80) {
+            if (byte >= 'a' && byte <= 'z') out[i] = static_cast<char>(byte - ('a' - 'A'));
+            ++i;
+            continue;
+        }
+        uint32_t code = 0;
+        const int length = DecodeSequence(out, i, code);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        const locale_t locale = Utf8Locale();
+        if (locale != locale_t(nullptr)) {
+            const uint32_t upper =
+                static_cast<uint32_t>(towupper_l(static_cast<wint_t>(code), locale));
+            // Offsets of the folded text must be offsets of the line.
+            if (upper != code && EncodedLength(upper) == length) Encode(upper, length, &out[i]);
+        }
+        i += size_t(length);
+    }
+}
+
+int FindInLine(std::string_view part, std::string_view what, bool wholeWord) {
+    if (what.empty()) return -1;
+    size_t from = 0;
+    while (true) {
+        const size_t at = part.find(what, from);
+        if (at == std::string_view::npos) return -1;
+        if (!wholeWord ||
+            (!IsWordCharBefore(part, at) && !IsWordCharAt(part, at + what.size())))
+            return int(at);
+        from = at + 1;
+    }
+}
+
+int CTextSearch::FindInLinePart(int line, int col, bool foldCase, bool wholeWord) {
+    const int length = m_Buffer.LineLength(line);
+    if (col < 0) col = 0;
+    if (col >= length) return -1;
+    std::string_view part(m_Buffer.LineText(line) + col, size_t(length - col));
+    if (foldCase) {
+        FoldCaseInto(part, m_strPart);
+        part = m_strPart;
+    }
+    const int offset = FindInLine(part, m_strWhat, wholeWord);
+    return offset < 0 ? -1 : col + offset;
+}
+
+bool CTextSearch::FindTextInBlock(std::string_view text, TextPos start, TextPos begin,
+                                  TextPos end, uint32_t flags, bool wrap, TextPos& found) {
+    // An empty text would match everywhere, and Replace All would never end.
+    if (begin == end || text.empty() || m_Buffer.LineCount() == 0) return false;
+    if (start < begin) start = begin;
+    const bool foldCase = !(flags & SEARCH_MATCH_CASE);
+    const bool wholeWord = (flags & SEARCH_WHOLE_WORD) != 0;
+    if (foldCase)
+        FoldCaseInto(text, m_strWhat);
+    else
+        m_strWhat.assign(text.data(), text.size());
+
+    if (!(flags & SEARCH_UP)) {
+        const int lastLine = std::min(end.y, m_Buffer.LineCount() - 1);
+        TextPos from = start;
+        while (true) {
+            for (int line = from.y; line <= lastLine; ++line) {
+                const int col = FindInLinePart(line, line == from.y ? from.x : 0, foldCase,
+                                               wholeWord);
+                if (col < 0) continue;
+                if (line == end.y && col >= end.x) break;
+                found = TextPos(col, line);
+                return true;
+            }
+            if (!wrap) return false;
+            wrap = false;
+            from = begin;
+        }
+    }
+
+    TextPos from = start;
+    while (true) {
+        for (int line = std::min(from.y, m_Buffer.LineCount() - 1); line >= 0; --line) {
+            const int col =
+                FindInLinePart(line, line == from.y ? from.x : 0, foldCase, wholeWord);
+            if (col >= 0) {
+                found = TextPos(col, line);
+                return true;
+            }
+        }
+        if (!wrap) return false;
+        wrap = false;
+        from = TextPos(0, m_Buffer.LineCount() - 1);
+    }
+}
+
+bool CTextSearch::FindText(std::string_view text, TextPos start, uint32_t flags, bool wrap,
+                           TextPos& found) {
+    const int lastLine = m_Buffer.LineCount() - 1;
+    return FindTextInBlock(text, start, TextPos(0, 0),
+                           TextPos(m_Buffer.LineLength(lastLine), lastLine), flags, wrap, found);
+}
+
+}  // namespace quillet

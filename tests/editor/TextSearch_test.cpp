@@ -1,0 +1,206 @@
+// The search routine: whole words, case folding, direction, wrapping and the block end.
+#include "editor/CTextSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace quillet {
+namespace {
+
+struct LineCase {
+    const char* part;
+    const char* what;
+    bool bWholeWord;
+    int nOffset;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << '"' << c.what << "\" in \"" << c.part << '"' << (c.bWholeWord ? " whole word" : "");
+}
+
+class FindInLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(FindInLineTest, GivesTheFirstAcceptableOffset) {
+    const LineCase& c = GetParam();
+    EXPECT_EQ(FindInLine(c.part, c.what, c.bWholeWord), c.nOffset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, FindInLineTest,
+    ::testing::Values(
+        LineCase{"ab ab", "ab", false, 0},
+        LineCase{"b ab", "ab", false, 2},
+        LineCase{"xab ab", "ab", false, 1},
+        LineCase{"xab ab", "ab", true, 4},
+        LineCase{"abc ab_ ab", "ab", true, 8},
+        LineCase{"ab1 ab", "ab", true, 4},
+        LineCase{"ab", "ab", true, 0},
+        LineCase{"ab.txt", "ab", true, 0},
+        LineCase{"aaa", "aa", true, -1},
+        LineCase{"aaa", "aa", false, 0},
+        LineCase{"a", "ab", false, -1},
+        LineCase{"", "ab", false, -1},
+        LineCase{"ab", "", false, -1},
+        // UTF-8 letters join words; symbols and invalid bytes do not.
+        LineCase{"\xc3\xa9" "ab ab", "ab", true, 5},
+        LineCase{"ab\xc3\xa9 ab", "ab", true, 5},
+        LineCase{"\xe2\x82\xac" "ab", "ab", true, 3},
+        LineCase{"\xff" "ab", "ab", true, 1},
+        LineCase{"ab\xc3", "ab", true, 0},
+        LineCase{"\xd0\x96\xd0\x96 x", "\xd0\x96", true, -1},
+        LineCase{"\xd0\x96 ab \xd0\x96", "\xd0\x96", true, 0}));
+
+TEST(TextSearchWords, ClassifiesCharacters) {
+    EXPECT_TRUE(IsWordCharAt("a", 0));
+    EXPECT_TRUE(IsWordCharAt("Z", 0));
+    EXPECT_TRUE(IsWordCharAt("7", 0));
+    EXPECT_TRUE(IsWordCharAt("_", 0));
+    EXPECT_FALSE(IsWordCharAt("-", 0));
+    EXPECT_FALSE(IsWordCharAt(" ", 0));
+    EXPECT_FALSE(IsWordCharAt("a", 1));               // the end of the text
+    EXPECT_TRUE(IsWordCharAt("\xc3\xa9", 0));         // é
+    EXPECT_TRUE(IsWordCharAt("\xe6\x97\xa5", 0));     // 日
+    EXPECT_FALSE(IsWordCharAt("\xe2\x82\xac", 0));    // €
+    EXPECT_FALSE(IsWordCharAt("\xc2\xa0", 0));        // no-break space
+    EXPECT_FALSE(IsWordCharAt("\xc3", 0));            // cut short
+    EXPECT_FALSE(IsWordCharAt("\xc0\xa1", 0));        // overlong
+}
+
+TEST(TextSearchFold, KeepsTheByteLength) {
+    struct Case { const char* text; const char* folded; };
+    for (const Case& c : {Case{"abc.TXT 1_z", "ABC.TXT 1_Z"},
+                          Case{"caf\xc3\xa9", "CAF\xc3\x89"},           // é -> É
+                          Case{"\xd0\xb6", "\xd0\x96"},                 // ж -> Ж
+                          Case{"\xc4\xb1x", "\xc4\xb1X"},               // ı stays: I is shorter
+                          Case{"\xc3\x9f", "\xc3\x9f"},                 // ß has no one capital
+                          Case{"\xff\xc3", "\xff\xc3"}}) {              // invalid bytes kept
+        std::string out;
+        FoldCaseInto(c.text, out);
+        EXPECT_EQ(out, c.folded) << c.text;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Searching a buffer
+
+struct SearchCase {
+    const char* name;
+    const char* text;  ///< lines joined with CR LF
+    const char* what;
+    TextPos ptStart;
+    TextPos ptBegin;  ///< block; begin == end == (-1, -1) searches the whole text
+    TextPos ptEnd;
+    uint32_t nFlags;
+    bool bWrap;
+    bool bFound;
+    TextPos ptFound;
+};
+
+class SearchTest : public ::testing::TestWithParam<SearchCase> {};
+
+const TextPos WHOLE(-1, -1);
+
+TEST_P(SearchTest, FindsTheExpectedMatch) {
+    const SearchCase& c = GetParam();
+    CTextBuffer buffer;
+    buffer.LoadFromMemory(c.text, std::char_traits<char>::length(c.text), LINEBREAK_DOS);
+    CTextSearch search(buffer);
+    TextPos found(-7, -7);
+    const bool ok =
+        c.ptBegin == WHOLE
+            ? search.FindText(c.what, c.ptStart, c.nFlags, c.bWrap, found)
+            : search.FindTextInBlock(c.what, c.ptStart, c.ptBegin, c.ptEnd, c.nFlags, c.bWrap,
+                                     found);
+    ASSERT_EQ(ok, c.bFound);
+    if (ok) {
+        EXPECT_EQ(found.x, c.ptFound.x);
+        EXPECT_EQ(found.y, c.ptFound.y);
+    } else {
+        EXPECT_EQ(found, TextPos(-7, -7));  // untouched
+    }
+}
+
+constexpr uint32_t CASE = SEARCH_MATCH_CASE;
+constexpr uint32_t WORD = SEARCH_WHOLE_WORD;
+constexpr uint32_t UP = SEARCH_UP;
+const char* const TEN_LINES = "l0\r\nl1\r\nab ab\r\nl3\r\nl4\r\nl5\r\nl6\r\nxab\r\nl8\r\nl9";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SearchTest,
+    ::testing::Values(
+        SearchCase{"DownFromColumnOne", "ab ab", "ab", {1, 0}, WHOLE, WHOLE, 0, false, true,
+                   {3, 0}},
+        SearchCase{"WholeWordSkipsInsideWord", "xab ab", "ab", {0, 0}, WHOLE, WHOLE, WORD, false,
+                   true, {4, 0}},
+        SearchCase{"WholeWordUnderscoreJoins", "abc ab_ ab", "ab", {0, 0}, WHOLE, WHOLE, WORD,
+                   false, true, {8, 0}},
+        // The start column begins the examined part, so it counts as a word start.
+        SearchCase{"WholeWordAtStartColumn", "xab", "ab", {1, 0}, WHOLE, WHOLE, WORD, false,
+                   true, {1, 0}},
+        SearchCase{"FoldsCase", "x ab", "AB", {0, 0}, WHOLE, WHOLE, 0, false, true, {2, 0}},
+        SearchCase{"MatchCaseRefuses", "x ab", "AB", {0, 0}, WHOLE, WHOLE, CASE, true, false,
+                   {}},
+        SearchCase{"MatchCaseFinds", "ab AB", "AB", {0, 0}, WHOLE, WHOLE, CASE, false, true,
+                   {3, 0}},
+        SearchCase{"FoldsUtf8Letters", "x CAF\xc3\x89", "caf\xc3\xa9", {0, 0}, WHOLE, WHOLE, 0,
+                   false, true, {2, 0}},
+        SearchCase{"FoldingKeepsColumns", "\xc3\xa9\xc3\xa9 ab", "AB", {0, 0}, WHOLE, WHOLE, 0,
+                   false, true, {5, 0}},
+        SearchCase{"NextLine", "ab\r\nxx\r\n  ab", "ab", {1, 0}, WHOLE, WHOLE, 0, false, true,
+                   {2, 2}},
+        SearchCase{"NeverAcrossLines", "a\r\nb", "a\r\nb", {0, 0}, WHOLE, WHOLE, 0, true, false,
+                   {}},
+        SearchCase{"DownWithoutWrapStops", "ab\r\nx\r\nab", "ab", {1, 2}, WHOLE, WHOLE, 0, false,
+                   false, {}},
+        SearchCase{"DownWrapsToTheFirst", "x\r\nab\r\nab", "ab", {1, 2}, WHOLE, WHOLE, 0, true,
+                   true, {0, 1}},
+        SearchCase{"WrapFindsTheOnlyMatchAgain", "x ab", "ab", {3, 0}, WHOLE, WHOLE, 0, true,
+                   true, {2, 0}},
+        SearchCase{"EmptyTextFindsNothing", "ab", "", {0, 0}, WHOLE, WHOLE, 0, true, false, {}},
+        SearchCase{"EmptyBufferFindsNothing", "", "a", {0, 0}, WHOLE, WHOLE, 0, true, false, {}},
+        // Up: on the start line right of the start column, then each earlier line's first.
+        SearchCase{"UpFromTheMiddle", TEN_LINES, "ab", {0, 5}, WHOLE, WHOLE, UP, false, true,
+                   {0, 2}},
+        SearchCase{"UpAgainTakesTheRightOfTheCaret", TEN_LINES, "ab", {2, 2}, WHOLE, WHOLE, UP,
+                   false, true, {3, 2}},
+        SearchCase{"UpThenContinuesUpward", TEN_LINES, "l", {2, 2}, WHOLE, WHOLE, UP, false,
+                   true, {0, 1}},
+        SearchCase{"UpWithoutWrapStops", TEN_LINES, "ab", {5, 2}, WHOLE, WHOLE, UP, false,
+                   false, {}},
+        SearchCase{"UpWrapsFromTheLastLine", TEN_LINES, "ab", {5, 2}, WHOLE, WHOLE, UP, true,
+                   true, {1, 7}},
+        SearchCase{"UpWholeWord", TEN_LINES, "ab", {9, 9}, WHOLE, WHOLE, UP | WORD, true, true,
+                   {0, 2}},
+        // A block: lines 1 to 3, ending at column 3 of line 3.
+        SearchCase{"BlockFromItsBegin", "ab\r\nxx ab\r\ncd\r\nzzzab", "ab", {0, 0}, {0, 1},
+                   {3, 3}, 0, false, true, {3, 1}},
+        SearchCase{"BlockEndColumnExcludes", "ab\r\nxx ab\r\ncd\r\nzzzab", "ab", {4, 1}, {0, 1},
+                   {3, 3}, 0, false, false, {}},
+        SearchCase{"BlockWrapsToItsBegin", "ab\r\nxx ab\r\ncd\r\nzzzab", "ab", {4, 1}, {0, 1},
+                   {3, 3}, 0, true, true, {3, 1}},
+        SearchCase{"BlockMatchBeforeEndColumn", "ab\r\nxx ab\r\ncd\r\nzzzab", "ab", {4, 1},
+                   {0, 1}, {4, 3}, 0, false, true, {3, 3}},
+        SearchCase{"BlockBeginColumn", "ab ab ab", "ab", {0, 0}, {1, 0}, {8, 0}, 0, false, true,
+                   {3, 0}},
+        SearchCase{"EmptyBlock", "ab", "ab", {0, 0}, {0, 0}, {0, 0}, 0, true, false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextSearchBuffer, RepeatedFindNextWalksAndWraps) {
+    CTextBuffer buffer;
+    const std::string text = "ab x\r\nab ab\r\n\r\nend ab";
+    buffer.LoadFromMemory(text.data(), text.size(), LINEBREAK_DOS);
+    CTextSearch search(buffer);
+    const TextPos expected[] = {{0, 0}, {0, 1}, {3, 1}, {4, 3}, {0, 0}};
+    TextPos caret(0, 0);
+    for (const TextPos& want : expected) {
+        TextPos found;
+        ASSERT_TRUE(search.FindText("AB", caret, 0, true, found));
+        EXPECT_EQ(found, want);
+        caret = TextPos(found.x + 2, found.y);  // the caret ends after the highlighted match
+    }
+}
+
+}  // namespace
+}  // namespace quillet
