@@ -215,6 +215,11 @@ void COutputListModel::Scroll(OutputScroll request, int nThumb) {
     }
 }
 
+const std::string& COutputListModel::Line(int n) const {
+    static const std::string strNone;
+    return n >= 0 && n < LineCount() ? m_aLines[static_cast<size_t>(n)] : strNone;
+}
+
 void COutputListModel::Changed() {
     if (m_pObserver) m_pObserver->OnOutputChanged();
 }

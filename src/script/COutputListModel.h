@@ -13,7 +13,8 @@
 
 namespace quillet {
 
-/// Starts a colour code inside a line: this byte, a text index, optionally "," and a background index.
+/// Starts a colour code inside a line: this byte, a text index, optionally ","
+/// and a background index.
 constexpr char OUTPUT_CODE_CHAR = '\x03';
 /// Ends a row inside a wrapped copy of a line (a line may also hold it itself).
 constexpr char OUTPUT_ROW_BREAK = '\x1e';
@@ -30,7 +31,8 @@ struct OutputColour {
 /// The 16 colours that colour-code indices select.
 extern const std::array<OutputColour, 16> OUTPUT_PALETTE;
 
-/// True when index has a palette entry; codes with other indices (16 to 99, negative) change nothing.
+/// True when index has a palette entry; codes with other indices (16 to 99, negative)
+/// change nothing.
 inline bool IsPaletteIndex(int nIndex) { return nIndex >= 0 && nIndex < 16; }
 
 /// What one colour code says: -1 for an index that the code does not give.
@@ -85,7 +87,9 @@ struct OutputRow {
 };
 
 /// Scroll-bar requests; the scroll position is always the bottom line.
-enum class OutputScroll { LINE_UP, LINE_DOWN, PAGE_UP, PAGE_DOWN, THUMB_TRACK, THUMB_POSITION, TOP, BOTTOM };
+enum class OutputScroll {
+    LINE_UP, LINE_DOWN, PAGE_UP, PAGE_DOWN, THUMB_TRACK, THUMB_POSITION, TOP, BOTTOM
+};
 
 /// Told whenever the lines or the bottom line change, so the window can set its scroll bar
 /// (range 0 .. LineCount() - 1, position BottomLine()) and repaint.
@@ -112,7 +116,8 @@ public:
 
     int BottomLine() const { return m_nBottomLine; }
     int LineCount() const { return static_cast<int>(m_aLines.size()); }
-    const std::string& Line(int n) const { return m_aLines[static_cast<size_t>(n)]; }
+    /// Line n, or an empty text when there is no such line.
+    const std::string& Line(int n) const;
 
     /// Lays out the rows to paint, bottom-up from BottomLine(): each line wrapped to nWidth, its
     /// rows above those of the line after it, until the client top is passed. Rows may start

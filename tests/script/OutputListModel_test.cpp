@@ -131,6 +131,8 @@ TEST_F(OutputListModelTest, StartsEmptyAndFollowsTheNewestLine) {
     AddLines(1, 5);
     EXPECT_EQ(m_model.BottomLine(), 4);
     EXPECT_EQ(m_model.Line(0), "first");
+    EXPECT_EQ(m_model.Line(5), "");  // out of range reads give nothing
+    EXPECT_EQ(m_model.Line(-1), "");
 }
 
 TEST_F(OutputListModelTest, TheLine1001RemovesLineZeroAndKeepsFollowing) {

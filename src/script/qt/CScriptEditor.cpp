@@ -18,13 +18,14 @@ using Sci = QsciScintillaBase;
 
 // The component's published numbers, which the settings below rely on.
 static_assert(Sci::SCI_GETLENGTH == 2006 && Sci::SCI_GETTEXT == 2182 && Sci::SCI_SETTEXT == 2181);
-static_assert(Sci::SCI_REPLACESEL == 2170 && Sci::SCI_GOTOPOS == 2025 && Sci::SCI_SETSAVEPOINT == 2014);
+static_assert(Sci::SCI_REPLACESEL == 2170 && Sci::SCI_GOTOPOS == 2025);
+static_assert(Sci::SCI_SETSAVEPOINT == 2014 && Sci::SCI_TEXTWIDTH == 2276);
 static_assert(Sci::SCI_SETLEXER == 4001 && Sci::SCI_SETKEYWORDS == 4005 && Sci::SCLEX_CPP == 3);
 static_assert(Sci::STYLE_LINENUMBER == 33 && Sci::STYLE_BRACELIGHT == 34 && Sci::SC_EOL_CR == 1);
 
 constexpr int SCRIPT_CODE_PAGE_UTF8 = 65001;
 constexpr int SCRIPT_FONT_POINTS = 10;
-constexpr int SCRIPT_MARGIN_SYMBOL_WIDTH = 16;
+constexpr long SCRIPT_MARGIN_SYMBOL_WIDTH = 16;
 constexpr int SCRIPT_LAST_STYLE = 127;
 
 // Styles of the C-like lexer and their text colours.
@@ -89,7 +90,8 @@ void CScriptEditor::SetupStyles() {
     SendScintilla(SCI_SETCARETPERIOD, 400);
 
     for (const StyleColour& s : SCRIPT_STYLE_COLOURS)
-        SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(s.nStyle), ColourRef(s.r, s.g, s.b));
+        SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(s.nStyle),
+                      ColourRef(s.r, s.g, s.b));
     SendScintilla(SCI_STYLESETBOLD, static_cast<unsigned long>(STYLE_BRACELIGHT), 1L);
 
     SendScintilla(SCI_CONVERTEOLS, static_cast<unsigned long>(SC_EOL_CR));
@@ -228,7 +230,8 @@ int CScriptEditor::LineNumberChars() const {
 }
 
 int CScriptEditor::LineNumberMarginWidth() const {
-    const long nNineWidth = SendScintilla(SCI_TEXTWIDTH, static_cast<uintptr_t>(STYLE_LINENUMBER), "9");
+    const long nNineWidth =
+        SendScintilla(SCI_TEXTWIDTH, static_cast<uintptr_t>(STYLE_LINENUMBER), "9");
     return LineNumberChars() * static_cast<int>(nNineWidth) + 4;
 }
 
@@ -241,12 +244,12 @@ void CScriptEditor::SetDisplayLineNumbers(bool bOn) {
 
 void CScriptEditor::SetDisplaySelectionMargin(bool bOn) {
     m_bSelectionMargin = bOn;
-    SendScintilla(SCI_SETMARGINWIDTHN, 1UL, static_cast<long>(bOn ? SCRIPT_MARGIN_SYMBOL_WIDTH : 0));
+    SendScintilla(SCI_SETMARGINWIDTHN, 1UL, bOn ? SCRIPT_MARGIN_SYMBOL_WIDTH : 0L);
 }
 
 void CScriptEditor::SetDisplayFoldMargin(bool bOn) {
     m_bFoldMargin = bOn;
-    SendScintilla(SCI_SETMARGINWIDTHN, 2UL, static_cast<long>(bOn ? SCRIPT_MARGIN_SYMBOL_WIDTH : 0));
+    SendScintilla(SCI_SETMARGINWIDTHN, 2UL, bOn ? SCRIPT_MARGIN_SYMBOL_WIDTH : 0L);
 }
 
 void CScriptEditor::SetFontName(int nStyle, const std::string& strFace) {

@@ -19,7 +19,9 @@ protected:
         m_list.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_list));
     }
-    QImage Paint() { return m_list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QImage Paint() {
+        return m_list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
     // Pixels of the row band [nTop, nTop + line height) in columns [x0, x1) that are colour c.
     int CountPixels(const QImage& img, int nTop, int x0, int x1, QColor c, int nTolerance = 0) {
         int n = 0;
@@ -84,18 +86,21 @@ TEST_F(OutputListTest, ALongLineWrapsIntoRowsOfItsColours) {
     QTest::qWait(1);
     m_list.AddLine(C + "00,04one two three four five six seven eight nine ten");
     // measured with the font, and with the fixed-pitch rule when the font has fixed pitch
-    for (const QFont& font : {QFont(m_list.font()), QFontDatabase::systemFont(QFontDatabase::FixedFont)}) {
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (const QFont& font : {QFont(m_list.font()), fixed}) {
         m_list.setFont(font);
         const QImage img = Paint();
         const QColor clrRed(255, 0, 0);
         int nRows = 0;
-        while (BottomRowTop(img, nRows) >= 0 && CountPixels(img, BottomRowTop(img, nRows), 0, 3, clrRed) > 0)
+        while (BottomRowTop(img, nRows) >= 0 &&
+               CountPixels(img, BottomRowTop(img, nRows), 0, 3, clrRed) > 0)
             ++nRows;
         EXPECT_GE(nRows, 3) << font.family().toStdString();  // every row of the line starts on red
         EXPECT_EQ(CountPixels(img, BottomRowTop(img, nRows), 0, img.width(), clrRed), 0);
         // no row runs into the right edge: the break is at a blank before it
         for (int r = 0; r < nRows; ++r)
-            EXPECT_EQ(CountPixels(img, BottomRowTop(img, r), img.width() - 2, img.width(), clrRed), 0)
+            EXPECT_EQ(CountPixels(img, BottomRowTop(img, r), img.width() - 2, img.width(), clrRed),
+                      0)
                 << "row " << r << " " << font.family().toStdString();
     }
 }

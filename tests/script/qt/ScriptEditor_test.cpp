@@ -196,7 +196,8 @@ TEST_F(ScriptEditorTest, SaveFileReportsEveryFailure) {
 }
 
 TEST_F(ScriptEditorTest, MarginsAreSetUpAndTheNumberMarginIsNotWidenedLater) {
-    const long nNine = m_editor.SendScintilla(Sci::SCI_TEXTWIDTH, uintptr_t{Sci::STYLE_LINENUMBER}, "9");
+    const long nNine =
+        m_editor.SendScintilla(Sci::SCI_TEXTWIDTH, uintptr_t{Sci::STYLE_LINENUMBER}, "9");
     ASSERT_GT(nNine, 0);
     EXPECT_EQ(Send(Sci::SCI_GETMARGINWIDTHN, 0), 3 * nNine + 4);  // fits three digits
     EXPECT_EQ(Send(Sci::SCI_GETMARGINWIDTHN, 1), 16);
