@@ -1,0 +1,366 @@
+// The folder pane with a real document: selection reads folders, start path, context menu.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
+
+#include "core/CQuilletDoc.h"
+#include "platform/CMemorySettings.h"
+#include "platform/CPosixFileSystem.h"
+#include "platform/CScriptedPrompt.h"
+#include "platform/IClipboard.h"
+#include "shell/CFolderPaneDialog.h"
+#include "shell/CQuilletViewList.h"
+#include "shell/FolderPath.h"
+#include "support/TempFolder.h"
+
+namespace quillet {
+
+namespace {
+
+/// Records every launch and answers as told.
+class CFakeLauncher : public IDesktopLauncher {
+public:
+    LaunchResult OpenUrl(const QUrl& url) override {
+        m_aUrls.push_back(url);
+        return m_nOpenResult;
+    }
+    LaunchResult StartDetached(const QString& program, const QStringList& args,
+                               const QString& workDir) override {
+        m_aStarts.push_back({program, args, workDir});
+        return m_nStartResult;
+    }
+    QString FindExecutable(const QString& name) override {
+        auto it = m_mapPrograms.find(name);
+        return it == m_mapPrograms.end() ? QString() : it->second;
+    }
+
+    struct Start {
+        QString strProgram;
+        QStringList aArgs;
+        QString strWorkDir;
+    };
+    LaunchResult m_nOpenResult = LAUNCH_OK;
+    LaunchResult m_nStartResult = LAUNCH_OK;
+    std::map<QString, QString> m_mapPrograms;
+    std::vector<QUrl> m_aUrls;
+    std::vector<Start> m_aStarts;
+};
+
+class CMemoryClipboard : public IClipboard {
+public:
+    bool GetText(std::string& text) override {
+        text = m_strText;
+        return true;
+    }
+    bool SetText(const std::string& text) override {
+        m_strText = text;
+        return true;
+    }
+    std::string m_strText;
+};
+
+std::vector<std::string> BufferLines(const CTextBuffer& buffer) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < buffer.LineCount(); ++i)
+        lines.emplace_back(buffer.LineText(i), size_t(buffer.LineLength(i)));
+    return lines;
+}
+
+class FolderPaneTest : public ::testing::Test {
+protected:
+    FolderPaneTest() {
+        m_strOldHome = qgetenv("HOME");
+        qputenv("HOME", QByteArray::fromStdString(m_Home.Path()));
+        m_Home.WriteFile("photos/b.jpg");
+        m_Home.WriteFile("photos/A.jpg");
+        m_Home.MakeFolder("photos/holiday");
+        m_Home.WriteFile("deep/er/est/file.txt");
+        m_Home.WriteFile("notes.txt");
+        m_Home.WriteFile(".config/app/settings.conf");
+        m_Doc.OnNewDocument();
+    }
+    ~FolderPaneTest() override { qputenv("HOME", m_strOldHome); }
+
+    /// Makes the pane and records, after each selection, the folder the document read.
+    CFolderPaneDialog& MakePane(const std::string& startPath) {
+        m_pPane = std::make_unique<CFolderPaneDialog>(&m_Doc, m_Services);
+        QObject::connect(m_pPane->Tree(), &QTreeWidget::currentItemChanged, m_pPane.get(),
+                         [this] { m_aRead.push_back(m_Doc.m_strFolder); });
+        m_pPane->InitDialog(startPath);
+        return *m_pPane;
+    }
+    std::string Selected() const { return CFolderTree::ItemPath(m_pPane->Tree()->currentItem()); }
+    QTreeWidgetItem* Item(const std::string& path) {
+        CFolderTree* tree = m_pPane->Tree();
+        QTreeWidgetItem* at = tree->topLevelItem(0);
+        for (const std::string& part : SplitFolderPath(path.substr(m_Home.Path().size()))) {
+            tree->FillChildren(at);
+            at = tree->FindChild(at, part);
+            if (at == nullptr) return nullptr;
+        }
+        return at;
+    }
+
+    test::TempFolder m_Home;
+    QByteArray m_strOldHome;
+    CPosixFileSystem m_FileSystem;
+    CScriptedPrompt m_Prompt;
+    CMemorySettings m_Settings;
+    CMemoryClipboard m_Clipboard;
+    CFakeLauncher m_Launcher;
+    FolderPaneServices m_Services{m_Prompt, m_Settings, m_Clipboard, m_Launcher};
+    CQuilletDoc m_Doc{m_FileSystem, m_Prompt, m_Settings};
+    std::unique_ptr<CFolderPaneDialog> m_pPane;
+    std::vector<std::string> m_aRead;
+};
+
+}  // namespace
+
+TEST_F(FolderPaneTest, SelectingAFolderReadsItsFilesIntoTheDocument) {
+    MakePane("");
+    EXPECT_EQ(m_Doc.m_pFolderPane, m_pPane.get());
+    // The first root is selected, which reads the home folder.
+    EXPECT_EQ(Selected(), m_Home.Path());
+    EXPECT_EQ(m_Doc.m_aOriginalNames, std::vector<std::string>{"notes.txt"});
+
+    QTreeWidgetItem* photos = Item(m_Home / "photos");
+    ASSERT_NE(photos, nullptr);
+    EXPECT_FALSE(CFolderTree::IsFilled(photos));
+    m_pPane->Tree()->setCurrentItem(photos);
+    EXPECT_EQ(m_Doc.m_strFolder, m_Home / "photos/");
+    EXPECT_EQ(m_Doc.m_aOriginalNames, (std::vector<std::string>{"A.jpg", "b.jpg"}));
+    EXPECT_EQ(BufferLines(m_Doc.m_TextBuffer), (std::vector<std::string>{"A.jpg", "b.jpg"}));
+    // Selecting an item that was never expanded fills its children.
+    EXPECT_TRUE(CFolderTree::IsFilled(photos));
+    EXPECT_EQ(photos->childCount(), 1);
+    EXPECT_TRUE(m_Prompt.Messages().empty());
+}
+
+TEST_F(FolderPaneTest, AFolderThatCannotBeReadLeavesTheBufferAsItWas) {
+    MakePane(m_Home / "photos/");
+    QTreeWidgetItem* holiday = Item(m_Home / "photos/holiday");
+    ASSERT_NE(holiday, nullptr);
+    std::filesystem::remove(m_Home / "photos/holiday");
+    m_pPane->Tree()->setCurrentItem(holiday);
+    EXPECT_EQ(m_Doc.m_strFolder, m_Home / "photos/holiday/");
+    EXPECT_TRUE(m_Doc.m_aOriginalNames.empty());
+    EXPECT_EQ(BufferLines(m_Doc.m_TextBuffer), (std::vector<std::string>{"A.jpg", "b.jpg"}));
+    EXPECT_TRUE(m_Prompt.Messages().empty());
+}
+
+TEST_F(FolderPaneTest, ReloadFolderReachesThePaneAndReadsTheFolderAgain) {
+    MakePane(m_Home / "photos/");
+    m_Home.WriteFile("photos/c.jpg");
+    m_Doc.ReloadFolder();
+    EXPECT_EQ(m_Doc.m_aOriginalNames, (std::vector<std::string>{"A.jpg", "b.jpg", "c.jpg"}));
+    m_pPane.reset();
+    EXPECT_EQ(m_Doc.m_pFolderPane, nullptr) << "the document keeps a dangling pane";
+}
+
+TEST_F(FolderPaneTest, StartPathOpensTheFolderItNames) {
+    struct Case {
+        const char* pszStart;  // below the home folder
+        const char* pszSelected;
+    };
+    const Case cases[] = {
+        {"photos/A.jpg", "photos/"},             // a file: its folder
+        {"photos", ""},                          // a folder without "/": its parent
+        {"photos/", "photos/"},                  // with "/": itself
+        {"photos/holiday/", "photos/holiday/"},  // two levels
+        {".config/app/settings.conf", ".config/app/"},  // through a hidden folder
+        {"photos/./holiday/../A.jpg", "photos/"},
+    };
+    for (const Case& c : cases) {
+        m_aRead.clear();
+        MakePane(m_Home / c.pszStart);
+        EXPECT_EQ(Selected(), m_Home / c.pszSelected) << c.pszStart;
+        EXPECT_EQ(m_Doc.m_strFolder, m_Home / c.pszSelected) << c.pszStart;
+        EXPECT_TRUE(m_Prompt.Messages().empty()) << c.pszStart;
+    }
+    // The hidden folder on the way is in the tree now; its hidden siblings are not.
+    m_Home.MakeFolder(".cache");
+    MakePane(m_Home / ".config/app/");
+    EXPECT_NE(Item(m_Home / ".config"), nullptr);
+    EXPECT_EQ(Item(m_Home / ".cache"), nullptr);
+}
+
+TEST_F(FolderPaneTest, DeepStartPathReadsEveryFolderOnTheWay) {
+    MakePane(m_Home / "deep/er/est/file.txt");
+    // The home root first (the tree starts on it), then each level.
+    EXPECT_EQ(m_aRead, (std::vector<std::string>{m_Home.Path(), m_Home / "deep/",
+                                                 m_Home / "deep/er/", m_Home / "deep/er/est/"}));
+    EXPECT_EQ(m_Doc.m_aOriginalNames, std::vector<std::string>{"file.txt"});
+    // Each level on the way is open, so the selection is visible.
+    EXPECT_TRUE(Item(m_Home / "deep")->isExpanded());
+    EXPECT_TRUE(Item(m_Home / "deep/er")->isExpanded());
+}
+
+TEST_F(FolderPaneTest, StartPathOutsideHomeGoesThroughTheFileSystemRoot) {
+    test::TempFolder other;
+    other.WriteFile("inside/x.txt");
+    if (other.Path().rfind(m_Home.Path(), 0) == 0) GTEST_SKIP() << "temporary folders nest";
+    MakePane(other / "inside/x.txt");
+    EXPECT_EQ(Selected(), other / "inside/");
+    std::vector<std::string> expected = {m_Home.Path(), "/"};
+    std::string folder = "/";
+    for (const std::string& part : SplitFolderPath(other / "inside/"))
+        expected.push_back(folder += part + "/");
+    EXPECT_EQ(m_aRead, expected);
+    EXPECT_EQ(m_Doc.m_aOriginalNames, std::vector<std::string>{"x.txt"});
+}
+
+TEST_F(FolderPaneTest, MissingFolderShowsFolderNotFoundAndLeavesTheFirstRoot) {
+    MakePane(m_Home / "gone/file.txt");
+    ASSERT_EQ(m_Prompt.Messages().size(), 1u);
+    const CScriptedPrompt::Message& message = m_Prompt.Messages()[0];
+    EXPECT_EQ(message.strText, m_Home / "gone");
+    EXPECT_EQ(message.strCaption, "Folder not found");
+    EXPECT_EQ(message.icon, PromptIcon::Stop);
+    EXPECT_EQ(m_pPane->Tree()->currentItem(), m_pPane->Tree()->topLevelItem(0));
+    EXPECT_EQ(m_Doc.m_strFolder, m_Home.Path());
+}
+
+TEST_F(FolderPaneTest, MissingComponentLeavesTheDeepestFolderFoundSelected) {
+    MakePane("");
+    EXPECT_FALSE(m_pPane->OpenPath(m_Home / "deep/er/missing/"));
+    EXPECT_EQ(Selected(), m_Home / "deep/er/");
+    EXPECT_EQ(m_Doc.m_strFolder, m_Home / "deep/er/");
+}
+
+TEST_F(FolderPaneTest, LastPathIsUsedWithoutACommandLine) {
+    m_Settings.SetString("Settings", "LastPath", m_Home / "photos/");
+    MakePane("");
+    EXPECT_EQ(Selected(), m_Home / "photos/");
+    EXPECT_EQ(m_Doc.m_aOriginalNames, (std::vector<std::string>{"A.jpg", "b.jpg"}));
+    // The command line wins over it.
+    MakePane(m_Home / "deep/er/");
+    EXPECT_EQ(Selected(), m_Home / "deep/er/");
+}
+
+TEST(FolderPaneStartFolder, CutsBeforeTheLastSlash) {
+    CMemorySettings settings;
+    settings.SetString("Settings", "LastPath", "/saved/");
+    struct Case {
+        const char* pszStart;
+        const char* pszFolder;
+    };
+    const Case cases[] = {
+        {"/a/b/file.txt", "/a/b"}, {"/a/b", "/a"},  {"/a/b/", "/a/b"}, {"/file", "/"},
+        {"/", "/"},                {"rel", "rel"}, {"", "/saved/"},
+        {"/My Files/two words.txt", "/My Files"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CFolderPaneDialog::StartFolder(c.pszStart, settings), c.pszFolder) << c.pszStart;
+}
+
+TEST_F(FolderPaneTest, RightClickSelectsAndReadsTheItemBeforeTheMenu) {
+    MakePane("");
+    CFolderTree* tree = m_pPane->Tree();
+    m_pPane->resize(300, 400);
+    m_pPane->show();
+    QApplication::processEvents();
+    QTreeWidgetItem* photos = Item(m_Home / "photos");
+    std::string readWhenShown;
+    QStringList entries;
+    m_pPane->SetMenuTracker([&](QMenu& menu, const QPoint&) -> QAction* {
+        readWhenShown = m_Doc.m_strFolder;
+        for (QAction* action : menu.actions()) entries << action->text();
+        return nullptr;
+    });
+    QPoint at = tree->visualItemRect(photos).center();
+    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &event);
+    EXPECT_EQ(readWhenShown, m_Home / "photos/");
+    EXPECT_EQ(tree->currentItem(), photos);
+    EXPECT_EQ(entries, (QStringList{"Open in File Manager", "Open Terminal Here", "Copy Path",
+                                    "Refresh"}));
+
+    // Below the last item there is nothing to act on: no menu.
+    readWhenShown.clear();
+    QPoint empty(5, tree->viewport()->height() - 2);
+    QContextMenuEvent none(QContextMenuEvent::Mouse, empty, tree->viewport()->mapToGlobal(empty));
+    QApplication::sendEvent(tree->viewport(), &none);
+    EXPECT_TRUE(readWhenShown.empty());
+}
+
+TEST_F(FolderPaneTest, MenuCommandsActOnTheFolder) {
+    MakePane(m_Home / "photos/");
+    QTreeWidgetItem* photos = Item(m_Home / "photos");
+    m_pPane->SetMenuTracker([](QMenu& menu, const QPoint&) { return menu.actions().at(0); });
+    m_pPane->ShowContextMenu(photos, {});
+    ASSERT_EQ(m_Launcher.m_aUrls.size(), 1u);
+    EXPECT_EQ(m_Launcher.m_aUrls[0], QUrl::fromLocalFile(QString::fromStdString(m_Home / "photos")));
+
+    m_Launcher.m_mapPrograms = {{"konsole", "/usr/bin/konsole"}, {"xterm", "/usr/bin/xterm"}};
+    EXPECT_EQ(m_pPane->InvokeCommand(FolderCommand::OpenTerminal, photos), LAUNCH_OK);
+    ASSERT_EQ(m_Launcher.m_aStarts.size(), 1u);
+    EXPECT_EQ(m_Launcher.m_aStarts[0].strProgram, "/usr/bin/konsole");
+    EXPECT_TRUE(m_Launcher.m_aStarts[0].aArgs.isEmpty());
+    EXPECT_EQ(m_Launcher.m_aStarts[0].strWorkDir, QString::fromStdString(m_Home / "photos/"));
+
+    EXPECT_EQ(m_pPane->InvokeCommand(FolderCommand::CopyPath, photos), LAUNCH_OK);
+    EXPECT_EQ(m_Clipboard.m_strText, m_Home / "photos");
+
+    m_Home.MakeFolder("photos/2024");
+    EXPECT_EQ(m_pPane->InvokeCommand(FolderCommand::Refresh, photos), LAUNCH_OK);
+    ASSERT_EQ(photos->childCount(), 2);
+    EXPECT_EQ(photos->child(0)->text(0), "2024");
+    EXPECT_TRUE(m_Prompt.Messages().empty());
+}
+
+TEST_F(FolderPaneTest, CommandThatCannotStartShowsInvokeCommandFailed) {
+    MakePane(m_Home / "photos/");
+    QTreeWidgetItem* photos = Item(m_Home / "photos");
+    struct Case {
+        FolderCommand command;
+        LaunchResult openResult;
+        LaunchResult startResult;
+        bool bTerminalFound;
+        const char* pszMessage;
+    };
+    const Case cases[] = {
+        {FolderCommand::OpenTerminal, LAUNCH_OK, LAUNCH_OK, false, "InvokeCommand failed. hr=2"},
+        {FolderCommand::OpenTerminal, LAUNCH_OK, EACCES, true, "InvokeCommand failed. hr=d"},
+        {FolderCommand::OpenInFileManager, LAUNCH_FAILED, LAUNCH_OK, true,
+         "InvokeCommand failed. hr=80004005"},
+    };
+    for (const Case& c : cases) {
+        m_Prompt.ClearRecord();
+        m_Launcher.m_nOpenResult = c.openResult;
+        m_Launcher.m_nStartResult = c.startResult;
+        m_Launcher.m_mapPrograms.clear();
+        if (c.bTerminalFound) m_Launcher.m_mapPrograms["xterm"] = "/usr/bin/xterm";
+        EXPECT_NE(m_pPane->InvokeCommand(c.command, photos), LAUNCH_OK);
+        EXPECT_EQ(m_Prompt.Texts(), std::vector<std::string>{c.pszMessage});
+    }
+}
+
+TEST_F(FolderPaneTest, ViewListMakesThePaneOnceOnItsFirstUpdate) {
+    CQuilletViewList view(m_Doc, m_Services);
+    EXPECT_EQ(view.FolderPane(), nullptr);
+    view.OnInitialUpdate(m_Home / "photos/b.jpg");
+    ASSERT_NE(view.FolderPane(), nullptr);
+    EXPECT_EQ(m_Doc.m_pFolderPane, view.FolderPane());
+    EXPECT_EQ(m_Doc.m_strFolder, m_Home / "photos/");
+    CFolderPaneDialog* pane = view.FolderPane();
+    view.OnInitialUpdate(m_Home / "deep/er/");
+    EXPECT_EQ(view.FolderPane(), pane);
+    EXPECT_EQ(m_Doc.m_strFolder, m_Home / "photos/");
+    // The pane covers the view at every size.
+    view.resize(320, 480);
+    view.show();
+    QApplication::processEvents();
+    EXPECT_EQ(pane->geometry(), view.rect());
+    EXPECT_EQ(pane->Tree()->geometry(), pane->rect());
+}
+
+}  // namespace quillet
