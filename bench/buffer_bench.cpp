@@ -1,5 +1,5 @@
-// Text buffer speed: loading a large folder's names, and typing whose cost must not grow with
-// the number of lines.
+// Text buffer speed: loading a large folder's names, typing whose cost must not grow with the
+// number of lines, and searching them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "editor/CTextBuffer.h"
+#include "editor/CTextSearch.h"
 
 namespace {
 
@@ -81,6 +82,21 @@ void BM_TypeIntoMiddleLine(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * CHARS_TYPED);
 }
 BENCHMARK(BM_TypeIntoMiddleLine)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+/// Find Next for a text that is nowhere: the whole text twice (wrap), folding every line.
+void BM_FindTextNoMatch(benchmark::State& state) {
+    const std::string text = MakeNames(int(state.range(0)));
+    CTextBuffer buffer;
+    buffer.LoadFromMemory(text.data(), text.size(), quillet::LINEBREAK_DETECT);
+    quillet::CTextSearch search(buffer);
+    for (auto _ : state) {
+        quillet::TextPos found;
+        benchmark::DoNotOptimize(search.FindText("img_x", quillet::TextPos(0, 50000),
+                                                 quillet::SEARCH_WHOLE_WORD, true, found));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
+}
+BENCHMARK(BM_FindTextNoMatch)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 /// The console output plus the real time of each run, to compare the two typing runs.
 class RatioReporter : public benchmark::ConsoleReporter {
