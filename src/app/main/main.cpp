@@ -1,13 +1,106 @@
-// The quillet program.
+// The quillet program: the main window on a folder, or --help.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QIcon>
+#include <QTimer>
+
+#include "app/CQuilletApp.h"
+#include "platform/CPosixFileSystem.h"
+#include "platform/qt/CQtClipboard.h"
+#include "platform/qt/CQtSettings.h"
+#include "platform/qt/CQtUserPrompt.h"
+
+namespace {
+
+const char* const HELP_TEXT =
+    "Usage: quillet [FOLDER]\n"
+    "\n"
+    "Renames many files at once. The plain files of FOLDER become the lines of a text\n"
+    "editor; edit the lines (typing, case commands, numbering, keystroke macros, Dided\n"
+    "Edoved scripts) and \"Apply\" renames every changed file. \"Undo Last Written Changes\"\n"
+    "reverses the last batch.\n"
+    "\n"
+    "The command line is taken as one path, its words joined by blanks; the part up to its\n"
+    "last \"/\" is opened, so a file path opens the file's folder:\n"
+    "  quillet ~/Photos/          opens Photos\n"
+    "  quillet ~/Photos           opens the folder that holds Photos\n"
+    "  quillet ~/Photos/a.jpg     opens Photos\n"
+    "Without a path the folder used last is opened.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help                 show this text and exit\n"
+    "  --screenshot FILE          (for developers) save a picture of the main window to FILE\n"
+    "                             once it is shown, then exit\n"
+    "\n"
+    "Settings are kept in ~/.config/Ashgrove/Quillet.conf.\n";
+
+bool HasDisplay() {
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    // The command-line mode (--script) is dispatched here, before any QApplication exists,
+    // once src/app/CCommandLine.h provides RunCommandLine.
+
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::puts("Usage: quillet [FOLDER]\n"
-                  "Renames the files of FOLDER by editing their names as lines of text.");
+        std::fputs(HELP_TEXT, stdout);
         return 0;
     }
-    std::puts("quillet: the main window is not built yet.");
-    return 0;
+    std::string screenshot;
+    std::vector<char*> args(argv, argv + argc);
+    if (args.size() > 1 && std::strcmp(args[1], "--screenshot") == 0) {
+        if (args.size() < 3) {
+            std::fputs("quillet: --screenshot needs a file name\n", stderr);
+            return 2;
+        }
+        screenshot = args[2];
+        args.erase(args.begin() + 1, args.begin() + 3);
+    }
+    if (!HasDisplay()) {
+        std::fputs("quillet: no display to open the window on (neither DISPLAY nor "
+                   "WAYLAND_DISPLAY is set).\nStart it from a desktop session, or see "
+                   "\"quillet --help\".\n",
+                   stderr);
+        return 2;
+    }
+
+    int qtArgc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    QApplication application(qtArgc, args.data());
+    QApplication::setOrganizationName("Ashgrove");
+    QApplication::setApplicationName("Quillet");
+    QApplication::setDesktopFileName("quillet");
+
+    quillet::CQtSettings settings;
+    quillet::CQtUserPrompt prompt;
+    quillet::CPosixFileSystem fileSystem;
+    quillet::CQtClipboard clipboard;
+    quillet::CQuilletApp app({settings, prompt, fileSystem, clipboard});
+    // QApplication has taken its own options (-style, -platform ...) out of the arguments.
+    if (!app.InitInstance(quillet::CQuilletApp::JoinCommandLine(qtArgc, args.data()))) return 1;
+    prompt.SetParent(app.MainFrame());
+    QApplication::setWindowIcon(app.MainFrame()->windowIcon());
+
+    if (!screenshot.empty()) {
+        QTimer::singleShot(1500, [&] {
+            const bool saved = app.MainFrame()->grab().save(QString::fromStdString(screenshot));
+            if (!saved) std::fprintf(stderr, "quillet: cannot write %s\n", screenshot.c_str());
+            QApplication::exit(saved ? 0 : 1);
+        });
+    }
+    const int result = QApplication::exec();
+    app.ExitInstance();
+    settings.Sync();
+    return result;
 }

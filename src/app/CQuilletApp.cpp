@@ -1,0 +1,90 @@
+// The application object: start-up, the factory of document, panes and frame, and exit.
+#include "app/CQuilletApp.h"
+
+#include <QLabel>
+
+#include "core/CQuilletDoc.h"
+#include "platform/IFileSystem.h"
+#include "platform/IUserPrompt.h"
+#include "shell/CShellExtension.h"
+
+namespace quillet {
+
+CQuilletApp::CQuilletApp(AppServices services) : m_Services(services) {}
+
+CQuilletApp::~CQuilletApp() { ExitInstance(); }
+
+std::string CQuilletApp::JoinCommandLine(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+bool CQuilletApp::InitInstance(const std::string& commandLine, bool show) {
+    // Nothing here needs OLE or a registry key: settings are ~/.config/Ashgrove/Quillet.conf.
+    if (!commandLine.empty()) m_strStartPath = commandLine;
+
+    m_pDocument = std::make_unique<CQuilletDoc>(m_Services.fileSystem, m_Services.prompt,
+                                                m_Services.settings);
+    FrameParts parts = CreatePanes(*m_pDocument);
+    parts.pDocument = m_pDocument.get();
+    parts.pApplication = this;
+    m_pMainFrame = std::make_unique<CMainFrame>(m_Services.settings, std::move(parts));
+    if (!m_pDocument->OnNewDocument()) {
+        m_pMainFrame.reset();
+        m_pDocument.reset();
+        return false;
+    }
+    InitialUpdate();
+    if (show) m_pMainFrame->show();
+    return true;
+}
+
+int CQuilletApp::ExitInstance() {
+    m_pMainFrame.reset();
+    m_pDocument.reset();
+    return 0;
+}
+
+FrameParts CQuilletApp::CreatePanes(CQuilletDoc& doc) {
+    (void)doc;
+    FrameParts parts;
+    parts.folderPane.pWidget = new QLabel("Folders");
+    parts.editor.pWidget = new QLabel("Names");
+    return parts;
+}
+
+void CQuilletApp::InitialUpdate() {}
+
+bool CQuilletApp::OnCommand(int id) {
+    switch (id) {
+    case ID_REGISTER_SHELL_EXT:
+    case ID_UNREGISTER_SHELL_EXT: {
+        const std::string program = m_Services.fileSystem.ProgramPath();
+        CShellExtension extension(CShellExtension::DefaultSourceFolder(program), program);
+        const std::string dataHome = CShellExtension::DefaultDataHome();
+        if (id == ID_REGISTER_SHELL_EXT) extension.OnRegisterShellExt(m_Services.prompt, dataHome);
+        else extension.OnUnregisterShellExt(m_Services.prompt, dataHome);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool CQuilletApp::OnUpdateCommand(int id, CommandState& state) {
+    switch (id) {
+    case ID_REGISTER_SHELL_EXT:
+    case ID_UNREGISTER_SHELL_EXT:
+    case ID_APP_ABOUT:
+        state.bEnabled = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace quillet

@@ -1,0 +1,64 @@
+// The application: start-up in its order, the one document, its panes and the main window.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/CMainFrame.h"
+#include "platform/CommandIds.h"
+
+namespace quillet {
+
+class CQuilletDoc;
+class IClipboard;
+class IFileSystem;
+class ISettings;
+class IUserPrompt;
+
+/// The platform services the program runs on; the program passes the real ones, tests theirs.
+struct AppServices {
+    ISettings& settings;
+    IUserPrompt& prompt;
+    IFileSystem& fileSystem;
+    IClipboard& clipboard;
+};
+
+class CQuilletApp : public ICommandTarget {
+public:
+    explicit CQuilletApp(AppServices services);
+    ~CQuilletApp() override;
+
+    /// Start-up: keeps commandLine as the start path, creates the document, the panes and the
+    /// frame, and shows the frame when show is set. False when the document cannot start.
+    bool InitInstance(const std::string& commandLine, bool show = true);
+    /// Exit: the frame goes first, then the document, which writes its settings.
+    int ExitInstance();
+
+    /// The command line exactly as given (arguments joined by blanks), or empty.
+    const std::string& StartPath() const { return m_strStartPath; }
+    CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
+    CQuilletDoc* Document() const { return m_pDocument.get(); }
+
+    /// About (57664), Register and UnRegister Shell Extension (32796, 32797).
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, CommandState& state) override;
+
+    /// Joins the arguments after the program name with single blanks.
+    static std::string JoinCommandLine(int argc, char** argv);
+
+protected:
+    /// The factory of the two panes and the editor's search, for a document.
+    virtual FrameParts CreatePanes(CQuilletDoc& doc);
+    /// Runs after the frame exists: the panes' first update (the folder pane opens the start
+    /// path or the last folder).
+    virtual void InitialUpdate();
+
+    AppServices m_Services;
+
+private:
+    std::string m_strStartPath;
+    std::unique_ptr<CQuilletDoc> m_pDocument;
+    std::unique_ptr<CMainFrame> m_pMainFrame;
+};
+
+}  // namespace quillet
