@@ -1,0 +1,351 @@
+// The command-line mode: run a script over names or over a folder without any window.
+#include "app/CCommandLine.h"
+
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "core/CQuilletDoc.h"
+#include "platform/CMemorySettings.h"
+#include "platform/CPosixFileSystem.h"
+#include "platform/IMessagePump.h"
+#include "platform/IUserPrompt.h"
+#include "script/CBasic.h"
+#include "script/CScriptRunner.h"
+#include "script/IOutputSink.h"
+
+namespace quillet {
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string Trim(const std::string& text) {
+    size_t start = 0, end = text.size();
+    while (start < end && IsBlank(text[start])) ++start;
+    while (end > start && IsBlank(text[end - 1])) --end;
+    return text.substr(start, end - start);
+}
+
+/// A line of the output list, colour codes removed: byte 3, one or two digits, and
+/// optionally a comma with one or two more.
+std::string StripColourCodes(const std::string& line) {
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::string text;
+    for (size_t i = 0; i < line.size();) {
+        if (line[i] != '\x03') {
+            text += line[i++];
+            continue;
+        }
+        ++i;
+        for (int n = 0; n < 2 && i < line.size() && isDigit(line[i]); ++n) ++i;
+        if (i + 1 < line.size() && line[i] == ',' && isDigit(line[i + 1])) {
+            ++i;
+            for (int n = 0; n < 2 && i < line.size() && isDigit(line[i]); ++n) ++i;
+        }
+    }
+    return text;
+}
+
+/// The output list of the dialog, written to standard error.
+class CStreamOutput : public IOutputSink {
+public:
+    CStreamOutput(std::ostream& err, bool quiet) : m_Err(err), m_bQuiet(quiet) {}
+    void AddLine(const std::string& line) override {
+        if (!m_bQuiet) m_Err << StripColourCodes(line) << '\n';
+    }
+
+private:
+    std::ostream& m_Err;
+    bool m_bQuiet;
+};
+
+/// Message boxes become lines on standard error, answered OK; the apply question is
+/// answered Yes (the --apply flag said so) and is not counted as a message.
+class CStreamPrompt : public IUserPrompt {
+public:
+    explicit CStreamPrompt(std::ostream& err) : m_Err(err) {}
+    int MessageCount() const { return m_nMessages; }
+
+protected:
+    PromptAnswer ShowMessage(const std::string& text, PromptButtons buttons, PromptIcon,
+                             const std::string&) override {
+        if (buttons == PromptButtons::YesNo) return PromptAnswer::Yes;
+        m_Err << text << '\n';
+        ++m_nMessages;
+        return PromptAnswer::Ok;
+    }
+    void DoBeep(BeepKind) override {}
+
+private:
+    std::ostream& m_Err;
+    int m_nMessages = 0;
+};
+
+/// Turns the stop flag (Ctrl+C) into the Stop button.
+class CFlagPump : public IMessagePump {
+public:
+    CFlagPump(const volatile std::sig_atomic_t* flag, CScriptRunner& runner) : m_pFlag(flag), m_Runner(runner) {}
+    void Pump() override {
+        if (m_pFlag != nullptr && *m_pFlag != 0) m_Runner.RequestStop();
+    }
+
+private:
+    const volatile std::sig_atomic_t* m_pFlag;
+    CScriptRunner& m_Runner;
+};
+
+bool ReadAll(const std::string& path, std::istream& in, std::string& text) {
+    if (path == "-") {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return !in.bad();
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+/// Lines ended by LF or CR LF, each as it stands; a last line without an end counts too.
+std::vector<std::string> SplitNamesFile(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (end < text.size() && !line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+struct Options {
+    std::string strScript;
+    std::string strNames;
+    std::string strFolder;
+    bool bHaveNames = false;
+    bool bHaveFolder = false;
+    bool bApply = false;
+    bool bQuiet = false;
+    int nSort = SORT_BY_NAME;
+};
+
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::ostream& err) {
+    bool haveScript = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) {
+                err << "quillet: " << arg << " needs a value\n";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        if (arg == "--script") {
+            if (!value(options.strScript)) return false;
+            haveScript = true;
+        } else if (arg == "--names") {
+            if (!value(options.strNames)) return false;
+            options.bHaveNames = true;
+        } else if (arg == "--sort") {
+            std::string mode;
+            if (!value(mode)) return false;
+            if (mode == "name") {
+                options.nSort = SORT_BY_NAME;
+            } else if (mode == "disk") {
+                options.nSort = SORT_AS_ON_DISK;
+            } else {
+                err << "quillet: --sort takes \"name\" or \"disk\", not \"" << mode << "\"\n";
+                return false;
+            }
+        } else if (arg == "--apply") {
+            options.bApply = true;
+        } else if (arg == "--quiet") {
+            options.bQuiet = true;
+        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+            err << "quillet: unknown option " << arg << "\n";
+            return false;
+        } else if (!options.bHaveFolder) {
+            options.strFolder = arg;
+            options.bHaveFolder = true;
+        } else {
+            err << "quillet: more than one folder given\n";
+            return false;
+        }
+    }
+    if (!haveScript) {
+        err << "quillet: --script FILE is missing\n";
+        return false;
+    }
+    if (options.bHaveNames == options.bHaveFolder) {
+        err << "quillet: give either --names FILE or a FOLDER\n";
+        return false;
+    }
+    if (options.bHaveNames && (options.bApply || options.nSort != SORT_BY_NAME)) {
+        err << "quillet: --apply and --sort work on a FOLDER, not on --names\n";
+        return false;
+    }
+    return true;
+}
+
+/// Test Run Script over the lines of a names file.
+int RunOverNamesFile(const Options& options, const std::string& script, std::istream& in,
+                     std::ostream& out, std::ostream& err, const volatile std::sig_atomic_t* stopFlag) {
+    std::string text;
+    if (!ReadAll(options.strNames, in, text)) {
+        err << "quillet: cannot read the names file " << options.strNames << "\n";
+        return CLI_USAGE;
+    }
+    std::string source;
+    for (const std::string& line : SplitNamesFile(text)) source += line + "\r\n";
+
+    CBasic basic;
+    CStreamOutput output(err, options.bQuiet);
+    CStreamPrompt prompt(err);
+    CScriptRunner runner(basic, output);
+    CFlagPump pump(stopFlag, runner);
+    basic.SetUserPrompt(&prompt);
+    CScriptRunner::RegisterTestFunction(basic);
+    basic.Reset();
+    runner.SetMessagePump(&pump);
+    CScriptRunner::Result result =
+        runner.RunOverNames(source, script, CScriptRunner::Finish::TestRun);
+    for (const std::string& line : CScriptRunner::SplitLines(result.strText)) out << line << '\n';
+    return result.bSucceeded ? CLI_OK : CLI_SCRIPT_ERROR;
+}
+
+/// Run Script over a folder's names; previews or applies the result.
+int RunOverFolder(const Options& options, const std::string& script, std::ostream& out,
+                  std::ostream& err, const volatile std::sig_atomic_t* stopFlag) {
+    CPosixFileSystem fileSystem;
+    CStreamPrompt prompt(err);
+    CMemorySettings settings;
+    CQuilletDoc doc(fileSystem, prompt, settings);
+    doc.m_nSortMode = options.nSort;
+    doc.OnNewDocument();
+    if (!doc.LoadFolder(options.strFolder)) {
+        err << "quillet: cannot read the folder " << options.strFolder << "\n";
+        return CLI_USAGE;
+    }
+
+    // The names as the name editor hands them to the script: each line trimmed.
+    CTextBuffer& buffer = doc.m_TextBuffer;
+    std::string names;
+    for (int i = 0; i < buffer.LineCount(); ++i) {
+        if (i > 0) names += "\r\n";
+        names += Trim(std::string(buffer.LineText(i), size_t(buffer.LineLength(i))));
+    }
+    while (!names.empty() && IsBlank(names.back())) names.pop_back();
+
+    CBasic basic;
+    CStreamOutput output(err, options.bQuiet);
+    CScriptRunner runner(basic, output);
+    CFlagPump pump(stopFlag, runner);
+    basic.SetUserPrompt(&prompt);
+    CScriptRunner::RegisterTestFunction(basic);
+    basic.Reset();
+    runner.SetMessagePump(&pump);
+    CScriptRunner::Result result =
+        runner.RunOverNames(names, script, CScriptRunner::Finish::RunScript);
+    if (!result.bSucceeded) return CLI_SCRIPT_ERROR;
+
+    if (options.bApply) {
+        // The result replaces the edited lines, as the dialog's OK does, then Apply runs.
+        int last = buffer.LineCount() - 1;
+        buffer.DeleteText(nullptr, 0, 0, last, buffer.LineLength(last), ACTION_UNKNOWN);
+        int endLine = 0, endChar = 0;
+        buffer.InsertText(nullptr, 0, 0, result.strText.c_str(), endLine, endChar,
+                          ACTION_UNKNOWN);
+        doc.OnApplyChanges();
+        return prompt.MessageCount() > 0 ? CLI_MESSAGES : CLI_OK;
+    }
+
+    // Preview: what Apply would do, message for message, without touching the disk.
+    std::vector<std::string> lines = CScriptRunner::SplitLines(result.strText + "\r\n");
+    if (result.strText.empty()) lines.assign(1, "");
+    const size_t count = doc.m_aOriginalNames.size();
+    if (lines.size() < count) {
+        prompt.MessageBox("For some reason there are less lines than in original!\nAborting!");
+    } else if (lines.size() > count) {
+        prompt.MessageBox("For some reason there are more lines than in original!\nAborting!");
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            const std::string& name = doc.m_aOriginalNames[i];
+            if (lines[i].empty() || lines[i] == name) continue;
+            std::string trimmed = Trim(lines[i]);
+            if (trimmed.empty()) {
+                prompt.MessageBox("An Empty Line?");
+                continue;
+            }
+            if (trimmed == name) continue;
+            out << name << '\t' << trimmed << '\n';
+        }
+    }
+    return prompt.MessageCount() > 0 ? CLI_MESSAGES : CLI_OK;
+}
+
+volatile std::sig_atomic_t g_nStop = 0;
+
+extern "C" void OnInterrupt(int) { g_nStop = 1; }
+
+}  // namespace
+
+bool IsCommandLineMode(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--script") == 0) return true;
+    return false;
+}
+
+const char* CommandLineHelp() {
+    return "Command-line mode (no window is opened):\n"
+           "  quillet --script FILE --names FILE\n"
+           "      Runs the script as \"Test Run Script\" over the lines of the names file\n"
+           "      (\"-\" reads standard input). Each new name goes to standard output, the\n"
+           "      progress and script output to standard error.\n"
+           "  quillet --script FILE [--sort name|disk] [--apply] [--quiet] FOLDER\n"
+           "      Runs the script as \"Run Script\" over the plain files of FOLDER (sorted by\n"
+           "      name unless --sort disk). Without --apply it lists each file that would be\n"
+           "      renamed as the old name, a tab and the new name; with --apply it renames\n"
+           "      them as \"Apply Changes to Folder\" does. On a script error nothing is\n"
+           "      renamed. Messages go to standard error; --quiet leaves out the progress.\n"
+           "      Ctrl+C stops the run before the next file, as the Stop button does.\n"
+           "  Exit status: 0 done, 1 script error, 2 bad arguments or unreadable file or\n"
+           "  folder, 3 done with messages (such as a refused rename).\n";
+}
+
+int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err, const volatile std::sig_atomic_t* stopFlag) {
+    Options options;
+    if (!ParseOptions(args, options, err)) {
+        err << "Try quillet --help.\n";
+        return CLI_USAGE;
+    }
+    std::string script;
+    if (options.strScript == "-" && options.strNames == "-") {
+        err << "quillet: the script and the names cannot both come from standard input\n";
+        return CLI_USAGE;
+    }
+    if (!ReadAll(options.strScript, in, script)) {
+        err << "quillet: cannot read the script file " << options.strScript << "\n";
+        return CLI_USAGE;
+    }
+    if (options.bHaveNames) return RunOverNamesFile(options, script, in, out, err, stopFlag);
+    return RunOverFolder(options, script, out, err, stopFlag);
+}
+
+int RunCommandLine(int argc, char** argv) {
+    std::signal(SIGINT, OnInterrupt);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::ios::sync_with_stdio(false);
+    return RunCommandLine(args, std::cin, std::cout, std::cerr, &g_nStop);
+}
+
+}  // namespace quillet

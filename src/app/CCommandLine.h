@@ -1,0 +1,31 @@
+// The command-line mode: run a script over names or over a folder without any window.
+#pragma once
+
+#include <csignal>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace quillet {
+
+/// Exit statuses of the command-line mode.
+enum CommandLineStatus : int {
+    CLI_OK = 0,
+    CLI_SCRIPT_ERROR = 1,
+    CLI_USAGE = 2,      ///< bad arguments, or a file or folder that cannot be read
+    CLI_MESSAGES = 3,   ///< the run went through, but messages were shown (refused renames...)
+};
+
+/// True when the arguments ask for the command-line mode (one of them is "--script").
+bool IsCommandLineMode(int argc, char** argv);
+/// The part of --help that describes the command-line mode.
+const char* CommandLineHelp();
+
+/// Runs the mode on args (without the program name). Ctrl+C handling is the caller's: a stop
+/// request is read through stopFlag, when given, before every file and inside long scripts.
+int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err, const volatile std::sig_atomic_t* stopFlag = nullptr);
+/// main()'s entry: standard streams, and Ctrl+C acting as the Stop button.
+int RunCommandLine(int argc, char** argv);
+
+}  // namespace quillet

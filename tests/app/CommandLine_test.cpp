@@ -1,0 +1,130 @@
+// The command-line mode end to end: names files, folders, preview, apply, errors.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/CCommandLine.h"
+#include "support/TempFolder.h"
+
+namespace quillet {
+namespace {
+
+struct Outcome {
+    int nStatus;
+    std::string strOut;
+    std::string strErr;
+};
+
+Outcome RunCli(std::vector<std::string> args, const std::string& input = {}) {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    int status = RunCommandLine(args, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        photos.WriteFile("b.TXT", "b");
+        photos.WriteFile("A.txt", "a");
+        photos.WriteFile("a.doc", "doc");
+        photos.MakeFolder("sub");
+    }
+    std::string Script(const std::string& text) {
+        scripts.WriteFile("s.txt", text);
+        return scripts / "s.txt";
+    }
+    test::TempFolder photos;
+    test::TempFolder scripts;
+};
+
+TEST_F(CommandLineTest, NamesFileFromStandardInputWithBothLineEnds) {
+    Outcome o = RunCli({"--script", Script("FileName = UCase(FileName)"), "--names", "-"},
+                    "one.txt\r\ntwo\nthree.\n");
+    EXPECT_EQ(o.nStatus, CLI_OK);
+    EXPECT_EQ(o.strOut, "ONE.txt\nTWO\nTHREE.\n");
+    EXPECT_NE(o.strErr.find(">Script Test START\n>FileCount=3\n>Processing File1: one.txt\n"),
+              std::string::npos)
+        << o.strErr;
+    EXPECT_EQ(o.strErr.find('\x03'), std::string::npos);
+}
+
+TEST_F(CommandLineTest, ScriptErrorInANamesRunExitsOne) {
+    Outcome o = RunCli({"--script", Script("x = 1 / 0"), "--names", "-"}, "a\n");
+    EXPECT_EQ(o.nStatus, CLI_SCRIPT_ERROR);
+    EXPECT_EQ(o.strOut, "a\n");
+    EXPECT_NE(o.strErr.find(">Error on line:1 Divizion by zero"), std::string::npos) << o.strErr;
+}
+
+TEST_F(CommandLineTest, PreviewListsChangesAndRenamesNothing) {
+    Outcome o = RunCli({"--script", Script("FileExt = LCase(FileExt)"), "--quiet", photos.Path()});
+    EXPECT_EQ(o.nStatus, CLI_OK) << o.strErr;
+    EXPECT_EQ(o.strOut, "b.TXT\tb.txt\n");
+    EXPECT_EQ(o.strErr, "");
+    EXPECT_TRUE(photos.Exists("b.TXT"));
+    EXPECT_FALSE(photos.Exists("b.txt"));
+}
+
+TEST_F(CommandLineTest, ApplyRenamesAsApplyChangesDoes) {
+    Outcome o = RunCli({"--script", Script("FileName = \"n\" + Format(FileNumber, 2)"), "--apply",
+                     "--quiet", photos.Path()});
+    EXPECT_EQ(o.nStatus, CLI_OK) << o.strErr;
+    // Sorted by name: a.doc, A.txt, b.TXT.
+    EXPECT_EQ(photos.ReadFile("n01.doc"), "doc");
+    EXPECT_EQ(photos.ReadFile("n02.txt"), "a");
+    EXPECT_EQ(photos.ReadFile("n03.TXT"), "b");
+    EXPECT_TRUE(photos.Exists("sub"));
+}
+
+TEST_F(CommandLineTest, SortAsOnDiskIsAccepted) {
+    Outcome o = RunCli({"--script", Script("a = 1"), "--sort", "disk", photos.Path()});
+    EXPECT_EQ(o.nStatus, CLI_OK) << o.strErr;
+    EXPECT_EQ(o.strOut, "");
+}
+
+TEST_F(CommandLineTest, RefusedRenameIsAMessageAndExitThree) {
+    // Every file gets the same new name: the second and third are refused.
+    Outcome o = RunCli({"--script", Script("FileName = \"same\"\r\nFileExt = \"x\""), "--apply",
+                     "--quiet", photos.Path()});
+    EXPECT_EQ(o.nStatus, CLI_MESSAGES);
+    EXPECT_NE(o.strErr.find(photos / "same.x" + "\nfile already exist!\n"), std::string::npos)
+        << o.strErr;
+    EXPECT_TRUE(photos.Exists("same.x"));
+    int files = int(photos.Exists("a.doc")) + int(photos.Exists("A.txt")) +
+                int(photos.Exists("b.TXT"));
+    EXPECT_EQ(files, 2);
+}
+
+TEST_F(CommandLineTest, ScriptErrorInAFolderRunRenamesNothing) {
+    Outcome o = RunCli({"--script", Script("FileName = \"x\"\r\nif FileNumber == 2 then\r\n"
+                                        "y = 1 / 0\r\nendif"),
+                     "--apply", photos.Path()});
+    EXPECT_EQ(o.nStatus, CLI_SCRIPT_ERROR);
+    EXPECT_NE(o.strErr.find(" Errors in Script! - nothing was done"), std::string::npos);
+    EXPECT_TRUE(photos.Exists("a.doc"));
+    EXPECT_TRUE(photos.Exists("A.txt"));
+    EXPECT_TRUE(photos.Exists("b.TXT"));
+}
+
+TEST_F(CommandLineTest, UsageErrorsAndUnreadableFiles) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--names", "-"}, "--script FILE is missing"},
+        {{"--script", "/nonexistent/s.txt", "--names", "-"}, "/nonexistent/s.txt"},
+        {{"--script", "-", "--names", "/nonexistent/n.txt"}, "/nonexistent/n.txt"},
+        {{"--script", "-", "/nonexistent/folder/"}, "/nonexistent/folder/"},
+        {{"--script", "-", "--sort", "size", "x"}, "--sort"},
+        {{"--script", "-"}, "either --names FILE or a FOLDER"},
+        {{"--script", "-", "--bogus", "x"}, "--bogus"},
+    };
+    for (const Case& c : cases) {
+        Outcome o = RunCli(c.args, "a = 1");
+        EXPECT_EQ(o.nStatus, CLI_USAGE) << c.message;
+        EXPECT_NE(o.strErr.find(c.message), std::string::npos) << o.strErr;
+    }
+}
+
+}  // namespace
+}  // namespace quillet
