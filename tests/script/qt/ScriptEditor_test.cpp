@@ -4,6 +4,7 @@
 #include "support/TempFolder.h"
 
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -121,6 +122,17 @@ TEST_F(ScriptEditorTest, EnterInsertsACarriageReturnOnly) {
     m_editor.SetScriptText("other");
     ASSERT_TRUE(m_editor.LoadFile(strPath));
     EXPECT_EQ(m_editor.ScriptText(), "a\rb");
+}
+
+TEST_F(ScriptEditorTest, TypedCharactersArriveAsUtf8) {
+    m_editor.SetScriptText("");
+    QTest::keyClicks(&m_editor, "print \"");
+    for (const char* p : {"\xc3\xa9", "\xe2\x82\xac"}) {  // keys that QTest cannot name
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8(p));
+        QCoreApplication::sendEvent(&m_editor, &press);
+    }
+    QTest::keyClick(&m_editor, '"');
+    EXPECT_EQ(m_editor.ScriptText(), "print \"\xc3\xa9\xe2\x82\xac\"");
 }
 
 TEST_F(ScriptEditorTest, SetupConvertsExistingLineEndsToCarriageReturns) {
