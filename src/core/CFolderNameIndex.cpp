@@ -24,6 +24,7 @@ bool CFolderNameIndex::Contains(const std::string& path) {
 }
 
 void CFolderNameIndex::NoteMoved(const std::string& oldPath, const std::string& newPath) {
+    if (m_mapFolders.empty()) return;  // nothing listed yet: the usual case
     std::string folder, name;
     SplitPath(oldPath, folder, name);
     if (auto it = m_mapFolders.find(folder); it != m_mapFolders.end()) it->second.erase(name);

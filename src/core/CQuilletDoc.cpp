@@ -3,6 +3,7 @@
 #include "core/CQuilletDoc.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -49,8 +50,19 @@ std::string_view Trim(std::string_view text) {
     return text.substr(start, end - start);
 }
 
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
+
+/// Whether the lower-cased copies are equal; decided without copies while the bytes are ASCII.
 bool IsCaseOnly(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && LowerCaseName(a) == LowerCaseName(b);
+    if (a.size() != b.size()) return false;  // lower-casing keeps the length
+    for (size_t i = 0; i < a.size(); ++i) {
+        char ca = a[i], cb = b[i];
+        if (ca == cb) continue;
+        if ((static_cast<unsigned char>(ca) | static_cast<unsigned char>(cb)) >= 0x80)
+            return LowerCaseName(a) == LowerCaseName(b);
+        if (LowerAscii(ca) != LowerAscii(cb)) return false;
+    }
+    return true;
 }
 
 /// Sorts by the lower-cased names, byte-wise; equal names keep the order as read, which is
@@ -58,19 +70,19 @@ bool IsCaseOnly(const std::string& a, const std::string& b) {
 void SortByName(std::vector<std::string>& names) {
     struct Key {
         std::string strLower;
-        std::string strName;
+        uint32_t nIndex;
     };
-    std::vector<Key> keys;
-    keys.reserve(names.size());
-    for (std::string& name : names) {
-        Key key;
-        LowerCaseNameInto(name, key.strLower);
-        key.strName = std::move(name);
-        keys.push_back(std::move(key));
+    std::vector<Key> keys(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        LowerCaseNameInto(names[i], keys[i].strLower);
+        keys[i].nIndex = uint32_t(i);
     }
     std::stable_sort(keys.begin(), keys.end(),
                      [](const Key& a, const Key& b) { return a.strLower < b.strLower; });
-    for (size_t i = 0; i < keys.size(); ++i) names[i] = std::move(keys[i].strName);
+    std::vector<std::string> sorted;
+    sorted.reserve(names.size());
+    for (const Key& key : keys) sorted.push_back(std::move(names[key.nIndex]));
+    names = std::move(sorted);
 }
 
 /// A batch's exact-name index lives while the batch runs.
@@ -179,6 +191,8 @@ void CQuilletDoc::OnApplyChanges() {
 
     m_aWrittenOld.clear();
     m_aWrittenNew.clear();
+    m_aWrittenOld.reserve(nameCount);
+    m_aWrittenNew.reserve(nameCount);
     {
         IndexScope scope(m_pNameIndex, m_FileSystem);
         std::string oldPath, newPath, landedAt;

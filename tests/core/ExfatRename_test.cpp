@@ -35,19 +35,25 @@ protected:
 };
 
 TEST_F(ExfatRename, ACaseOnlyRenameGivesTheNewSpellingAndUndoGivesTheOldOne) {
-    MakeFiles({"Photo.JPG", "Notes.TXT"});
+    MakeFiles({"Photo.JPG", "Notes.TXT", "\xc3\x84rger"});
     LoadVolume();
     Rename("Photo.JPG", "photo.jpg");
     Rename("Notes.TXT", "NOTES.txt");
+    Rename("\xc3\x84rger", "\xc3\xa4rger");  // Ä to ä: the volume folds these too
     int listings = m_FileSystem.m_nListings;
     Apply();
     EXPECT_EQ(m_Prompt.Texts().size(), 1u);
-    EXPECT_EQ(VolumeContents(), (Files{{"photo.jpg", "Photo.JPG"}, {"NOTES.txt", "Notes.TXT"}}));
+    EXPECT_EQ(VolumeContents(), (Files{{"photo.jpg", "Photo.JPG"},
+                                       {"NOTES.txt", "Notes.TXT"},
+                                       {"\xc3\xa4rger", "\xc3\x84rger"}}));
     EXPECT_EQ(m_FileSystem.m_nListings, listings + 2) << "one exact-name listing, one reload";
-    EXPECT_EQ(Doc().m_aWrittenNew, (Texts{m_strRoot + "NOTES.txt", m_strRoot + "photo.jpg"}));
+    EXPECT_EQ(Doc().m_aWrittenNew, (Texts{m_strRoot + "NOTES.txt", m_strRoot + "photo.jpg",
+                                          m_strRoot + "\xc3\xa4rger"}));
     Undo();
     EXPECT_EQ(m_Prompt.Texts().size(), 1u);
-    EXPECT_EQ(VolumeContents(), (Files{{"Photo.JPG", "Photo.JPG"}, {"Notes.TXT", "Notes.TXT"}}));
+    EXPECT_EQ(VolumeContents(), (Files{{"Photo.JPG", "Photo.JPG"},
+                                       {"Notes.TXT", "Notes.TXT"},
+                                       {"\xc3\x84rger", "\xc3\x84rger"}}));
 }
 
 TEST_F(ExfatRename, AnotherSpellingOfATakenNameIsRefused) {

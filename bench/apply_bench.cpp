@@ -1,0 +1,168 @@
+// Applying 10,000 renames in one folder, against the floor of a bare loop of renameat2 calls
+// on the same number of files; the ratio ends the output.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include "core/CQuilletDoc.h"
+#include "core/IFolderPane.h"
+#include "platform/CMemorySettings.h"
+#include "platform/CPosixFileSystem.h"
+#include "platform/CScriptedPrompt.h"
+
+namespace {
+
+constexpr int FILE_COUNT = 10000;
+
+/// A folder of FILE_COUNT files whose names alternate between two spellings, one per
+/// iteration: "photo_000001.jpg" and "renamed_000001.jpg".
+class BenchFolder {
+public:
+    BenchFolder() {
+        std::string root = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+        if (const char* tmp = std::getenv("QUILLET_BENCH_DIR")) root = tmp;
+        std::string pattern = root + "/quillet-apply-bench-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (mkdtemp(name.data()) == nullptr) std::abort();
+        m_strPath = std::string(name.data()) + "/";
+        for (int i = 0; i < FILE_COUNT; ++i) {
+            int fd = open((m_strPath + Name(false, i)).c_str(), O_CREAT | O_WRONLY, 0644);
+            if (fd < 0) std::abort();
+            close(fd);
+        }
+    }
+    ~BenchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_strPath, ec);
+    }
+    const std::string& Path() const { return m_strPath; }
+    static std::string Name(bool renamed, int i) {
+        char name[64];
+        std::snprintf(name, sizeof name, renamed ? "renamed_%06d.jpg" : "photo_%06d.jpg", i);
+        return name;
+    }
+    /// Which spelling the files have now; flips with every batch.
+    bool m_bRenamed = false;
+
+private:
+    std::string m_strPath;
+};
+
+void BM_FloorRenameat2Loop(benchmark::State& state) {
+    BenchFolder folder;
+    std::vector<std::string> first, second;
+    for (int i = 0; i < FILE_COUNT; ++i) {
+        first.push_back(folder.Path() + BenchFolder::Name(false, i));
+        second.push_back(folder.Path() + BenchFolder::Name(true, i));
+    }
+    for (auto _ : state) {
+        const auto& from = folder.m_bRenamed ? second : first;
+        const auto& to = folder.m_bRenamed ? first : second;
+        for (int i = 0; i < FILE_COUNT; ++i) {
+            if (renameat2(AT_FDCWD, from[size_t(i)].c_str(), AT_FDCWD, to[size_t(i)].c_str(),
+                          RENAME_NOREPLACE) != 0)
+                state.SkipWithError("renameat2 failed");
+        }
+        folder.m_bRenamed = !folder.m_bRenamed;
+    }
+    state.SetItemsProcessed(state.iterations() * FILE_COUNT);
+}
+BENCHMARK(BM_FloorRenameat2Loop)->Unit(benchmark::kMillisecond);
+
+class CBenchPane : public quillet::IFolderPane {
+public:
+    explicit CBenchPane(quillet::CQuilletDoc& doc) : m_Doc(doc) {}
+    bool LoadFolder(const std::string& path) override { return m_Doc.LoadFolder(path); }
+
+private:
+    quillet::CQuilletDoc& m_Doc;
+};
+
+/// range(0) = 1 reads the folder again at the end, as the program does with its folder pane.
+void BM_ApplyChanges(benchmark::State& state) {
+    BenchFolder folder;
+    quillet::CPosixFileSystem fileSystem;
+    quillet::CScriptedPrompt prompt;
+    quillet::CMemorySettings settings;
+    quillet::CQuilletDoc doc(fileSystem, prompt, settings);
+    CBenchPane pane(doc);
+    doc.OnNewDocument();
+    if (state.range(0) != 0) doc.m_pFolderPane = &pane;
+    for (auto _ : state) {
+        state.PauseTiming();
+        doc.m_nSortMode = quillet::SORT_BY_NAME;
+        doc.LoadFolder(folder.Path());
+        // Every line edited to the other spelling, as a script run would leave the buffer.
+        std::string text;
+        for (int i = 0; i < FILE_COUNT; ++i) {
+            if (i > 0) text += "\r\n";
+            text += BenchFolder::Name(!folder.m_bRenamed, i);
+        }
+        std::vector<std::string> names = doc.m_aOriginalNames;
+        doc.m_TextBuffer.Clear();
+        doc.m_TextBuffer.ReferenceLines = names;
+        doc.m_TextBuffer.LoadFromMemory(text.data(), text.size(), quillet::LINEBREAK_DOS);
+        prompt.ClearRecord();
+        state.ResumeTiming();
+
+        doc.OnApplyChanges();
+
+        state.PauseTiming();
+        if (prompt.Messages().size() != 1 || doc.m_aWrittenOld.size() != size_t(FILE_COUNT))
+            state.SkipWithError("the apply did not rename every file");
+        folder.m_bRenamed = !folder.m_bRenamed;
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * FILE_COUNT);
+}
+BENCHMARK(BM_ApplyChanges)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyChanges)->Arg(1)->Unit(benchmark::kMillisecond);
+
+/// Keeps each benchmark's time so the ratios can be printed in the same run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_mapTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+    }
+    double Time(const std::string& name) const {
+        auto it = m_mapTimes.find(name);
+        return it == m_mapTimes.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_mapTimes;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double floor = reporter.Time("BM_FloorRenameat2Loop");
+    double apply = reporter.Time("BM_ApplyChanges/0");
+    double withReload = reporter.Time("BM_ApplyChanges/1");
+    if (floor > 0 && apply > 0)
+        std::printf("ratio OnApplyChanges / floor: %.2f (goal: 1.20 or less)\n", apply / floor);
+    if (floor > 0 && withReload > 0)
+        std::printf("ratio OnApplyChanges with the reload of the folder / floor: %.2f\n",
+                    withReload / floor);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,139 @@
+// Reading a folder of 100,000 files into the name list and the buffer, against the floor of a
+// bare readdir loop plus a stable sort of the lower-cased names; the ratio ends the output.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/CQuilletDoc.h"
+#include "platform/CMemorySettings.h"
+#include "platform/CPosixFileSystem.h"
+#include "platform/CScriptedPrompt.h"
+
+namespace {
+
+constexpr int FILE_COUNT = 100000;
+
+/// The folder, made once, in memory where /dev/shm exists so the disk is not measured.
+class BenchFolder {
+public:
+    BenchFolder() {
+        std::string root = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+        if (const char* tmp = std::getenv("QUILLET_BENCH_DIR")) root = tmp;
+        std::string pattern = root + "/quillet-folder-bench-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (mkdtemp(name.data()) == nullptr) std::abort();
+        m_strPath = std::string(name.data()) + "/";
+        // Mixed case and a shuffled creation order, so the sort has real work to do.
+        std::vector<int> order(FILE_COUNT);
+        for (int i = 0; i < FILE_COUNT; ++i) order[size_t(i)] = i;
+        std::shuffle(order.begin(), order.end(), std::mt19937(42));
+        for (int i : order) {
+            char file[64];
+            std::snprintf(file, sizeof file, i % 3 == 0 ? "IMG_%06d.JPG" : "img_%06d.jpg", i);
+            int fd = open((m_strPath + file).c_str(), O_CREAT | O_WRONLY, 0644);
+            if (fd < 0) std::abort();
+            close(fd);
+        }
+        mkdir((m_strPath + "a sub-folder").c_str(), 0755);
+    }
+    ~BenchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_strPath, ec);
+    }
+    const std::string& Path() const { return m_strPath; }
+
+private:
+    std::string m_strPath;
+};
+
+BenchFolder* g_pFolder = nullptr;
+
+void BM_FloorReaddirAndSort(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<std::string> lowered;
+        DIR* dir = opendir(g_pFolder->Path().c_str());
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_type == DT_DIR) continue;
+            std::string name = entry->d_name;
+            for (char& c : name) {
+                if (c >= 'A' && c <= 'Z') c = char(c + 32);
+            }
+            lowered.push_back(std::move(name));
+        }
+        closedir(dir);
+        std::stable_sort(lowered.begin(), lowered.end());
+        benchmark::DoNotOptimize(lowered.data());
+    }
+    state.SetItemsProcessed(state.iterations() * FILE_COUNT);
+}
+BENCHMARK(BM_FloorReaddirAndSort)->Unit(benchmark::kMillisecond);
+
+void BM_LoadFolder(benchmark::State& state) {
+    quillet::CPosixFileSystem fileSystem;
+    quillet::CScriptedPrompt prompt;
+    quillet::CMemorySettings settings;
+    quillet::CQuilletDoc doc(fileSystem, prompt, settings);
+    doc.OnNewDocument();
+    doc.m_nSortMode = int(state.range(0));
+    for (auto _ : state) {
+        if (!doc.LoadFolder(g_pFolder->Path())) state.SkipWithError("cannot list the folder");
+    }
+    if (doc.m_TextBuffer.LineCount() != FILE_COUNT) state.SkipWithError("wrong line count");
+    state.SetItemsProcessed(state.iterations() * FILE_COUNT);
+}
+BENCHMARK(BM_LoadFolder)->Arg(quillet::SORT_BY_NAME)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFolder)->Arg(quillet::SORT_AS_ON_DISK)->Unit(benchmark::kMillisecond);
+
+/// Keeps each benchmark's time so the ratios can be printed in the same run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_mapTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+    }
+    double Time(const std::string& name) const {
+        auto it = m_mapTimes.find(name);
+        return it == m_mapTimes.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_mapTimes;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    BenchFolder folder;
+    g_pFolder = &folder;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double floor = reporter.Time("BM_FloorReaddirAndSort");
+    double byName = reporter.Time("BM_LoadFolder/0");
+    double onDisk = reporter.Time("BM_LoadFolder/1");
+    if (floor > 0 && byName > 0)
+        std::printf("ratio LoadFolder sorted by name / floor: %.2f (goal: 1.30 or less)\n",
+                    byName / floor);
+    if (floor > 0 && onDisk > 0)
+        std::printf("ratio LoadFolder as on disk / floor: %.2f\n", onDisk / floor);
+    benchmark::Shutdown();
+    return 0;
+}
