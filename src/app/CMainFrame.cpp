@@ -226,9 +226,13 @@ void CMainFrame::CreatePanes() {
     m_pSplitter->setStretchFactor(1, 1);
     m_pSplitter->setSizes({200, std::max(200, width() - 200)});
     setCentralWidget(m_pSplitter);
+    ActivateFolderPane();
+}
+
+void CMainFrame::ActivateFolderPane() {
     // The folder pane is the active view at start-up; commands still go to the editor.
-    m_pActivePane = folder;
-    FocusPane(folder);
+    m_pActivePane = m_Parts.folderPane.pWidget;
+    FocusPane(m_pActivePane);
 }
 
 // ---- command routing ----

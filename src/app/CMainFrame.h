@@ -81,6 +81,8 @@ public:
     void OnAppExit();
     /// F6 and Shift+F6.
     void ActivateNextPane(bool previous);
+    /// Makes the folder pane the active pane and gives it the focus, as at start-up.
+    void ActivateFolderPane();
 
     /// Where a window placed by "Frame" values goes; false when a value is missing.
     static bool PlacementFromSettings(const ISettings& settings, const ScreenMetrics& screen,

@@ -6,11 +6,14 @@
 #include "core/CQuilletDoc.h"
 #include "platform/IFileSystem.h"
 #include "platform/IUserPrompt.h"
+#include "shell/CDesktopLauncher.h"
+#include "shell/CQuilletViewList.h"
 #include "shell/CShellExtension.h"
 
 namespace quillet {
 
-CQuilletApp::CQuilletApp(AppServices services) : m_Services(services) {}
+CQuilletApp::CQuilletApp(AppServices services)
+    : m_Services(services), m_pLauncher(std::make_unique<CDesktopLauncher>()) {}
 
 CQuilletApp::~CQuilletApp() { ExitInstance(); }
 
@@ -44,20 +47,27 @@ bool CQuilletApp::InitInstance(const std::string& commandLine, bool show) {
 }
 
 int CQuilletApp::ExitInstance() {
+    m_pFolderPane = nullptr;
     m_pMainFrame.reset();
     m_pDocument.reset();
     return 0;
 }
 
 FrameParts CQuilletApp::CreatePanes(CQuilletDoc& doc) {
-    (void)doc;
     FrameParts parts;
-    parts.folderPane.pWidget = new QLabel("Folders");
+    m_pFolderPane = new CQuilletViewList(
+        doc, FolderPaneServices{m_Services.prompt, m_Services.settings, m_Services.clipboard,
+                                *m_pLauncher});
+    parts.folderPane.pWidget = m_pFolderPane;
     parts.editor.pWidget = new QLabel("Names");
     return parts;
 }
 
-void CQuilletApp::InitialUpdate() {}
+void CQuilletApp::InitialUpdate() {
+    // The folder pane opens the start path, else the folder used last.
+    if (m_pFolderPane != nullptr) m_pFolderPane->OnInitialUpdate(m_strStartPath, m_aFolderRoots);
+    m_pMainFrame->ActivateFolderPane();
+}
 
 bool CQuilletApp::OnCommand(int id) {
     switch (id) {

@@ -3,13 +3,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CMainFrame.h"
 #include "platform/CommandIds.h"
+#include "shell/CFolderTree.h"
 
 namespace quillet {
 
+class CDesktopLauncher;
 class CQuilletDoc;
+class CQuilletViewList;
 class IClipboard;
 class IFileSystem;
 class ISettings;
@@ -38,6 +42,10 @@ public:
     const std::string& StartPath() const { return m_strStartPath; }
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
     CQuilletDoc* Document() const { return m_pDocument.get(); }
+    CQuilletViewList* FolderPane() const { return m_pFolderPane; }
+
+    /// The folder tree's roots; empty (the default) means home, "/" and the mounted volumes.
+    void SetFolderRoots(std::vector<FolderRoot> roots) { m_aFolderRoots = std::move(roots); }
 
     /// About (57664), Register and UnRegister Shell Extension (32796, 32797).
     bool OnCommand(int id) override;
@@ -57,6 +65,9 @@ protected:
 
 private:
     std::string m_strStartPath;
+    std::vector<FolderRoot> m_aFolderRoots;
+    std::unique_ptr<CDesktopLauncher> m_pLauncher;
+    CQuilletViewList* m_pFolderPane = nullptr;  ///< owned by the frame
     std::unique_ptr<CQuilletDoc> m_pDocument;
     std::unique_ptr<CMainFrame> m_pMainFrame;
 };

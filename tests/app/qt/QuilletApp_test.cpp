@@ -1,0 +1,160 @@
+// Start-up and exit of the whole application on real folders and a real settings file.
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/CQuilletApp.h"
+#include "core/CQuilletDoc.h"
+#include "platform/CPosixFileSystem.h"
+#include "platform/CScriptedPrompt.h"
+#include "platform/qt/CQtClipboard.h"
+#include "platform/qt/CQtSettings.h"
+#include "support/TempFolder.h"
+
+namespace quillet {
+namespace {
+
+class QuilletAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* home = std::getenv("HOME");
+        m_strOldHome = home != nullptr ? home : "";
+        setenv("HOME", m_Home.Path().c_str(), 1);
+        m_Files.WriteFile("photos/b.jpg");
+        m_Files.WriteFile("photos/A.jpg");
+        m_Files.WriteFile("My Photos/x.png");
+        m_Files.WriteFile("top.txt");
+        OpenSettings();
+    }
+    void TearDown() override {
+        m_pApp.reset();
+        setenv("HOME", m_strOldHome.c_str(), 1);
+    }
+
+    void OpenSettings() {
+        m_pSettings.reset();
+        m_pSettings = std::make_unique<CQtSettings>(m_Home / "Quillet.conf");
+    }
+
+    /// Starts the program on the command line's words, its folder tree rooted at the files.
+    void Start(const std::vector<std::string>& words) {
+        std::vector<std::string> args = {"quillet"};
+        args.insert(args.end(), words.begin(), words.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        m_pApp = std::make_unique<CQuilletApp>(
+            AppServices{*m_pSettings, m_Prompt, m_FileSystem, m_Clipboard});
+        m_pApp->SetFolderRoots({FolderRoot{m_Files.Path(), "Files", QIcon()}});
+        ASSERT_TRUE(m_pApp->InitInstance(
+            CQuilletApp::JoinCommandLine(static_cast<int>(argv.size()), argv.data())));
+    }
+
+    std::vector<std::string> Lines() {
+        std::vector<std::string> lines;
+        CTextBuffer& buffer = m_pApp->Document()->m_TextBuffer;
+        for (int i = 0; i < buffer.LineCount(); ++i) lines.emplace_back(buffer.LineText(i), buffer.LineLength(i));
+        return lines;
+    }
+
+    test::TempFolder m_Home;
+    test::TempFolder m_Files;
+    std::string m_strOldHome;
+    std::unique_ptr<CQtSettings> m_pSettings;
+    CScriptedPrompt m_Prompt;
+    CPosixFileSystem m_FileSystem;
+    CQtClipboard m_Clipboard;
+    std::unique_ptr<CQuilletApp> m_pApp;
+};
+
+TEST_F(QuilletAppTest, CommandLineIsKeptRawAsTheStartPath) {
+    char program[] = "quillet", a[] = "/data/My", b[] = "Photos/", c[] = "\"quoted\"";
+    char* argv[] = {program, a, b, c};
+    EXPECT_EQ(CQuilletApp::JoinCommandLine(4, argv), "/data/My Photos/ \"quoted\"");
+    EXPECT_EQ(CQuilletApp::JoinCommandLine(1, argv), "");
+}
+
+TEST_F(QuilletAppTest, FirstStartWithoutSettingsOrStartPath) {
+    Start({});
+    EXPECT_EQ(m_pApp->StartPath(), "");
+    CMainFrame* frame = m_pApp->MainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Vintor's Quillet PRO");
+    EXPECT_NE(m_pApp->Document()->m_strFolder, m_Files / "photos/");
+    EXPECT_TRUE(m_Prompt.Messages().empty());
+}
+
+struct StartPathCase {
+    std::vector<std::string> aWords;  ///< below the files' folder, split as a shell would
+    const char* pszFolder;            ///< the folder read, below the files' folder
+    std::vector<std::string> aLines;
+};
+
+TEST_F(QuilletAppTest, StartPathOpensTheFolderBeforeItsLastSlash) {
+    const StartPathCase cases[] = {
+        {{"photos/"}, "photos/", {"A.jpg", "b.jpg"}},
+        {{"photos"}, "", {"top.txt"}},                 // a folder without "/": its parent
+        {{"photos/b.jpg"}, "photos/", {"A.jpg", "b.jpg"}},  // a file: its folder
+        {{"My", "Photos/"}, "My Photos/", {"x.png"}},  // words joined by a blank
+    };
+    for (const StartPathCase& c : cases) {
+        std::vector<std::string> words = c.aWords;
+        words[0] = m_Files.Path() + words[0];
+        Start(words);
+        EXPECT_EQ(m_pApp->Document()->m_strFolder, m_Files / c.pszFolder) << words[0];
+        EXPECT_EQ(Lines(), c.aLines) << words[0];
+        m_pApp.reset();
+    }
+    EXPECT_TRUE(m_Prompt.Messages().empty());
+}
+
+TEST_F(QuilletAppTest, StartWithSettingsRestoresPlacementAndLastFolder) {
+    m_pSettings->SetString("Settings", "LastPath", m_Files / "photos/");
+    m_pSettings->SetInt("Settings", "Sort", SORT_BY_NAME);
+    const int values[][2] = {{1, 0}, {40, 0}, {60, 0}, {540, 0}, {760, 0}};
+    const char* names[] = {"Status", "Top", "Left", "Bottom", "Right"};
+    for (int i = 0; i < 5; ++i) m_pSettings->SetInt("Frame", names[i], values[i][0]);
+    Start({});
+    const ScreenMetrics screen = CMainFrame::CurrentScreenMetrics();
+    EXPECT_EQ(m_pApp->MainFrame()->geometry(),
+              QRect(60 + screen.nWorkLeft, 40 + screen.nWorkTop, 700, 500));
+    EXPECT_EQ(m_pApp->Document()->m_strFolder, m_Files / "photos/");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"A.jpg", "b.jpg"}));
+}
+
+TEST_F(QuilletAppTest, ExitWritesTheDocumentsSettingsAndTheCloseBoxThePlacement) {
+    Start({m_Files / "photos/"});
+    m_pApp->MainFrame()->RouteCommand(ID_SORT_AS_ON_DISK);
+    m_pApp->MainFrame()->close();  // the window's close box
+    m_pApp->ExitInstance();
+    m_pSettings->Sync();
+    OpenSettings();  // read back from the file
+    EXPECT_EQ(m_pSettings->GetString("Settings", "LastPath"), m_Files / "photos/");
+    EXPECT_EQ(m_pSettings->GetInt("Settings", "Sort", -1), SORT_AS_ON_DISK);
+    for (const char* name : {"Status", "Top", "Left", "Bottom", "Right"})
+        EXPECT_TRUE(m_pSettings->Exists("Frame", name)) << name;
+}
+
+TEST_F(QuilletAppTest, CommandsOfTheDocumentFollowTheRoute) {
+    Start({m_Files / "photos/"});
+    CMainFrame* frame = m_pApp->MainFrame();
+    frame->UpdateCommandUi();
+    EXPECT_FALSE(frame->Action(ID_UNDO_WRITTEN_CHANGES)->isEnabled());  // empty batch
+    EXPECT_TRUE(frame->Action(ID_SORT_BY_NAME)->isChecked());
+
+    m_Files.WriteFile("photos/C.jpg");
+    frame->Action(ID_RELOAD)->trigger();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"A.jpg", "b.jpg", "C.jpg"}));
+    frame->Action(ID_SORT_AS_ON_DISK)->trigger();
+    EXPECT_TRUE(frame->Action(ID_SORT_AS_ON_DISK)->isChecked());
+    EXPECT_FALSE(frame->Action(ID_SORT_BY_NAME)->isChecked());
+}
+
+}  // namespace
+}  // namespace quillet
