@@ -1,4 +1,4 @@
-// The quillet program: the main window on a folder, or --help.
+// The quillet program: the main window on a folder, the command-line mode, or --help.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include "app/CCommandLine.h"
 #include "app/CQuilletApp.h"
 #include "platform/CPosixFileSystem.h"
 #include "platform/qt/CQtClipboard.h"
@@ -19,6 +20,7 @@ namespace {
 
 const char* const HELP_TEXT =
     "Usage: quillet [FOLDER]\n"
+    "       quillet --script FILE ...   (command-line mode, below)\n"
     "\n"
     "Renames many files at once. The plain files of FOLDER become the lines of a text\n"
     "editor; edit the lines (typing, case commands, numbering, keystroke macros, Dided\n"
@@ -37,7 +39,8 @@ const char* const HELP_TEXT =
     "  --screenshot FILE          (for developers) save a picture of the main window to FILE\n"
     "                             once it is shown, then exit\n"
     "\n"
-    "Settings are kept in ~/.config/Ashgrove/Quillet.conf.\n";
+    "Settings are kept in ~/.config/Ashgrove/Quillet.conf.\n"
+    "\n";
 
 bool HasDisplay() {
     auto set = [](const char* name) {
@@ -50,11 +53,12 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The command-line mode (--script) is dispatched here, before any QApplication exists,
-    // once src/app/CCommandLine.h provides RunCommandLine.
+    // The command-line mode needs no display, so it runs before any QApplication exists.
+    if (quillet::IsCommandLineMode(argc, argv)) return quillet::RunCommandLine(argc, argv);
 
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(HELP_TEXT, stdout);
+        std::fputs(quillet::CommandLineHelp(), stdout);
         return 0;
     }
     std::string screenshot;
