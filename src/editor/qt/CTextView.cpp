@@ -1,0 +1,1537 @@
+// The name editor's display view: margin, painting, caret, selection, scrolling, bookmarks.
+#include "editor/qt/CTextView.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "editor/qt/MarginImages.h"
+#include "editor/qt/Utf8Line.h"
+#include "platform/qt/CQtClipboard.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr const char* EMPTY_REFERENCE_TEXT = "   ...empty...";
+const QColor MARGIN_SEPARATOR(190, 190, 190);
+const QColor CHANGED_BACKGROUND(255, 255, 224);
+const QColor CHANGED_TEXT(0, 0, 64);
+
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+/// The margin's cursor: an arrow pointing up and to the right, the mirror of the usual one, so
+/// that the user sees that a click there acts on whole lines.
+QCursor MakeMarginCursor() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QPainterPath arrow;
+    arrow.moveTo(20, 1);
+    arrow.lineTo(20, 18);
+    arrow.lineTo(16, 14);
+    arrow.lineTo(12, 21);
+    arrow.lineTo(9, 19);
+    arrow.lineTo(13, 12.5);
+    arrow.lineTo(7.5, 12.5);
+    arrow.closeSubpath();
+    p.setPen(QPen(Qt::white, 1.2));
+    p.setBrush(Qt::black);
+    p.drawPath(arrow);
+    p.end();
+    return QCursor(pixmap, 20, 1);
+}
+
+/// Control characters get their visible "control picture" so that every byte shows.
+char32_t DisplayedChar(char32_t c) {
+    if (c < 0x20) return 0x2400 + c;
+    if (c == 0x7F) return 0x2421;
+    return c;
+}
+
+bool IsByteSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction and the buffer
+
+CTextView::CTextView(QWidget* parent)
+    : QAbstractScrollArea(parent),
+      m_fntText(QFontDatabase::systemFont(QFontDatabase::FixedFont)),
+      m_curMargin(MakeMarginCursor()),
+      m_aKeyTable(DefaultKeyTable()),
+      m_pOwnClipboard(std::make_unique<CQtClipboard>()) {
+    m_pClipboard = m_pOwnClipboard.get();
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, true);
+    // Every pixel is painted by the rows, so the background is never erased first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    // Drag and drop is not offered by this system: every drop is refused.
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_tmAutoScroll.setInterval(AUTOSCROLL_INTERVAL_MS);
+    connect(&m_tmAutoScroll, &QTimer::timeout, this, [this] { OnAutoScrollTimer(); });
+    // A page step moves by one page less one line, so the last line stays in sight.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        connect(bar, &QAbstractSlider::actionTriggered, this, [bar](int action) {
+            const int page = std::max(1, bar->pageStep() - 1);
+            if (action == QAbstractSlider::SliderPageStepAdd)
+                bar->setSliderPosition(std::min(bar->maximum(), bar->value() + page));
+            else if (action == QAbstractSlider::SliderPageStepSub)
+                bar->setSliderPosition(std::max(bar->minimum(), bar->value() - page));
+        });
+    }
+}
+
+CTextView::~CTextView() {
+    if (m_pBuffer != nullptr) m_pBuffer->RemoveView(this);
+}
+
+void CTextView::AttachBuffer(CTextBuffer* buffer) {
+    if (m_pBuffer != nullptr) m_pBuffer->RemoveView(this);
+    if (buffer == nullptr) buffer = FindBuffer();
+    m_pBuffer = buffer;
+    if (m_pBuffer != nullptr) m_pBuffer->AddView(this);
+    Reset();
+    RecalcVertScrollBar();
+    RecalcHorzScrollBar();
+}
+
+void CTextView::Reset() {
+    EndMouseSelection();
+    m_ptCursorPos = m_ptAnchor = m_ptSelStart = m_ptSelEnd = TextPos();
+    m_ptDrawSelStart = m_ptDrawSelEnd = TextPos();
+    m_nIdealCharPos = -1;
+    m_nTopLine = 0;
+    m_nOffsetChar = 0;
+    m_bKeepSelectionVisible = false;
+    m_bPreparingToDrag = false;
+    m_bDraggingText = false;
+    m_bLastSearch = false;
+    m_nLastSearchFlags = 0;
+    m_strLastSearchText.clear();
+    m_bFontsMade = false;
+    m_nLineHeight = m_nCharWidth = -1;
+    m_nScreenLines = m_nScreenChars = -1;
+    m_nMaxLineLength = -1;
+    m_aActualLineLength.clear();
+    m_aActualLineLength.shrink_to_fit();
+    m_aLengthCount.clear();
+    m_bLengthCountValid = false;
+    m_imgRow = QImage();
+    m_nPaintedCaretLine = -1;
+    viewport()->update();
+}
+
+int CTextView::LineCount() const { return m_pBuffer ? m_pBuffer->LineCount() : 1; }
+
+int CTextView::LineLength(int line) const {
+    return m_pBuffer && line >= 0 && line < m_pBuffer->LineCount() ? m_pBuffer->LineLength(line)
+                                                                   : 0;
+}
+
+const char* CTextView::LineText(int line) const {
+    static const char empty[1] = {0};
+    if (m_pBuffer == nullptr || line < 0 || line >= m_pBuffer->LineCount()) return empty;
+    const char* text = m_pBuffer->LineText(line);
+    return text != nullptr ? text : empty;
+}
+
+uint32_t CTextView::LineFlags(int line) const {
+    return m_pBuffer && line >= 0 && line < m_pBuffer->LineCount() ? m_pBuffer->LineFlags(line)
+                                                                   : 0;
+}
+
+std::string CTextView::GetTextRange(TextPos start, TextPos end, const char* breakText) const {
+    std::string out;
+    if (m_pBuffer != nullptr) m_pBuffer->GetTextRange(start.y, start.x, end.y, end.x, out, breakText);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Measurements and caches
+
+void CTextView::EnsureFonts() {
+    if (m_bFontsMade) return;
+    m_aFonts[0] = m_fntText;
+    m_aFonts[1] = m_fntText;
+    m_aFonts[1].setWeight(QFont::Bold);
+    m_aFonts[2] = m_fntText;
+    m_aFonts[2].setItalic(true);
+    m_aFonts[3] = m_aFonts[1];
+    m_aFonts[3].setItalic(true);
+    const QFontMetricsF metrics(m_aFonts[0], viewport());
+    m_bUniformAdvance = metrics.horizontalAdvance(QLatin1Char('X')) ==
+                        double(QFontMetrics(m_aFonts[0], viewport()).horizontalAdvance('X'));
+    m_bFontsMade = true;
+}
+
+int CTextView::LineHeight() {
+    if (m_nLineHeight < 0) {
+        EnsureFonts();
+        const QFontMetrics metrics(m_aFonts[0], viewport());
+        m_nLineHeight = std::max(1, metrics.height());
+        m_nCharWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('X')));
+    }
+    return m_nLineHeight;
+}
+
+int CTextView::CharWidth() {
+    if (m_nCharWidth < 0) LineHeight();
+    return m_nCharWidth;
+}
+
+int CTextView::ScreenLines() {
+    if (m_nScreenLines < 0) m_nScreenLines = std::max(1, viewport()->height() / LineHeight());
+    return m_nScreenLines;
+}
+
+int CTextView::ScreenColumns() {
+    if (m_nScreenChars < 0)
+        m_nScreenChars = std::max(1, (viewport()->width() - MarginWidth()) / CharWidth());
+    return m_nScreenChars;
+}
+
+int CTextView::CalculateActualOffset(int line, int charIndex) {
+    return utf8::DisplayColumn(LineText(line), LineLength(line), charIndex, m_nTabSize);
+}
+
+int CTextView::DisplayLength(int line) {
+    if (line < 0 || line >= LineCount()) return 0;
+    if (size_t(line) >= m_aActualLineLength.size()) {
+        m_aActualLineLength.resize(size_t(LineCount()), -1);
+        m_bLengthCountValid = false;
+    }
+    int& entry = m_aActualLineLength[size_t(line)];
+    if (entry < 0) entry = CalculateActualOffset(line, LineLength(line));
+    return entry;
+}
+
+void CTextView::ForgetLength(int line) {
+    if (line < 0 || size_t(line) >= m_aActualLineLength.size()) return;
+    int& entry = m_aActualLineLength[size_t(line)];
+    if (!m_bLengthCountValid) {
+        entry = -1;
+        return;
+    }
+    // Keep the length histogram whole: take the old length out, count the new one.
+    if (entry >= 0 && size_t(entry) < m_aLengthCount.size()) --m_aLengthCount[size_t(entry)];
+    entry = CalculateActualOffset(line, LineLength(line));
+    if (size_t(entry) >= m_aLengthCount.size()) m_aLengthCount.resize(size_t(entry) + 1, 0);
+    ++m_aLengthCount[size_t(entry)];
+}
+
+void CTextView::ComputeLongestLine() {
+    const int count = LineCount();
+    if (!m_bLengthCountValid || m_aActualLineLength.size() != size_t(count)) {
+        m_aActualLineLength.resize(size_t(count), -1);
+        m_aLengthCount.assign(1, 0);
+        for (int i = 0; i < count; ++i) {
+            const int length = DisplayLength(i);
+            if (size_t(length) >= m_aLengthCount.size()) m_aLengthCount.resize(size_t(length) + 1, 0);
+            ++m_aLengthCount[size_t(length)];
+        }
+        m_bLengthCountValid = true;
+    }
+    while (m_aLengthCount.size() > 1 && m_aLengthCount.back() == 0) m_aLengthCount.pop_back();
+    m_nMaxLineLength = int(m_aLengthCount.size()) - 1;
+}
+
+int CTextView::LongestLine() {
+    if (m_nMaxLineLength < 0) ComputeLongestLine();
+    return m_nMaxLineLength;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Characters
+
+char32_t CTextView::CharAt(int line, int pos) const {
+    const int len = LineLength(line);
+    if (pos < 0 || pos >= len) return 0;
+    int n;
+    return utf8::Decode(LineText(line), len, pos, n);
+}
+
+int CTextView::NextCharPos(int line, int pos) const {
+    return utf8::NextChar(LineText(line), LineLength(line), pos);
+}
+
+int CTextView::PrevCharPos(int line, int pos) const {
+    return utf8::PrevChar(LineText(line), LineLength(line), pos);
+}
+
+bool CTextView::IsWordChar(char32_t c) {
+    if (c < 0x80) return std::isalnum(int(c)) != 0 || c == '_';
+    if (c == utf8::REPLACEMENT_CHAR) return false;
+    return QChar::isLetterOrNumber(c);
+}
+
+int CTextView::WordStart(int line, int pos) const {
+    pos = std::clamp(pos, 0, LineLength(line));
+    while (pos > 0) {
+        const int prev = PrevCharPos(line, pos);
+        if (!IsWordChar(CharAt(line, prev))) break;
+        pos = prev;
+    }
+    return pos;
+}
+
+int CTextView::WordEnd(int line, int pos) const {
+    const int len = LineLength(line);
+    pos = std::clamp(pos, 0, len);
+    while (pos < len && IsWordChar(CharAt(line, pos))) pos = NextCharPos(line, pos);
+    return pos;
+}
+
+int CTextView::ApproxCharIndex(int line, int col) {
+    const char* text = LineText(line);
+    const int len = LineLength(line);
+    int current = 0;
+    for (int p = 0; p < len; p = utf8::NextChar(text, len, p)) {
+        const bool tab = text[p] == '\t';
+        const int next = tab ? (current / m_nTabSize + 1) * m_nTabSize : current + 1;
+        if (next > col) {
+            // A tab is passed only when less than half a tab width of it lies beyond col.
+            if (tab && next - col < m_nTabSize / 2) return utf8::NextChar(text, len, p);
+            return p;
+        }
+        current = next;
+    }
+    return len;
+}
+
+int CTextView::CharIndexFromColumn(int line, int col) {
+    const char* text = LineText(line);
+    const int len = LineLength(line);
+    int current = 0;
+    for (int p = 0; p < len; p = utf8::NextChar(text, len, p)) {
+        current = text[p] == '\t' ? (current / m_nTabSize + 1) * m_nTabSize : current + 1;
+        if (current > col) return p;
+    }
+    return len;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Coordinates
+
+TextPos CTextView::ClientToText(QPoint point) {
+    const int count = LineCount();
+    TextPos pos;
+    pos.y = std::clamp(FloorDiv(point.y(), LineHeight()) + m_nTopLine, 0, count - 1);
+    const int column = std::max(0, FloorDiv(point.x() - MarginWidth(), CharWidth()) + m_nOffsetChar);
+    pos.x = CharIndexFromColumn(pos.y, column);
+    return pos;
+}
+
+QPoint CTextView::TextToClient(TextPos pos) {
+    return QPoint(CharWidth() * (CalculateActualOffset(pos.y, pos.x) - m_nOffsetChar) + MarginWidth(),
+                  LineHeight() * (pos.y - m_nTopLine));
+}
+
+void CTextView::SetFont(const QFont& font) {
+    m_fntText = font;
+    m_bFontsMade = false;
+    m_imgRow = QImage();
+    m_nLineHeight = m_nCharWidth = -1;
+    m_nScreenLines = m_nScreenChars = -1;
+    RecalcVertScrollBar();
+    RecalcHorzScrollBar();
+    UpdateCaret();
+    viewport()->update();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scrolling
+
+void CTextView::RecalcVertScrollBar(bool positionOnly) {
+    QScrollBar* bar = verticalScrollBar();
+    m_bSyncingScrollBars = true;
+    if (!positionOnly) {
+        const int screen = ScreenLines();
+        const int count = LineCount();
+        if (screen >= count && m_nTopLine > 0) {
+            m_nTopLine = 0;
+            viewport()->update();
+        }
+        bar->setRange(0, std::max(0, count - screen));
+        bar->setPageStep(screen);
+        bar->setSingleStep(1);
+    }
+    if (m_nTopLine > bar->maximum()) {
+        m_nTopLine = bar->maximum();
+        viewport()->update();
+    }
+    bar->setValue(m_nTopLine);
+    m_bSyncingScrollBars = false;
+}
+
+void CTextView::RecalcHorzScrollBar(bool positionOnly) {
+    QScrollBar* bar = horizontalScrollBar();
+    m_bSyncingScrollBars = true;
+    if (!positionOnly) {
+        const int screen = ScreenColumns();
+        const int longest = LongestLine();
+        if (screen >= longest && m_nOffsetChar > 0) {
+            m_nOffsetChar = 0;
+            viewport()->update();
+        }
+        bar->setRange(0, std::max(0, longest - screen));
+        bar->setPageStep(screen);
+        bar->setSingleStep(1);
+    }
+    if (m_nOffsetChar > bar->maximum()) {
+        m_nOffsetChar = bar->maximum();
+        viewport()->update();
+    }
+    bar->setValue(m_nOffsetChar);
+    m_bSyncingScrollBars = false;
+}
+
+void CTextView::ScrollToLine(int line) {
+    line = std::clamp(line, 0, std::max(0, verticalScrollBar()->maximum()));
+    if (line == m_nTopLine) return;
+    const int delta = m_nTopLine - line;
+    m_nTopLine = line;
+    if (std::abs(delta) < ScreenLines())
+        viewport()->scroll(0, delta * LineHeight());
+    else
+        viewport()->update();
+    RecalcVertScrollBar(true);
+}
+
+void CTextView::ScrollToChar(int column) {
+    column = std::clamp(column, 0, std::max(0, horizontalScrollBar()->maximum()));
+    if (column == m_nOffsetChar) return;
+    const int delta = m_nOffsetChar - column;
+    m_nOffsetChar = column;
+    // Only the text area moves; the margin stays.
+    const QRect textArea(MarginWidth(), 0, viewport()->width() - MarginWidth(), viewport()->height());
+    if (std::abs(delta) < ScreenColumns())
+        viewport()->scroll(delta * CharWidth(), 0, textArea);
+    else
+        viewport()->update(textArea);
+    RecalcHorzScrollBar(true);
+}
+
+void CTextView::scrollContentsBy(int, int) {
+    if (m_bSyncingScrollBars) return;
+    m_nTopLine = verticalScrollBar()->value();
+    m_nOffsetChar = horizontalScrollBar()->value();
+    viewport()->update();
+}
+
+void CTextView::EnsureVisible(TextPos pos) {
+    const int screenLines = ScreenLines();
+    int top = m_nTopLine;
+    if (pos.y >= top + screenLines)
+        top = pos.y - screenLines + 1;
+    else if (pos.y < top)
+        top = pos.y;
+    top = std::clamp(top, 0, std::max(0, LineCount() - 1));
+    if (top != m_nTopLine) ScrollToLine(top);
+
+    const int column = CalculateActualOffset(pos.y, pos.x);
+    const int screenColumns = ScreenColumns();
+    int offset = m_nOffsetChar;
+    if (column > offset + screenColumns)
+        offset = column - screenColumns;
+    else if (column < offset)
+        offset = column;
+    offset = std::clamp(offset, 0, std::max(0, LongestLine() - 1));
+    if (offset != m_nOffsetChar) ScrollToChar(offset);
+}
+
+void CTextView::ScrollLineUp() { ScrollToLine(m_nTopLine - 1); }
+void CTextView::ScrollLineDown() { ScrollToLine(m_nTopLine + 1); }
+void CTextView::ScrollColumnLeft() { ScrollToChar(m_nOffsetChar - 1); }
+void CTextView::ScrollColumnRight() { ScrollToChar(m_nOffsetChar + 1); }
+
+void CTextView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    m_nScreenLines = m_nScreenChars = -1;
+    m_imgRow = QImage();
+    RecalcVertScrollBar();
+    RecalcHorzScrollBar();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Caret and selection
+
+void CTextView::InvalidateLines(int first, int last) {
+    const int lineHeight = LineHeight();
+    const int top = std::max(0, (first - m_nTopLine) * lineHeight);
+    if (top >= viewport()->height()) return;
+    if (last >= 0 && last < first) std::swap(first, last);
+    const int bottom = last < 0 ? viewport()->height() : (last - m_nTopLine + 1) * lineHeight;
+    if (bottom <= 0) return;
+    viewport()->update(QRect(0, top, viewport()->width(), bottom - top));
+}
+
+void CTextView::UpdateCaret() {
+    if (m_nPaintedCaretLine >= 0 && m_nPaintedCaretLine != m_ptCursorPos.y)
+        InvalidateLines(m_nPaintedCaretLine, m_nPaintedCaretLine);
+    InvalidateLines(m_ptCursorPos.y, m_ptCursorPos.y);
+    m_nPaintedCaretLine = m_ptCursorPos.y;
+}
+
+void CTextView::SetCaret(TextPos pos) {
+    m_ptCursorPos = pos;
+    m_nIdealCharPos = -1;
+    UpdateCaret();
+}
+
+void CTextView::SetAnchor(TextPos pos) { m_ptAnchor = pos; }
+
+void CTextView::SetSelection(TextPos start, TextPos end) {
+    const TextPos oldStart = m_ptDrawSelStart;
+    const TextPos oldEnd = m_ptDrawSelEnd;
+    m_ptSelStart = start;
+    m_ptSelEnd = end;
+    m_ptDrawSelStart = std::min(start, end);
+    m_ptDrawSelEnd = std::max(start, end);
+    if (oldStart == m_ptDrawSelStart && oldEnd == m_ptDrawSelEnd) return;
+    if (oldStart != oldEnd) InvalidateLines(oldStart.y, oldEnd.y);
+    if (m_ptDrawSelStart != m_ptDrawSelEnd) InvalidateLines(m_ptDrawSelStart.y, m_ptDrawSelEnd.y);
+}
+
+void CTextView::GetSelection(TextPos& start, TextPos& end) const {
+    start = std::min(m_ptSelStart, m_ptSelEnd);
+    end = std::max(m_ptSelStart, m_ptSelEnd);
+}
+
+bool CTextView::IsInsideSelection(TextPos pos) const {
+    TextPos start, end;
+    GetSelection(start, end);
+    return start != end && start <= pos && pos < end;
+}
+
+void CTextView::MoveCaretTo(TextPos pos) {
+    m_ptCursorPos = m_ptAnchor = pos;
+    m_nIdealCharPos = -1;
+    SetSelection(pos, pos);
+    EnsureVisible(pos);
+    UpdateCaret();
+}
+
+void CTextView::HighlightText(TextPos pos, int length) {
+    m_ptCursorPos = TextPos(pos.x + length, pos.y);
+    m_ptAnchor = m_ptCursorPos;
+    m_nIdealCharPos = -1;
+    SetSelection(pos, m_ptCursorPos);
+    EnsureVisible(m_ptCursorPos);
+    UpdateCaret();
+}
+
+void CTextView::SetKeepSelectionVisible(bool keep) {
+    if (keep == m_bKeepSelectionVisible) return;
+    m_bKeepSelectionVisible = keep;
+    if (HasSelection()) InvalidateLines(m_ptDrawSelStart.y, m_ptDrawSelEnd.y);
+}
+
+void CTextView::SetLastSearch(const std::string& text, uint32_t flags) {
+    m_bLastSearch = true;
+    m_strLastSearchText = text;
+    m_nLastSearchFlags = flags;
+}
+
+void CTextView::SetLastSearchText(const std::string& text) {
+    m_bLastSearch = true;
+    m_strLastSearchText = text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Caret moves
+
+void CTextView::FinishMove(bool extend, bool keepIdeal) {
+    if (!keepIdeal) m_nIdealCharPos = CalculateActualOffset(m_ptCursorPos.y, m_ptCursorPos.x);
+    EnsureVisible(m_ptCursorPos);
+    UpdateCaret();
+    if (!extend) m_ptAnchor = m_ptCursorPos;
+    SetSelection(m_ptAnchor, m_ptCursorPos);
+}
+
+void CTextView::MoveLeft(bool extend) {
+    TextPos& pos = m_ptCursorPos;
+    if (HasSelection() && !extend) {
+        TextPos end;
+        GetSelection(pos, end);
+    } else if (pos.x > 0) {
+        pos.x = PrevCharPos(pos.y, pos.x);
+    } else if (pos.y > 0) {
+        --pos.y;
+        pos.x = LineLength(pos.y);
+    }
+    FinishMove(extend, false);
+}
+
+void CTextView::MoveRight(bool extend) {
+    TextPos& pos = m_ptCursorPos;
+    if (HasSelection() && !extend) {
+        TextPos start;
+        GetSelection(start, pos);
+    } else if (pos.x < LineLength(pos.y)) {
+        pos.x = NextCharPos(pos.y, pos.x);
+    } else if (pos.y < LineCount() - 1) {
+        ++pos.y;
+        pos.x = 0;
+    }
+    FinishMove(extend, false);
+}
+
+void CTextView::MoveWordLeft(bool extend) {
+    if (HasSelection() && !extend) {
+        MoveLeft(extend);
+        return;
+    }
+    TextPos pos = m_ptCursorPos;
+    if (pos.x == 0) {
+        if (pos.y == 0) return;
+        --pos.y;
+        pos.x = LineLength(pos.y);
+    }
+    auto before = [&](int x) { return CharAt(pos.y, PrevCharPos(pos.y, x)); };
+    while (pos.x > 0 && IsBlank(before(pos.x))) pos.x = PrevCharPos(pos.y, pos.x);
+    if (pos.x > 0) {
+        if (IsWordChar(before(pos.x))) {
+            while (pos.x > 0 && IsWordChar(before(pos.x))) pos.x = PrevCharPos(pos.y, pos.x);
+        } else {
+            while (pos.x > 0 && !IsWordChar(before(pos.x)) && !IsBlank(before(pos.x)))
+                pos.x = PrevCharPos(pos.y, pos.x);
+        }
+    }
+    m_ptCursorPos = pos;
+    FinishMove(extend, false);
+}
+
+void CTextView::MoveWordRight(bool extend) {
+    if (HasSelection() && !extend) {
+        MoveRight(extend);
+        return;
+    }
+    TextPos pos = m_ptCursorPos;
+    if (pos.x == LineLength(pos.y)) {
+        if (pos.y == LineCount() - 1) return;
+        ++pos.y;
+        pos.x = 0;
+    }
+    const int len = LineLength(pos.y);
+    if (len == 0) {
+        MoveRight(extend);
+        return;
+    }
+    if (IsWordChar(CharAt(pos.y, pos.x))) {
+        while (pos.x < len && IsWordChar(CharAt(pos.y, pos.x))) pos.x = NextCharPos(pos.y, pos.x);
+    } else {
+        while (pos.x < len && !IsWordChar(CharAt(pos.y, pos.x)) && !IsBlank(CharAt(pos.y, pos.x)))
+            pos.x = NextCharPos(pos.y, pos.x);
+    }
+    while (pos.x < len && IsBlank(CharAt(pos.y, pos.x))) pos.x = NextCharPos(pos.y, pos.x);
+    m_ptCursorPos = pos;
+    FinishMove(extend, false);
+}
+
+void CTextView::MoveUp(bool extend) {
+    TextPos& pos = m_ptCursorPos;
+    if (HasSelection() && !extend) {
+        TextPos end;
+        GetSelection(pos, end);
+    }
+    if (m_nIdealCharPos < 0) m_nIdealCharPos = CalculateActualOffset(pos.y, pos.x);
+    if (pos.y > 0) {
+        --pos.y;
+        pos.x = std::min(ApproxCharIndex(pos.y, m_nIdealCharPos), LineLength(pos.y));
+    }
+    FinishMove(extend, true);
+}
+
+void CTextView::MoveDown(bool extend) {
+    TextPos& pos = m_ptCursorPos;
+    if (HasSelection() && !extend) {
+        TextPos start;
+        GetSelection(start, pos);
+    }
+    if (m_nIdealCharPos < 0) m_nIdealCharPos = CalculateActualOffset(pos.y, pos.x);
+    if (pos.y < LineCount() - 1) {
+        ++pos.y;
+        pos.x = std::min(ApproxCharIndex(pos.y, m_nIdealCharPos), LineLength(pos.y));
+    }
+    FinishMove(extend, true);
+}
+
+void CTextView::MovePageUp(bool extend) {
+    const int step = std::max(1, ScreenLines() - 1);
+    ScrollToLine(m_nTopLine - step);
+    TextPos& pos = m_ptCursorPos;
+    pos.y = std::max(0, pos.y - step);
+    pos.x = utf8::Snap(LineText(pos.y), LineLength(pos.y), pos.x);
+    FinishMove(extend, false);
+}
+
+void CTextView::MovePageDown(bool extend) {
+    const int step = std::max(1, ScreenLines() - 1);
+    ScrollToLine(m_nTopLine + step);
+    TextPos& pos = m_ptCursorPos;
+    pos.y = std::min(LineCount() - 1, pos.y + step);
+    pos.x = utf8::Snap(LineText(pos.y), LineLength(pos.y), pos.x);
+    FinishMove(extend, false);
+}
+
+void CTextView::MoveLineEnd(bool extend) {
+    m_ptCursorPos.x = LineLength(m_ptCursorPos.y);
+    FinishMove(extend, false);
+}
+
+void CTextView::MoveLineStart(bool extend) {
+    TextPos& pos = m_ptCursorPos;
+    const char* text = LineText(pos.y);
+    const int len = LineLength(pos.y);
+    int first = 0;
+    while (first < len && (text[first] == ' ' || text[first] == '\t')) ++first;
+    pos.x = (first == len || pos.x == first) ? 0 : first;
+    FinishMove(extend, false);
+}
+
+void CTextView::MoveTextStart(bool extend) {
+    m_ptCursorPos = TextPos(0, 0);
+    FinishMove(extend, false);
+}
+
+void CTextView::MoveTextEnd(bool extend) {
+    const int last = LineCount() - 1;
+    m_ptCursorPos = TextPos(LineLength(last), last);
+    FinishMove(extend, false);
+}
+
+void CTextView::SelectAll() {
+    const int last = LineCount() - 1;
+    m_ptCursorPos = TextPos(LineLength(last), last);
+    SetSelection(TextPos(0, 0), m_ptCursorPos);
+    EnsureVisible(m_ptCursorPos);
+    UpdateCaret();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bookmarks
+
+void CTextView::ToggleBookmark(int n) {
+    if (m_pBuffer == nullptr || n < 0 || n > 9) return;
+    const uint32_t bit = LINE_BOOKMARK_N(n);
+    const int line = m_ptCursorPos.y;
+    m_pBuffer->SetLineFlag(line, bit, (LineFlags(line) & bit) == 0, true);
+}
+
+void CTextView::GoToBookmark(int n) {
+    if (m_pBuffer == nullptr || n < 0 || n > 9) return;
+    const int line = m_pBuffer->FindFlaggedLine(LINE_BOOKMARK_N(n));
+    if (line >= 0) MoveCaretTo(TextPos(0, line));
+}
+
+void CTextView::ToggleUnnumberedBookmark() {
+    if (m_pBuffer == nullptr) return;
+    const int line = m_ptCursorPos.y;
+    m_pBuffer->SetLineFlag(line, LINE_BOOKMARK, (LineFlags(line) & LINE_BOOKMARK) == 0, false);
+    m_bBookmarkExist = m_pBuffer->FindFlaggedLine(LINE_BOOKMARK) >= 0;
+}
+
+void CTextView::NextBookmark() {
+    if (m_pBuffer == nullptr) return;
+    const int line = m_pBuffer->NextBookmarkLine(m_ptCursorPos.y);
+    if (line >= 0) MoveCaretTo(TextPos(0, line));
+}
+
+void CTextView::PrevBookmark() {
+    if (m_pBuffer == nullptr) return;
+    const int line = m_pBuffer->PrevBookmarkLine(m_ptCursorPos.y);
+    if (line >= 0) MoveCaretTo(TextPos(0, line));
+}
+
+void CTextView::ClearBookmarks() {
+    if (m_pBuffer == nullptr) return;
+    for (int line = 0; line < m_pBuffer->LineCount(); ++line)
+        if (m_pBuffer->LineFlags(line) & LINE_BOOKMARK)
+            m_pBuffer->SetLineFlag(line, LINE_BOOKMARK, false, false);
+    m_bBookmarkExist = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Change check and the margin's revert zone
+
+bool CTextView::IsLineChangedForView(int line) {
+    if (m_pBuffer == nullptr || line < 0 || line >= m_pBuffer->LineCount()) return false;
+    const char* text = LineText(line);
+    const int len = LineLength(line);
+    const std::string reference = m_pBuffer->ReferenceLine(line);
+    bool changed = true;
+    if (len > 0) {
+        // The unedited name is never changed, blanks and all; an edit is compared trimmed.
+        if (size_t(len) == reference.size() && std::memcmp(text, reference.data(), size_t(len)) == 0) {
+            changed = false;
+        } else {
+            int first = 0, last = len;
+            while (first < last && IsByteSpace(text[first])) ++first;
+            while (last > first && IsByteSpace(text[last - 1])) --last;
+            changed = std::string_view(text + first, size_t(last - first)) != reference;
+        }
+    }
+    m_pBuffer->SetLineFlag(line, LINE_CHANGED, changed, false);
+    return changed;
+}
+
+void CTextView::RevertLine(int line) {
+    EndMouseSelection();
+    const std::string reference = m_pBuffer->ReferenceLine(line);
+    const int len = LineLength(line);
+    if (len > 0 && !m_pBuffer->DeleteText(this, line, 0, line, len, ACTION_DELSEL)) return;
+    int endLine = line, endChar = 0;
+    if (!reference.empty())
+        m_pBuffer->InsertText(this, line, 0, reference.c_str(), endLine, endChar, ACTION_PASTE);
+    else
+        IsLineChangedForView(line);
+    MoveCaretTo(TextPos(endChar, endLine));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buffer notifications
+
+void CTextView::OnBufferChanged(ITextBufferView*, const PositionAdjuster* adjuster,
+                                uint32_t hints, int line) {
+    if (hints & HINT_RESET) {
+        Reset();
+        RecalcVertScrollBar();
+        RecalcHorzScrollBar();
+        return;
+    }
+    const int count = LineCount();
+    if (hints & HINT_SINGLE_LINE) {
+        ForgetLength(line);
+    } else {
+        // Entries before the line stay; the ones from it on are measured again when needed.
+        const size_t keep = size_t(std::clamp(line, 0, count));
+        if (m_aActualLineLength.size() > keep) m_aActualLineLength.resize(keep);
+        m_aActualLineLength.resize(size_t(count), -1);
+        m_bLengthCountValid = false;
+    }
+    InvalidateLines(std::max(0, line), -1);
+
+    if (adjuster != nullptr) {
+        adjuster->AdjustPoint(m_ptCursorPos);
+        adjuster->AdjustPoint(m_ptSelStart);
+        adjuster->AdjustPoint(m_ptSelEnd);
+        adjuster->AdjustPoint(m_ptAnchor);
+        m_ptDrawSelStart = std::min(m_ptSelStart, m_ptSelEnd);
+        m_ptDrawSelEnd = std::max(m_ptSelStart, m_ptSelEnd);
+        TextPos top(0, m_nTopLine);
+        adjuster->AdjustPoint(top);
+        if (top.y != m_nTopLine) {
+            m_nTopLine = std::clamp(top.y, 0, std::max(0, count - 1));
+            viewport()->update();
+        }
+        UpdateCaret();
+    }
+    if (hints & HINT_LINE_COUNT) RecalcVertScrollBar();
+    if (hints & HINT_LINE_LENGTH) {
+        m_nMaxLineLength = -1;
+        if (!m_bHorzScrollBarLocked) RecalcHorzScrollBar();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colours
+
+QColor CTextView::ColorOf(int index) const {
+    switch (index) {
+    case COLOR_WHITESPACE:
+    case COLOR_BKGND: return palette().color(QPalette::Base);
+    case COLOR_NORMALTEXT: return palette().color(QPalette::Text);
+    case COLOR_MARGIN: return QColor(200, 200, 200);
+    case COLOR_SELBKGND: return QColor(0, 0, 0);
+    case COLOR_SELTEXT: return QColor(255, 255, 255);
+    case COLOR_REFERENCE: return QColor(128, 128, 128);
+    case COLOR_MARGIN_FLAGGED: return QColor(202, 203, 171);
+    default: return QColor(255, 0, 0);
+    }
+}
+
+void CTextView::LineColors(int line, QColor& background, QColor& text, bool& bgToEdge) const {
+    if (LineFlags(line) & LINE_CHANGED) {
+        background = CHANGED_BACKGROUND;
+        text = CHANGED_TEXT;
+        bgToEdge = true;
+    } else {
+        background = ColorOf(COLOR_BKGND);
+        text = ColorOf(COLOR_NORMALTEXT);
+        bgToEdge = false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+void CTextView::EnsureRowImage() {
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const QSize size(std::max(1, viewport()->width()), LineHeight());
+    if (!m_imgRow.isNull() && m_imgRow.devicePixelRatio() == ratio &&
+        m_imgRow.size() == size * ratio)
+        return;
+    m_imgRow = QImage(size * ratio, QImage::Format_RGB32);
+    m_imgRow.setDevicePixelRatio(ratio);
+}
+
+void CTextView::paintEvent(QPaintEvent* event) {
+    EnsureRowImage();
+    EnsureFonts();
+    const int lineHeight = LineHeight();
+    const int width = viewport()->width();
+    const int margin = MarginWidth();
+    const int count = LineCount();
+    const QRect area = event->rect();
+    const int firstRow = std::max(0, area.top() / lineHeight);
+    const int lastRow = area.bottom() / lineHeight;
+    const bool showCaret = m_bFocused && CalculateActualOffset(m_ptCursorPos.y, m_ptCursorPos.x) >= m_nOffsetChar;
+
+    QPainter window(viewport());
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int line = m_nTopLine + row;
+        {
+            QPainter painter(&m_imgRow);
+            painter.setFont(m_aFonts[0]);
+            const QRect marginRect(0, 0, margin, lineHeight);
+            const QRect textRect(margin, 0, width - margin, lineHeight);
+            if (line < count) {
+                DrawMarginRow(painter, marginRect, line);
+                DrawLine(painter, textRect, line);
+                if (showCaret && line == m_ptCursorPos.y) {
+                    const int x = TextToClient(m_ptCursorPos).x();
+                    painter.setCompositionMode(QPainter::CompositionMode_Difference);
+                    painter.fillRect(QRect(x, 0, 2, lineHeight), Qt::white);
+                }
+            } else {
+                DrawMarginRow(painter, marginRect, -1);
+                painter.fillRect(textRect, ColorOf(COLOR_WHITESPACE));
+            }
+        }
+        window.drawImage(QPoint(0, row * lineHeight), m_imgRow);
+    }
+    if (m_bFocused) m_nPaintedCaretLine = m_ptCursorPos.y;
+}
+
+void CTextView::DrawMarginRow(QPainter& painter, const QRect& rect, int line) {
+    if (!m_bMarginShown) {
+        painter.fillRect(rect, ColorOf(COLOR_BKGND));
+        return;
+    }
+    const int lineHeight = rect.height();
+    painter.fillRect(rect, ColorOf(COLOR_MARGIN));
+    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), MARGIN_SEPARATOR);
+    if (line >= 0) {
+        const uint32_t flags = LineFlags(line);
+        int icon = -1;
+        if (flags & LINE_CHANGED) {
+            icon = MARGIN_IMAGE_CHANGED;
+        } else {
+            for (int n = 1; n <= 9 && icon < 0; ++n)
+                if (flags & LINE_BOOKMARK_N(n)) icon = MARGIN_IMAGE_DIGIT1 + n - 1;
+            if (icon < 0 && (flags & LINE_BOOKMARK_N(0))) icon = MARGIN_IMAGE_DIGIT0;
+            if (icon < 0 && (flags & LINE_BOOKMARK)) icon = MARGIN_IMAGE_BOOKMARK;
+        }
+        const QRect inner(rect.left(), rect.top(), rect.width(), lineHeight - 1);
+        if (icon >= 0) painter.fillRect(inner, ColorOf(COLOR_MARGIN_FLAGGED));
+
+        const std::string* reference =
+            m_pBuffer != nullptr && size_t(line) < m_pBuffer->ReferenceLines.size()
+                ? &m_pBuffer->ReferenceLines[size_t(line)]
+                : nullptr;
+        const int textLeft = rect.left() + 18;
+        const int baseline = rect.top() + QFontMetrics(painter.font()).ascent();
+        painter.save();
+        if (reference != nullptr && !reference->empty()) {
+            const int right = rect.right() + 1 - (icon >= 0 ? 23 : 7);
+            painter.setClipRect(QRect(textLeft, rect.top(), std::max(0, right - textLeft), lineHeight));
+            painter.setPen(ColorOf(COLOR_REFERENCE));
+            painter.drawText(QPoint(textLeft, baseline),
+                             QString::fromUtf8(reference->data(), qsizetype(reference->size())));
+        } else {
+            painter.fillRect(inner, ColorOf(COLOR_MARGIN_EMPTY));
+            painter.setClipRect(rect);
+            painter.setPen(ColorOf(COLOR_WHITESPACE));
+            painter.drawText(QPoint(textLeft, baseline), QString::fromLatin1(EMPTY_REFERENCE_TEXT));
+        }
+        painter.restore();
+        if (icon >= 0) {
+            const qreal top = rect.top() + (lineHeight - 16) / 2.0;
+            DrawMarginImage(painter, icon, QRectF(rect.left() + 2, top, 16, 16));
+            DrawMarginImage(painter, MARGIN_IMAGE_RESTORE, QRectF(rect.right() + 1 - 20, top, 16, 16));
+        }
+    }
+    painter.fillRect(QRect(rect.right() + 1 - 5, rect.top(), 5, lineHeight), ColorOf(COLOR_WHITESPACE));
+}
+
+void CTextView::DrawTextRun(QPainter& painter, int x, int y, const char* text, int from, int to,
+                            int& col, const QColor& colour) {
+    const int charWidth = CharWidth();
+    const int firstCol = m_nOffsetChar;
+    const int lastCol = m_nOffsetChar + ScreenColumns() + 1;
+    QString pending;  // ASCII characters drawn in one call when the font's advance is whole
+    int pendingCol = 0;
+    auto flush = [&] {
+        if (pending.isEmpty()) return;
+        painter.drawText(QPoint(x + pendingCol * charWidth, y), pending);
+        pending.clear();
+    };
+    painter.setPen(colour);
+    int p = from;
+    while (p < to && col < lastCol) {
+        int n;
+        const char32_t c = utf8::Decode(text, to, p, n);
+        const bool tab = c == '\t';
+        const int next = tab ? (col / m_nTabSize + 1) * m_nTabSize : col + 1;
+        if (!tab && next > firstCol) {
+            if (c >= 0x20 && c < 0x7F && m_bUniformAdvance) {
+                if (pending.isEmpty()) pendingCol = col;
+                pending += QChar(char16_t(c));
+            } else {
+                flush();
+                const char32_t shown = DisplayedChar(c);
+                painter.drawText(QPoint(x + col * charWidth, y), QString::fromUcs4(&shown, 1));
+            }
+        } else if (tab) {
+            flush();
+        }
+        col = next;
+        p += n;
+    }
+    flush();
+}
+
+void CTextView::DrawLine(QPainter& painter, const QRect& rect, int line) {
+    QColor background, colour;
+    bool bgToEdge = false;
+    LineColors(line, background, colour, bgToEdge);
+    const char* text = LineText(line);
+    const int len = LineLength(line);
+    const int charWidth = CharWidth();
+    const int x0 = rect.left() - m_nOffsetChar * charWidth;  // screen x of display column 0
+    const int baseline = rect.top() + QFontMetrics(painter.font()).ascent();
+
+    painter.fillRect(rect, bgToEdge ? background : ColorOf(COLOR_WHITESPACE));
+    painter.save();
+    painter.setClipRect(rect);
+
+    int selFrom = -1, selTo = -1;
+    bool lineEndSelected = false;
+    const bool drawSelection = (m_bFocused || m_bKeepSelectionVisible) &&
+                               m_ptDrawSelStart != m_ptDrawSelEnd &&
+                               line >= m_ptDrawSelStart.y && line <= m_ptDrawSelEnd.y;
+    if (drawSelection) {
+        selFrom = line == m_ptDrawSelStart.y ? std::min(m_ptDrawSelStart.x, len) : 0;
+        selTo = line == m_ptDrawSelEnd.y ? std::min(m_ptDrawSelEnd.x, len) : len;
+        lineEndSelected = line < m_ptDrawSelEnd.y;
+    }
+
+    // Up to three runs: before, inside and after the selection.
+    const int bounds[4] = {0, drawSelection ? selFrom : len, drawSelection ? selTo : len, len};
+    int col = 0;
+    for (int part = 0; part < 3; ++part) {
+        const int from = bounds[part], to = std::max(bounds[part], bounds[part + 1]);
+        if (from >= to) continue;
+        const bool selected = part == 1;
+        const int startCol = col;
+        const int endCol = utf8::DisplayColumn(text, to, to, m_nTabSize);
+        const QColor runBackground = selected ? ColorOf(COLOR_SELBKGND) : background;
+        painter.fillRect(QRect(x0 + startCol * charWidth, rect.top(), (endCol - startCol) * charWidth,
+                               rect.height()),
+                         runBackground);
+        DrawTextRun(painter, x0, baseline, text, from, to, col,
+                    selected ? ColorOf(COLOR_SELTEXT) : colour);
+        col = endCol;
+    }
+    if (lineEndSelected) {
+        const int endCol = utf8::DisplayColumn(text, len, len, m_nTabSize);
+        painter.fillRect(QRect(x0 + endCol * charWidth, rect.top(), charWidth, rect.height()),
+                         ColorOf(COLOR_SELBKGND));
+    }
+    painter.restore();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys and commands
+
+const std::vector<CTextView::KeyBinding>& CTextView::DefaultKeyTable() {
+    static const std::vector<KeyBinding> table = [] {
+        const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier,
+                                    ctrl = Qt::ControlModifier, alt = Qt::AltModifier;
+        std::vector<KeyBinding> keys = {
+            {QKeyCombination(none, Qt::Key_Left), ID_EDIT_CHAR_LEFT},
+            {QKeyCombination(shift, Qt::Key_Left), ID_EDIT_EXT_CHAR_LEFT},
+            {QKeyCombination(none, Qt::Key_Right), ID_EDIT_CHAR_RIGHT},
+            {QKeyCombination(shift, Qt::Key_Right), ID_EDIT_EXT_CHAR_RIGHT},
+            {QKeyCombination(ctrl, Qt::Key_Left), ID_EDIT_WORD_LEFT},
+            {QKeyCombination(ctrl | shift, Qt::Key_Left), ID_EDIT_EXT_WORD_LEFT},
+            {QKeyCombination(ctrl, Qt::Key_Right), ID_EDIT_WORD_RIGHT},
+            {QKeyCombination(ctrl | shift, Qt::Key_Right), ID_EDIT_EXT_WORD_RIGHT},
+            {QKeyCombination(none, Qt::Key_Up), ID_EDIT_LINE_UP},
+            {QKeyCombination(shift, Qt::Key_Up), ID_EDIT_EXT_LINE_UP},
+            {QKeyCombination(none, Qt::Key_Down), ID_EDIT_LINE_DOWN},
+            {QKeyCombination(shift, Qt::Key_Down), ID_EDIT_EXT_LINE_DOWN},
+            {QKeyCombination(ctrl, Qt::Key_Up), ID_EDIT_SCROLL_UP},
+            {QKeyCombination(ctrl, Qt::Key_Down), ID_EDIT_SCROLL_DOWN},
+            {QKeyCombination(none, Qt::Key_PageUp), ID_EDIT_PAGE_UP},
+            {QKeyCombination(shift, Qt::Key_PageUp), ID_EDIT_EXT_PAGE_UP},
+            {QKeyCombination(none, Qt::Key_PageDown), ID_EDIT_PAGE_DOWN},
+            {QKeyCombination(shift, Qt::Key_PageDown), ID_EDIT_EXT_PAGE_DOWN},
+            {QKeyCombination(none, Qt::Key_End), ID_EDIT_LINE_END},
+            {QKeyCombination(shift, Qt::Key_End), ID_EDIT_EXT_LINE_END},
+            {QKeyCombination(none, Qt::Key_Home), ID_EDIT_HOME},
+            {QKeyCombination(shift, Qt::Key_Home), ID_EDIT_EXT_HOME},
+            {QKeyCombination(ctrl, Qt::Key_Home), ID_EDIT_TEXT_BEGIN},
+            {QKeyCombination(ctrl | shift, Qt::Key_Home), ID_EDIT_EXT_TEXT_BEGIN},
+            {QKeyCombination(ctrl, Qt::Key_End), ID_EDIT_TEXT_END},
+            {QKeyCombination(ctrl | shift, Qt::Key_End), ID_EDIT_EXT_TEXT_END},
+            {QKeyCombination(ctrl, Qt::Key_A), ID_EDIT_SELECT_ALL},
+            {QKeyCombination(ctrl, Qt::Key_C), ID_EDIT_COPY},
+            {QKeyCombination(ctrl, Qt::Key_Insert), ID_EDIT_COPY},
+            {QKeyCombination(ctrl, Qt::Key_F), ID_EDIT_FIND},
+            {QKeyCombination(none, Qt::Key_F3), ID_EDIT_REPEAT},
+            {QKeyCombination(shift, Qt::Key_F3), ID_EDIT_FIND_PREVIOUS},
+            {QKeyCombination(ctrl, Qt::Key_F2), ID_EDIT_TOGGLE_BOOKMARK},
+            {QKeyCombination(none, Qt::Key_F2), ID_EDIT_NEXT_BOOKMARK},
+            {QKeyCombination(shift, Qt::Key_F2), ID_EDIT_PREV_BOOKMARK},
+            {QKeyCombination(ctrl | shift, Qt::Key_F2), ID_EDIT_CLEAR_BOOKMARKS},
+        };
+        for (int n = 0; n <= 9; ++n) {
+            const auto key = Qt::Key(Qt::Key_0 + n);
+            keys.push_back({QKeyCombination(ctrl, key), ID_EDIT_TOGGLE_BOOKMARK0 + n});
+            keys.push_back({QKeyCombination(alt, key), ID_EDIT_GO_BOOKMARK0 + n});
+        }
+        return keys;
+    }();
+    return table;
+}
+
+static QKeyCombination NormalizedKey(QKeyCombination key) {
+    const Qt::KeyboardModifiers relevant = Qt::ShiftModifier | Qt::ControlModifier |
+                                           Qt::AltModifier | Qt::MetaModifier;
+    return QKeyCombination(key.keyboardModifiers() & relevant, key.key());
+}
+
+int CTextView::CommandForKey(QKeyCombination key) const {
+    key = NormalizedKey(key);
+    for (const KeyBinding& binding : m_aKeyTable)
+        if (binding.key == key) return binding.nCommand;
+    return 0;
+}
+
+void CTextView::AddKeyBinding(QKeyCombination key, int command) {
+    key = NormalizedKey(key);
+    for (KeyBinding& binding : m_aKeyTable) {
+        if (binding.key == key) {
+            binding.nCommand = command;
+            return;
+        }
+    }
+    m_aKeyTable.push_back({key, command});
+}
+
+void CTextView::AddCommandHandler(ICommandTarget* handler) {
+    if (handler != nullptr &&
+        std::find(m_aCommandHandlers.begin(), m_aCommandHandlers.end(), handler) ==
+            m_aCommandHandlers.end())
+        m_aCommandHandlers.push_back(handler);
+}
+
+void CTextView::RemoveCommandHandler(ICommandTarget* handler) {
+    std::erase(m_aCommandHandlers, handler);
+}
+
+void CTextView::keyPressEvent(QKeyEvent* event) {
+    const int command = CommandForKey(event->keyCombination());
+    if (command != 0) {
+        OnCommand(command);
+        event->accept();
+        return;
+    }
+    OnUnboundKey(event);
+}
+
+bool CTextView::event(QEvent* event) {
+    // A key of the view's own table wins over a window-wide shortcut while the view has focus.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (CommandForKey(key->keyCombination()) != 0) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+bool CTextView::focusNextPrevChild(bool) {
+    return false;  // Tab and Shift+Tab are commands of the editor
+}
+
+bool CTextView::OnCommand(int id) {
+    switch (id) {
+    case ID_EDIT_CHAR_LEFT: case ID_EDIT_EXT_CHAR_LEFT: MoveLeft(id & 1); return true;
+    case ID_EDIT_CHAR_RIGHT: case ID_EDIT_EXT_CHAR_RIGHT: MoveRight(id & 1); return true;
+    case ID_EDIT_WORD_LEFT: case ID_EDIT_EXT_WORD_LEFT: MoveWordLeft(id & 1); return true;
+    case ID_EDIT_WORD_RIGHT: case ID_EDIT_EXT_WORD_RIGHT: MoveWordRight(id & 1); return true;
+    case ID_EDIT_LINE_UP: case ID_EDIT_EXT_LINE_UP: MoveUp(id & 1); return true;
+    case ID_EDIT_LINE_DOWN: case ID_EDIT_EXT_LINE_DOWN: MoveDown(id & 1); return true;
+    case ID_EDIT_SCROLL_UP: ScrollLineUp(); return true;
+    case ID_EDIT_SCROLL_DOWN: ScrollLineDown(); return true;
+    case ID_EDIT_PAGE_UP: case ID_EDIT_EXT_PAGE_UP: MovePageUp(id & 1); return true;
+    case ID_EDIT_PAGE_DOWN: case ID_EDIT_EXT_PAGE_DOWN: MovePageDown(id & 1); return true;
+    case ID_EDIT_LINE_END: case ID_EDIT_EXT_LINE_END: MoveLineEnd(id & 1); return true;
+    case ID_EDIT_HOME: case ID_EDIT_EXT_HOME: MoveLineStart(id & 1); return true;
+    case ID_EDIT_TEXT_BEGIN: case ID_EDIT_EXT_TEXT_BEGIN: MoveTextStart(id & 1); return true;
+    case ID_EDIT_TEXT_END: case ID_EDIT_EXT_TEXT_END: MoveTextEnd(id & 1); return true;
+    case ID_EDIT_SELECT_ALL: SelectAll(); return true;
+    case ID_EDIT_COPY: Copy(); return true;
+    case ID_EDIT_TOGGLE_BOOKMARK: ToggleUnnumberedBookmark(); return true;
+    case ID_EDIT_NEXT_BOOKMARK: NextBookmark(); return true;
+    case ID_EDIT_PREV_BOOKMARK: PrevBookmark(); return true;
+    case ID_EDIT_CLEAR_BOOKMARKS: ClearBookmarks(); return true;
+    default: break;
+    }
+    if (id >= ID_EDIT_TOGGLE_BOOKMARK0 && id <= ID_EDIT_TOGGLE_BOOKMARK0 + 9) {
+        ToggleBookmark(id - ID_EDIT_TOGGLE_BOOKMARK0);
+        return true;
+    }
+    if (id >= ID_EDIT_GO_BOOKMARK0 && id <= ID_EDIT_GO_BOOKMARK0 + 9) {
+        GoToBookmark(id - ID_EDIT_GO_BOOKMARK0);
+        return true;
+    }
+    for (ICommandTarget* handler : m_aCommandHandlers)
+        if (handler->OnCommand(id)) return true;
+    return false;
+}
+
+bool CTextView::IsCommandHandled(int id) const {
+    return (id >= ID_EDIT_CHAR_LEFT && id <= ID_EDIT_EXT_TEXT_END) ||
+           (id >= ID_EDIT_TOGGLE_BOOKMARK0 && id <= ID_EDIT_GO_BOOKMARK0 + 9);
+}
+
+bool CTextView::OnUpdateCommand(int id, CommandState& state) {
+    switch (id) {
+    case ID_EDIT_SELECT_ALL: state.bEnabled = true; return true;
+    case ID_EDIT_COPY: state.bEnabled = HasSelection(); return true;
+    case ID_EDIT_TOGGLE_BOOKMARK: state.bEnabled = true; return true;
+    case ID_EDIT_NEXT_BOOKMARK:
+    case ID_EDIT_PREV_BOOKMARK:
+    case ID_EDIT_CLEAR_BOOKMARKS: state.bEnabled = m_bBookmarkExist; return true;
+    case ID_INDICATOR_POSITION:
+        state.bEnabled = true;
+        state.SetText(PositionText());
+        return true;
+    case ID_INDICATOR_CRLF:
+        state.bEnabled = m_pBuffer != nullptr;
+        state.SetText(LineBreakText());
+        return true;
+    default: break;
+    }
+    if (IsCommandHandled(id)) {
+        state.bEnabled = true;
+        return true;
+    }
+    for (ICommandTarget* handler : m_aCommandHandlers)
+        if (handler->OnUpdateCommand(id, state)) return true;
+    return false;
+}
+
+std::string CTextView::PositionText() const {
+    const int characters =
+        utf8::CharCount(LineText(m_ptCursorPos.y), LineLength(m_ptCursorPos.y), m_ptCursorPos.x);
+    return "Ln " + std::to_string(m_ptCursorPos.y + 1) + ", Col " + std::to_string(characters + 1);
+}
+
+std::string CTextView::LineBreakText() const {
+    if (m_pBuffer == nullptr) return {};
+    switch (m_pBuffer->GetLineBreakMode()) {
+    case LINEBREAK_DOS: return "DOS";
+    case LINEBREAK_UNIX: return "UNIX";
+    case LINEBREAK_MAC: return "MAC";
+    default: return {};
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clipboard
+
+bool CTextView::ClipboardHasText() {
+    std::string text;
+    return m_pClipboard != nullptr && m_pClipboard->GetText(text);
+}
+
+bool CTextView::PutClipboardText(const std::string& text) {
+    if (text.empty() || m_pClipboard == nullptr) return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Other programs here expect a lone LF between lines.
+    std::string plain;
+    plain.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) plain += text[i];
+    const bool done = m_pClipboard->SetText(plain);
+    QApplication::restoreOverrideCursor();
+    return done;
+}
+
+bool CTextView::GetClipboardText(std::string& text) {
+    std::string raw;
+    if (m_pClipboard == nullptr || !m_pClipboard->GetText(raw)) return false;
+    // The buffer breaks lines at CR; text from other programs breaks them with a lone LF.
+    text.clear();
+    text.reserve(raw.size() + raw.size() / 8);
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\n' && (i == 0 || raw[i - 1] != '\r')) text += '\r';
+        text += raw[i];
+    }
+    return true;
+}
+
+void CTextView::Copy() {
+    if (!HasSelection()) return;
+    TextPos start, end;
+    GetSelection(start, end);
+    PutClipboardText(GetTextRange(start, end, "\r\n"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse and focus
+
+void CTextView::EndMouseSelection() {
+    m_bDragSelection = false;
+    m_bWordSelection = false;
+    m_bLineSelection = false;
+    m_tmAutoScroll.stop();
+}
+
+void CTextView::UpdateCursorShape(QPoint point) {
+    if (point.x() < MarginWidth())
+        viewport()->setCursor(m_curMargin);
+    else if (!m_bDragDropDisabled && IsInsideSelection(ClientToText(point)))
+        viewport()->setCursor(Qt::ArrowCursor);
+    else
+        viewport()->setCursor(Qt::IBeamCursor);
+}
+
+void CTextView::mousePressEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    m_ptLastMouse = point;
+    if (event->button() == Qt::RightButton) {
+        const TextPos pos = ClientToText(QPoint(point.x() + CharWidth() / 2, point.y()));
+        if (!IsInsideSelection(pos)) MoveCaretTo(pos);
+        return;  // a context menu, where the owner gives one, comes as its own event
+    }
+    if (event->button() != Qt::LeftButton) return;
+    event->accept();
+    if (point.x() >= MarginWidth()) {
+        const TextPos pos = ClientToText(QPoint(point.x() + CharWidth() / 2, point.y()));
+        if (!m_bDragDropDisabled && IsInsideSelection(pos)) {
+            m_bPreparingToDrag = true;
+            return;
+        }
+        m_ptCursorPos = pos;
+        if (!shift) m_ptAnchor = pos;
+        m_nIdealCharPos = -1;
+        if (ctrl) {
+            const TextPos first = std::min(m_ptAnchor, m_ptCursorPos);
+            const TextPos last = std::max(m_ptAnchor, m_ptCursorPos);
+            const TextPos start(WordStart(first.y, first.x), first.y);
+            const TextPos end(WordEnd(last.y, last.x), last.y);
+            if (m_ptCursorPos < m_ptAnchor) {
+                m_ptCursorPos = start;
+                SetSelection(end, start);
+            } else {
+                m_ptCursorPos = end;
+                SetSelection(start, end);
+            }
+            m_bWordSelection = true;
+        } else {
+            SetSelection(m_ptAnchor, m_ptCursorPos);
+        }
+        EnsureVisible(m_ptCursorPos);
+        UpdateCaret();
+    } else {
+        if (ctrl) {
+            SelectAll();
+            return;
+        }
+        const TextPos pos(0, ClientToText(point).y);
+        m_ptCursorPos = pos;
+        if (!shift) m_ptAnchor = pos;
+        m_nIdealCharPos = -1;
+        SetSelection(TextPos(LineLength(m_ptAnchor.y), m_ptAnchor.y), pos);
+        EnsureVisible(pos);
+        UpdateCaret();
+        if (m_pBuffer != nullptr && point.x() >= MarginWidth() - MARGIN_REVERT_ZONE &&
+            IsLineChangedForView(pos.y)) {
+            RevertLine(pos.y);
+            return;
+        }
+        m_bLineSelection = true;
+    }
+    m_bDragSelection = true;
+    m_tmAutoScroll.start();
+}
+
+void CTextView::UpdateMouseSelection(QPoint point) {
+    const TextPos pos = ClientToText(QPoint(point.x() + CharWidth() / 2, point.y()));
+    if (m_bLineSelection) {
+        if (point.x() < MarginWidth()) {
+            const int first = std::min(m_ptAnchor.y, pos.y);
+            const int last = std::max(m_ptAnchor.y, pos.y);
+            const TextPos start(0, first);
+            const TextPos end = last + 1 < LineCount() ? TextPos(0, last + 1)
+                                                       : TextPos(LineLength(last), last);
+            m_ptCursorPos = TextPos(0, pos.y);
+            SetSelection(pos.y < m_ptAnchor.y ? end : start, pos.y < m_ptAnchor.y ? start : end);
+            EnsureVisible(m_ptCursorPos);
+            UpdateCaret();
+            return;
+        }
+        viewport()->setCursor(Qt::ArrowCursor);
+        m_bLineSelection = false;
+        m_bWordSelection = false;
+    }
+    m_ptCursorPos = pos;
+    if (m_bWordSelection) {
+        const TextPos first = std::min(m_ptAnchor, pos);
+        const TextPos last = std::max(m_ptAnchor, pos);
+        const TextPos start(WordStart(first.y, first.x), first.y);
+        const TextPos end(WordEnd(last.y, last.x), last.y);
+        if (pos < m_ptAnchor) {
+            m_ptCursorPos = start;
+            SetSelection(end, start);
+        } else {
+            m_ptCursorPos = end;
+            SetSelection(start, end);
+        }
+    } else {
+        SetSelection(m_ptAnchor, m_ptCursorPos);
+    }
+    EnsureVisible(m_ptCursorPos);
+    UpdateCaret();
+}
+
+void CTextView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    m_ptLastMouse = point;
+    if (m_bDragSelection && (event->buttons() & Qt::LeftButton)) {
+        UpdateMouseSelection(point);
+        return;
+    }
+    if (event->buttons() == Qt::NoButton) UpdateCursorShape(point);
+}
+
+void CTextView::OnAutoScrollTimer() {
+    if (!m_bDragSelection) {
+        m_tmAutoScroll.stop();
+        return;
+    }
+    const QPoint point = m_ptLastMouse;
+    const QRect client = viewport()->rect();
+    const int lineHeight = LineHeight();
+    if (point.y() < client.top()) {
+        const int lines = point.y() < client.top() - lineHeight ? 3 : 1;
+        for (int i = 0; i < lines; ++i) ScrollLineUp();
+    } else if (point.y() > client.bottom()) {
+        const int lines = point.y() > client.bottom() + lineHeight ? 3 : 1;
+        for (int i = 0; i < lines; ++i) ScrollLineDown();
+    }
+    if (point.x() < client.left())
+        ScrollColumnLeft();
+    else if (point.x() > client.right())
+        ScrollColumnRight();
+    UpdateMouseSelection(point);
+}
+
+void CTextView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint point = event->position().toPoint();
+    if (m_bDragSelection) {
+        m_ptLastMouse = point;
+        EndMouseSelection();
+    }
+    if (m_bPreparingToDrag) {
+        m_bPreparingToDrag = false;
+        MoveCaretTo(ClientToText(QPoint(point.x() + CharWidth() / 2, point.y())));
+    }
+}
+
+void CTextView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    // The second press of the double click has already acted on a margin click; in the text
+    // it has only started a selection, which the word selection takes over.
+    if (event->button() != Qt::LeftButton || point.x() < MarginWidth()) return;
+    EndMouseSelection();
+    m_bPreparingToDrag = false;
+    m_ptLastMouse = point;
+    const TextPos pos = ClientToText(QPoint(point.x() + CharWidth() / 2, point.y()));
+    const TextPos start(WordStart(pos.y, pos.x), pos.y);
+    const TextPos end(WordEnd(pos.y, pos.x), pos.y);
+    m_ptAnchor = start;
+    m_ptCursorPos = end;
+    m_nIdealCharPos = -1;
+    SetSelection(start, end);
+    EnsureVisible(end);
+    UpdateCaret();
+    m_bWordSelection = true;
+    m_bDragSelection = true;
+    m_tmAutoScroll.start();
+}
+
+void CTextView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    m_bFocused = true;
+    if (HasSelection()) InvalidateLines(m_ptDrawSelStart.y, m_ptDrawSelEnd.y);
+    UpdateCaret();
+}
+
+void CTextView::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    m_bFocused = false;
+    if (m_bDragSelection) EndMouseSelection();
+    if (HasSelection()) InvalidateLines(m_ptDrawSelStart.y, m_ptDrawSelEnd.y);
+    UpdateCaret();
+}
+
+void CTextView::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    if (m_bFirstShow) {
+        m_bFirstShow = false;
+        if (m_pBuffer == nullptr) AttachBuffer(nullptr);
+    }
+}
+
+void CTextView::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        viewport()->update();
+}
+
+void CTextView::dragEnterEvent(QDragEnterEvent* event) { event->ignore(); }
+void CTextView::dropEvent(QDropEvent* event) { event->ignore(); }
+
+}  // namespace quillet

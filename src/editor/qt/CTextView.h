@@ -1,0 +1,313 @@
+// The name editor's display view: paints a CTextBuffer with its reference-name margin, keeps
+// caret and selection, moves them on commands and mouse actions, scrolls, manages bookmarks.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QCursor>
+#include <QFont>
+#include <QImage>
+#include <QKeyCombination>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/CTextBuffer.h"
+#include "editor/TextPos.h"
+#include "platform/CommandIds.h"
+#include "platform/IClipboard.h"
+
+namespace quillet {
+
+/// Colour indexes of ColorOf.
+enum TextViewColor : int {
+    COLOR_WHITESPACE = 0,  ///< right of the line ends, rows below the text, margin's right strip
+    COLOR_BKGND = 1,
+    COLOR_NORMALTEXT = 2,
+    COLOR_MARGIN = 3,
+    COLOR_SELBKGND = 4,
+    COLOR_SELTEXT = 5,
+    COLOR_REFERENCE = 7,
+    COLOR_MARGIN_FLAGGED = 11,
+    COLOR_MARGIN_EMPTY = 12,
+};
+
+inline constexpr int MARGIN_WIDTH = 250;
+inline constexpr int MARGIN_WIDTH_HIDDEN = 1;
+/// The margin's rightmost pixels in which a click restores a changed line.
+inline constexpr int MARGIN_REVERT_ZONE = 16;
+inline constexpr int AUTOSCROLL_INTERVAL_MS = 100;
+
+class CTextView : public QAbstractScrollArea, public ITextBufferView, public ICommandTarget {
+    Q_OBJECT
+
+public:
+    /// One entry of the key table: a key with its modifiers and the command it sends.
+    struct KeyBinding {
+        QKeyCombination key;
+        int nCommand;
+    };
+
+    explicit CTextView(QWidget* parent = nullptr);
+    ~CTextView() override;
+
+    // Buffer
+    /// Detaches from the current buffer, attaches buffer (or FindBuffer's when null), resets.
+    void AttachBuffer(CTextBuffer* buffer);
+    CTextBuffer* Buffer() const { return m_pBuffer; }
+    /// The buffer to attach when none is given; none in the base.
+    virtual CTextBuffer* FindBuffer() { return nullptr; }
+    /// Caret, anchor and selection to (0, 0); drops fonts, caches and the last search.
+    virtual void Reset();
+
+    // Forwarding to the buffer; without one: one empty line.
+    int LineCount() const;
+    int LineLength(int line) const;
+    const char* LineText(int line) const;
+    uint32_t LineFlags(int line) const;
+    std::string GetTextRange(TextPos start, TextPos end, const char* breakText = nullptr) const;
+    /// Display length of a line in columns (tabs expanded), cached.
+    int DisplayLength(int line);
+
+    // ITextBufferView
+    void OnBufferChanged(ITextBufferView* source, const PositionAdjuster* adjuster,
+                         uint32_t hints, int line) override;
+
+    // Caret and selection
+    TextPos GetCaret() const { return m_ptCursorPos; }
+    void SetCaret(TextPos pos);
+    TextPos GetAnchor() const { return m_ptAnchor; }
+    void SetAnchor(TextPos pos);
+    /// Selection as given (not sorted).
+    void SetSelection(TextPos start, TextPos end);
+    /// Sorted selection.
+    void GetSelection(TextPos& start, TextPos& end) const;
+    bool HasSelection() const { return m_ptSelStart != m_ptSelEnd; }
+    void EnsureVisible(TextPos pos);
+    /// Repaints the caret where it now stands.
+    void UpdateCaret();
+    /// Selects length bytes from pos on its line, caret and anchor at the end, made visible.
+    void HighlightText(TextPos pos, int length);
+    void SetKeepSelectionVisible(bool keep);
+    bool KeepSelectionVisible() const { return m_bKeepSelectionVisible; }
+    void SetDragDropDisabled(bool disabled) { m_bDragDropDisabled = disabled; }
+    bool IsDragDropDisabled() const { return m_bDragDropDisabled; }
+    int IdealColumn() const { return m_nIdealCharPos; }
+
+    // Caret moves (extend: the selection runs from the anchor to the new caret)
+    void MoveLeft(bool extend);
+    void MoveRight(bool extend);
+    void MoveWordLeft(bool extend);
+    void MoveWordRight(bool extend);
+    void MoveUp(bool extend);
+    void MoveDown(bool extend);
+    void MovePageUp(bool extend);
+    void MovePageDown(bool extend);
+    void MoveLineEnd(bool extend);
+    void MoveLineStart(bool extend);
+    void MoveTextStart(bool extend);
+    void MoveTextEnd(bool extend);
+    void ScrollLineUp();
+    void ScrollLineDown();
+    void ScrollColumnLeft();
+    void ScrollColumnRight();
+    void SelectAll();
+    /// Moves pos left over word characters (letters, digits, "_").
+    int WordStart(int line, int pos) const;
+    /// Moves pos right over word characters, never past the line's end.
+    int WordEnd(int line, int pos) const;
+
+    // Geometry
+    TextPos ClientToText(QPoint point);
+    QPoint TextToClient(TextPos pos);
+    void SetFont(const QFont& font);
+    QFont TextFont() const { return m_fntText; }
+    int MarginWidth() const { return m_bMarginShown ? MARGIN_WIDTH : MARGIN_WIDTH_HIDDEN; }
+    int LineHeight();
+    int CharWidth();
+    int ScreenLines();
+    int ScreenColumns();
+    int FirstVisibleLine() const { return m_nTopLine; }
+    int FirstVisibleColumn() const { return m_nOffsetChar; }
+    int TabSize() const { return m_nTabSize; }
+    int LongestLine();
+    /// Display column of a position (tabs expanded, one column per character).
+    int CalculateActualOffset(int line, int charIndex);
+
+    // Colours
+    virtual QColor ColorOf(int index) const;
+    /// Background and text colour of a line; bgToEdge: the background runs to the right edge.
+    virtual void LineColors(int line, QColor& background, QColor& text, bool& bgToEdge) const;
+
+    // Status texts
+    /// "Ln %d, Col %d" with the caret's line and character number.
+    std::string PositionText() const;
+    /// "DOS", "UNIX" or "MAC"; empty without a buffer.
+    std::string LineBreakText() const;
+
+    // Commands and keys
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, CommandState& state) override;
+    /// The command of a key (modifiers included), or 0.
+    int CommandForKey(QKeyCombination key) const;
+    /// Adds or replaces the binding of key.
+    void AddKeyBinding(QKeyCombination key, int command);
+    const std::vector<KeyBinding>& KeyTable() const { return m_aKeyTable; }
+    static const std::vector<KeyBinding>& DefaultKeyTable();
+    /// Commands this view does not handle are offered to these (find and replace, for one).
+    void AddCommandHandler(ICommandTarget* handler);
+    void RemoveCommandHandler(ICommandTarget* handler);
+
+    // Clipboard
+    void SetClipboard(IClipboard* clipboard) { m_pClipboard = clipboard; }
+    IClipboard* Clipboard() const { return m_pClipboard; }
+    virtual bool ClipboardHasText();
+    /// Puts text (CR LF between lines) on the clipboard; an empty text does nothing.
+    virtual bool PutClipboardText(const std::string& text);
+    /// The clipboard's text with every line break as CR LF; false when there is none.
+    virtual bool GetClipboardText(std::string& text);
+    void Copy();
+
+    // Bookmarks
+    void ToggleBookmark(int n);
+    void GoToBookmark(int n);
+    void ToggleUnnumberedBookmark();
+    void NextBookmark();
+    void PrevBookmark();
+    void ClearBookmarks();
+    bool BookmarksExist() const { return m_bBookmarkExist; }
+
+    /// A line counts as changed unless it is not empty and its trimmed text equals its
+    /// reference text; the result is stored as the line's LINE_CHANGED flag.
+    bool IsLineChangedForView(int line);
+
+    // The last search; the find and replace commands keep it here.
+    bool HasLastSearch() const { return m_bLastSearch; }
+    uint32_t LastSearchFlags() const { return m_nLastSearchFlags; }
+    const std::string& LastSearchText() const { return m_strLastSearchText; }
+    void SetLastSearch(const std::string& text, uint32_t flags);
+    void SetLastSearchText(const std::string& text);
+
+    bool IsDragSelecting() const { return m_bDragSelection; }
+
+protected:
+    // Painting
+    void paintEvent(QPaintEvent* event) override;
+    virtual void DrawLine(QPainter& painter, const QRect& rect, int line);
+    virtual void DrawMarginRow(QPainter& painter, const QRect& rect, int line);
+    /// Draws the characters [from, to) of a line starting at display column col (advanced);
+    /// x is the screen position of column 0, y the baseline.
+    void DrawTextRun(QPainter& painter, int x, int y, const char* text, int from, int to,
+                     int& col, const QColor& colour);
+
+    // Events
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+    /// A key press that is not in the key table (typing, in the edit view).
+    virtual void OnUnboundKey(QKeyEvent* event) { event->ignore(); }
+
+    // Helpers for derived views
+    /// Caret, anchor and an empty selection to pos.
+    void MoveCaretTo(TextPos pos);
+    void InvalidateLines(int first, int last);  ///< last = -1: to the bottom
+    void RecalcVertScrollBar(bool positionOnly = false);
+    void RecalcHorzScrollBar(bool positionOnly = false);
+    void ScrollToLine(int line);
+    void ScrollToChar(int column);
+    /// Ends a mouse selection in progress: timer stopped, capture released.
+    void EndMouseSelection();
+    /// Character index nearest display column col on line (for vertical moves).
+    int ApproxCharIndex(int line, int col);
+    /// Character index from a display column (first character reaching past it).
+    int CharIndexFromColumn(int line, int col);
+    static bool IsWordChar(char32_t c);
+    static bool IsBlank(char32_t c) { return c == ' ' || c == '\t'; }
+    char32_t CharAt(int line, int pos) const;
+    int NextCharPos(int line, int pos) const;
+    int PrevCharPos(int line, int pos) const;
+
+    /// While set, a change of line lengths does not recalculate the horizontal scroll bar.
+    bool m_bHorzScrollBarLocked = false;
+
+private:
+    void ForgetLength(int line);
+    void ComputeLongestLine();
+    void FinishMove(bool extend, bool keepIdeal);
+    void OnAutoScrollTimer();
+    void UpdateMouseSelection(QPoint point);
+    bool IsInsideSelection(TextPos pos) const;
+    void EnsureFonts();
+    void EnsureRowImage();
+    void UpdateCursorShape(QPoint point);
+    void RevertLine(int line);
+    bool IsCommandHandled(int id) const;
+
+    CTextBuffer* m_pBuffer = nullptr;
+    TextPos m_ptCursorPos;
+    TextPos m_ptAnchor;
+    TextPos m_ptSelStart;
+    TextPos m_ptSelEnd;
+    TextPos m_ptDrawSelStart;
+    TextPos m_ptDrawSelEnd;
+    int m_nIdealCharPos = -1;
+    int m_nTopLine = 0;
+    int m_nOffsetChar = 0;
+    int m_nTabSize = 4;
+    int m_nLineHeight = -1;
+    int m_nCharWidth = -1;
+    int m_nScreenLines = -1;
+    int m_nScreenChars = -1;
+    int m_nMaxLineLength = -1;
+    std::vector<int> m_aActualLineLength;  ///< display lengths, -1 = to be computed
+    /// How many lines have each display length; valid while m_bLengthCountValid, so that a
+    /// one-line change finds the new longest line without visiting every line.
+    std::vector<int> m_aLengthCount;
+    bool m_bLengthCountValid = false;
+    bool m_bMarginShown = true;
+    bool m_bFocused = false;
+    bool m_bKeepSelectionVisible = false;
+    bool m_bDragSelection = false;
+    bool m_bWordSelection = false;
+    bool m_bLineSelection = false;
+    bool m_bPreparingToDrag = false;
+    bool m_bDraggingText = false;
+    bool m_bDragDropDisabled = false;
+    bool m_bBookmarkExist = false;
+    bool m_bFirstShow = true;
+    bool m_bSyncingScrollBars = false;
+    int m_nPaintedCaretLine = -1;  ///< the line whose row shows the caret, to repaint on moves
+    QFont m_fntText;
+    QFont m_aFonts[4];  ///< normal, bold, italic, bold italic
+    bool m_bFontsMade = false;
+    bool m_bUniformAdvance = true;
+    QImage m_imgRow;
+    QTimer m_tmAutoScroll;
+    QPoint m_ptLastMouse;
+    QCursor m_curMargin;
+    bool m_bLastSearch = false;
+    uint32_t m_nLastSearchFlags = 0;
+    std::string m_strLastSearchText;
+    std::vector<KeyBinding> m_aKeyTable;
+    std::vector<ICommandTarget*> m_aCommandHandlers;
+    std::unique_ptr<IClipboard> m_pOwnClipboard;
+    IClipboard* m_pClipboard = nullptr;
+};
+
+}  // namespace quillet

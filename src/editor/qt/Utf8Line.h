@@ -1,0 +1,109 @@
+// Walking a line's bytes character by character: UTF-8 sequences, invalid bytes and tab stops.
+#pragma once
+
+#include <cstdint>
+
+namespace quillet::utf8 {
+
+inline constexpr char32_t REPLACEMENT_CHAR = 0xFFFD;
+
+/// Decodes the character starting at byte i of s (length len). A byte that does not start a
+/// well-formed sequence (stray continuation byte, overlong form, surrogate, beyond U+10FFFF,
+/// cut short) is a character of its own and decodes to U+FFFD, so every byte is kept and shown.
+/// Sets n to the number of bytes taken (at least 1 while i < len).
+inline char32_t Decode(const char* s, int len, int i, int& n) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    n = 1;
+    if (b0 < 0x80) return b0;
+    int need;
+    char32_t cp, minimum;
+    if (b0 >= 0xC2 && b0 <= 0xDF) { need = 1; cp = b0 & 0x1F; minimum = 0x80; }
+    else if (b0 >= 0xE0 && b0 <= 0xEF) { need = 2; cp = b0 & 0x0F; minimum = 0x800; }
+    else if (b0 >= 0xF0 && b0 <= 0xF4) { need = 3; cp = b0 & 0x07; minimum = 0x10000; }
+    else return REPLACEMENT_CHAR;
+    if (i + need >= len) return REPLACEMENT_CHAR;
+    for (int k = 1; k <= need; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) return REPLACEMENT_CHAR;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return REPLACEMENT_CHAR;
+    n = need + 1;
+    return cp;
+}
+
+/// Byte length of the character at i (1 for an invalid byte).
+inline int CharLength(const char* s, int len, int i) {
+    int n;
+    Decode(s, len, i, n);
+    return n;
+}
+
+/// Start of the character after the one at i; len at the end.
+inline int NextChar(const char* s, int len, int i) {
+    if (i >= len) return len;
+    return i + CharLength(s, len, i);
+}
+
+/// Start of the character that ends at boundary i; 0 at the start. A byte that starts a
+/// well-formed sequence is never inside another character, so looking back at most three
+/// bytes finds the same boundaries as walking forward from the start of the line.
+inline int PrevChar(const char* s, int len, int i) {
+    if (i <= 0) return 0;
+    if (i > len) return len;
+    for (int k = 2; k <= 4 && i - k >= 0; ++k) {
+        const auto b = static_cast<unsigned char>(s[i - k + 1]);
+        if ((b & 0xC0) != 0x80) break;  // the byte after the candidate must be a continuation
+        if (CharLength(s, len, i - k) == k) return i - k;
+    }
+    return i - 1;
+}
+
+/// The character boundary at or before byte i.
+inline int Snap(const char* s, int len, int i) {
+    if (i <= 0) return 0;
+    if (i >= len) return len;
+    int p = 0;
+    for (;;) {
+        const int q = NextChar(s, len, p);
+        if (q > i) return p;
+        p = q;
+    }
+}
+
+/// Number of characters in [0, i).
+inline int CharCount(const char* s, int len, int i) {
+    int count = 0;
+    for (int p = 0; p < i && p < len; p = NextChar(s, len, p)) ++count;
+    return count;
+}
+
+/// Display column reached at byte i: one column per character, tabs to the next tab stop.
+inline int DisplayColumn(const char* s, int len, int i, int tabSize) {
+    int col = 0;
+    for (int p = 0; p < i && p < len; p = NextChar(s, len, p))
+        col = s[p] == '\t' ? (col / tabSize + 1) * tabSize : col + 1;
+    return col;
+}
+
+/// Appends the UTF-8 form of cp to out (cp must be a scalar value).
+template <class String>
+inline void Encode(char32_t cp, String& out) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace quillet::utf8
