@@ -1,0 +1,450 @@
+// The display view: caret moves, selection by keys and mouse, the margin, bookmarks, painting.
+#include "EditorViewFixture.h"
+
+#include <QScrollBar>
+
+namespace quillet::test {
+namespace {
+
+using TextViewTest = EditorViewFixture;
+
+TEST_F(TextViewTest, UpAndDownKeepTheIdealColumnOverAShortLine) {
+    Load({"first", "0123456789", "ab", "0123456789"});
+    m_pView->SetCaret(TextPos(7, 3));
+    m_pView->SetAnchor(TextPos(7, 3));
+    Key(Qt::Key_Right);  // a horizontal move sets the ideal column: 8
+    Key(Qt::Key_Left);   // and back: 7
+    Key(Qt::Key_Up);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(2, 2));
+    Key(Qt::Key_Up);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(7, 1));
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(7, 3));
+    Key(Qt::Key_Down);  // nothing below the last line
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(7, 3));
+}
+
+TEST_F(TextViewTest, AClickForgetsTheIdealColumnOfEarlierKeys) {
+    Load({"0123456789", "0123456789", "0123456789"});
+    m_pView->SetCaret(TextPos(9, 0));
+    Key(Qt::Key_End);  // ideal column 10
+    QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier, CellPoint(2, 1));
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(2, 1));
+    Key(Qt::Key_Down);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(2, 2));
+}
+
+TEST_F(TextViewTest, HomeGoesToTheFirstNonBlankThenToColumnZero) {
+    Load({"  name.txt", "   ", "plain"});
+    m_pView->SetCaret(TextPos(8, 0));
+    Key(Qt::Key_Home);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(2, 0));
+    Key(Qt::Key_Home);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(0, 0));
+    Key(Qt::Key_Home);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(2, 0));
+    m_pView->SetCaret(TextPos(2, 1));
+    Key(Qt::Key_Home);  // a blank line: column 0
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(0, 1));
+    Key(Qt::Key_End);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(3, 1));
+}
+
+TEST_F(TextViewTest, WordMovesOverBlanksAndPunctuation) {
+    Load({"foo  bar.baz  qux", "", "last"});
+    // From the end of line 0 the empty line 1 acts as Right; from there the word on line 2.
+    const std::vector<TextPos> right = {{5, 0}, {8, 0}, {9, 0}, {14, 0}, {17, 0},
+                                        {0, 1}, {4, 2}, {4, 2}};
+    m_pView->SetCaret(TextPos(0, 0));
+    for (const TextPos& expected : right) {
+        Key(Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_EQ(m_pView->GetCaret(), expected);
+    }
+    const std::vector<TextPos> left = {{0, 2}, {0, 1}, {14, 0}, {9, 0}, {8, 0},
+                                       {5, 0}, {0, 0}, {0, 0}};
+    for (const TextPos& expected : left) {
+        Key(Qt::Key_Left, Qt::ControlModifier);
+        EXPECT_EQ(m_pView->GetCaret(), expected);
+    }
+}
+
+TEST_F(TextViewTest, PageDownAndUpMoveCaretAndTopLineByAPageLessOne) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 200; ++i) names.push_back("name" + std::to_string(i) + ".txt");
+    Load(names);
+    m_pView->show();
+    const int page = m_pView->ScreenLines() - 1;
+    ASSERT_GT(page, 2);
+    m_pView->SetCaret(TextPos(6, 3));
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(6, 3 + page));
+    EXPECT_EQ(m_pView->FirstVisibleLine(), page);
+    EXPECT_EQ(m_pView->verticalScrollBar()->value(), page);
+    Key(Qt::Key_PageUp, Qt::ShiftModifier);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(6, 3));
+    EXPECT_EQ(m_pView->FirstVisibleLine(), 0);
+    TextPos start, end;
+    m_pView->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(6, 3));
+    EXPECT_EQ(end, TextPos(6, 3 + page));
+    Key(Qt::Key_PageUp);  // clamped at the top; the column is clamped to the short line
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(6, 0));
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(11, 199));
+    EXPECT_EQ(m_pView->FirstVisibleLine(), 200 - m_pView->ScreenLines());
+}
+
+TEST_F(TextViewTest, KeyboardSelectionExtendsFromTheAnchorAndCollapses) {
+    Load({"alpha.txt", "beta.txt", "gamma.txt"});
+    m_pView->SetCaret(TextPos(1, 0));
+    m_pView->SetAnchor(TextPos(1, 0));
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    TextPos start, end;
+    m_pView->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(1, 0));
+    EXPECT_EQ(end, TextPos(3, 1));
+    Key(Qt::Key_Left);  // collapses to the selection start
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(1, 0));
+    EXPECT_FALSE(m_pView->HasSelection());
+    Key(Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
+    m_pView->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(1, 0));
+    EXPECT_EQ(end, TextPos(9, 2));
+    Key(Qt::Key_A, Qt::ControlModifier);
+    m_pView->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(0, 0));
+    EXPECT_EQ(end, TextPos(9, 2));
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(9, 2));
+}
+
+TEST_F(TextViewTest, MouseClicksPlaceTheCaretAndSelect) {
+    Load({"alpha beta.txt", "second", "third"});
+    QWidget* viewport = m_pView->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, CellPoint(3, 0));
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(3, 0));
+    EXPECT_FALSE(m_pView->HasSelection());
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, CellPoint(2, 1));
+    TextPos start, end;
+    m_pView->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(3, 0));
+    EXPECT_EQ(end, TextPos(2, 1));
+    // A click inside the selection prepares a drag; released without moving, it places the
+    // caret. With drag and drop disabled it starts a new selection at once.
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, CellPoint(8, 0));
+    EXPECT_TRUE(m_pView->HasSelection());
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, CellPoint(8, 0));
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(8, 0));
+    EXPECT_FALSE(m_pView->HasSelection());
+    m_pView->SetDragDropDisabled(true);
+    // Ctrl: whole words
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, CellPoint(8, 0));
+    m_pView->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(6, 0));
+    EXPECT_EQ(end, TextPos(10, 0));
+    // Dragging with the button held
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, CellPoint(1, 1));
+    QMouseEvent move(QEvent::MouseMove, CellPoint(3, 2), viewport->mapToGlobal(CellPoint(3, 2)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    EXPECT_TRUE(m_pView->IsDragSelecting());
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, CellPoint(3, 2));
+    EXPECT_FALSE(m_pView->IsDragSelecting());
+    m_pView->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(1, 1));
+    EXPECT_EQ(end, TextPos(3, 2));
+    // Double click: the word under the pointer
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, CellPoint(1, 0));
+    m_pView->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(0, 0));
+    EXPECT_EQ(end, TextPos(5, 0));
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(5, 0));
+    // Right button outside the selection: caret there, selection gone
+    QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, CellPoint(2, 2));
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(2, 2));
+    EXPECT_FALSE(m_pView->HasSelection());
+}
+
+TEST_F(TextViewTest, MarginClicksSelectWholeLines) {
+    Load({"one.txt", "two.txt", "three.txt", "four.txt"});
+    QWidget* viewport = m_pView->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, MarginPoint(100, 1));
+    TextPos start, end;
+    m_pView->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(0, 1));
+    EXPECT_EQ(end, TextPos(7, 1));
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(0, 1));
+    // Dragging down the margin selects the lines with their breaks
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, MarginPoint(100, 1));
+    QMouseEvent move(QEvent::MouseMove, MarginPoint(100, 2), viewport->mapToGlobal(MarginPoint(100, 2)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, MarginPoint(100, 2));
+    m_pView->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(0, 1));
+    EXPECT_EQ(end, TextPos(0, 3));
+    // Down to the last line: to the end of the text
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, MarginPoint(100, 2));
+    QMouseEvent last(QEvent::MouseMove, MarginPoint(100, 3), viewport->mapToGlobal(MarginPoint(100, 3)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &last);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, MarginPoint(100, 3));
+    m_pView->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(0, 2));
+    EXPECT_EQ(end, TextPos(8, 3));
+    // Ctrl in the margin: everything
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, MarginPoint(100, 0));
+    m_pView->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(0, 0));
+    EXPECT_EQ(end, TextPos(8, 3));
+}
+
+TEST_F(TextViewTest, RevertZoneRestoresAChangedLineInTwoUndoSteps) {
+    Load({"one.txt", "two.txt", "three.txt"});
+    int endLine, endChar;
+    m_buffer.InsertText(nullptr, 1, 3, "_new", endLine, endChar, ACTION_TYPING);
+    ASSERT_TRUE(m_buffer.LineFlags(1) & LINE_CHANGED);
+    const int zoneX = m_pView->MarginWidth() - 5;
+    QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier, MarginPoint(zoneX, 1));
+    EXPECT_EQ(Line(1), "two.txt");
+    EXPECT_FALSE(m_buffer.LineFlags(1) & LINE_CHANGED);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(7, 1));
+    EXPECT_FALSE(m_pView->HasSelection());
+    EXPECT_FALSE(m_pView->IsDragSelecting());
+    TextPos cursor;
+    m_buffer.Undo(cursor);
+    EXPECT_EQ(Line(1), "");
+    m_buffer.Undo(cursor);
+    EXPECT_EQ(Line(1), "two_new.txt");
+
+    // On an unchanged line the zone only selects the line.
+    QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier, MarginPoint(zoneX, 2));
+    EXPECT_EQ(Line(2), "three.txt");
+    TextPos start, end;
+    m_pView->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(0, 2));
+    EXPECT_EQ(end, TextPos(9, 2));
+    // Left of the zone a changed line is only selected too.
+    QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      MarginPoint(zoneX - MARGIN_REVERT_ZONE, 1));
+    EXPECT_EQ(Line(1), "two_new.txt");
+}
+
+TEST_F(TextViewTest, NumberedBookmarksMoveBetweenLines) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) names.push_back("n" + std::to_string(i));
+    Load(names);
+    m_pView->SetCaret(TextPos(0, 5));
+    Key(Qt::Key_3, Qt::ControlModifier);
+    EXPECT_TRUE(m_buffer.LineFlags(5) & LINE_BOOKMARK_N(3));
+    m_pView->SetCaret(TextPos(1, 9));
+    Key(Qt::Key_3, Qt::ControlModifier);
+    EXPECT_FALSE(m_buffer.LineFlags(5) & LINE_BOOKMARK_N(3));
+    EXPECT_TRUE(m_buffer.LineFlags(9) & LINE_BOOKMARK_N(3));
+    m_pView->SetCaret(TextPos(1, 0));
+    Key(Qt::Key_3, Qt::AltModifier);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(0, 9));
+    Key(Qt::Key_3, Qt::ControlModifier);  // toggled off again
+    EXPECT_EQ(m_buffer.FindFlaggedLine(LINE_BOOKMARK_N(3)), -1);
+    Key(Qt::Key_4, Qt::AltModifier);  // no such bookmark: nothing moves
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(0, 9));
+}
+
+TEST_F(TextViewTest, UnnumberedBookmarksWithF2Keys) {
+    Load({"a", "b", "c", "d", "e"});
+    CommandState state;
+    m_pView->SetCaret(TextPos(0, 2));
+    Key(Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_TRUE(m_buffer.LineFlags(2) & LINE_BOOKMARK);
+    m_pView->OnUpdateCommand(ID_EDIT_NEXT_BOOKMARK, state);
+    EXPECT_TRUE(state.bEnabled);
+    Key(Qt::Key_F2);  // the only bookmark: stays
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(0, 2));
+    m_pView->SetCaret(TextPos(0, 4));
+    Key(Qt::Key_F2, Qt::ControlModifier);
+    Key(Qt::Key_F2);  // wraps from line 4 to line 2
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(0, 2));
+    Key(Qt::Key_F2, Qt::ShiftModifier);  // back, wrapping to line 4
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(0, 4));
+    Key(Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(m_buffer.FindFlaggedLine(LINE_BOOKMARK), -1);
+    m_pView->OnUpdateCommand(ID_EDIT_PREV_BOOKMARK, state);
+    EXPECT_FALSE(state.bEnabled);
+}
+
+TEST_F(TextViewTest, CaretStepsOverWholeUtf8CharactersAndKeepsInvalidBytes) {
+    Load({"caf\xC3\xA9.txt", "a\xFF" "b", "\xE2\x82\xAC!"});
+    m_pView->SetCaret(TextPos(3, 0));
+    Key(Qt::Key_Right);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(5, 0));
+    CommandState state;
+    m_pView->OnUpdateCommand(ID_INDICATOR_POSITION, state);
+    EXPECT_EQ(state.strText, "Ln 1, Col 5");
+    Key(Qt::Key_Left);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(3, 0));
+    Key(Qt::Key_Down);  // same display column on the line with the invalid byte
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(3, 1));
+    Key(Qt::Key_Left);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(2, 1));
+    Key(Qt::Key_Left);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(1, 1));
+    Key(Qt::Key_Down);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(3, 2));  // after the three-byte euro sign
+    EXPECT_EQ(m_pView->DisplayLength(0), 8);
+    EXPECT_EQ(m_pView->DisplayLength(2), 2);
+    // A click in the middle of "é" lands on a character boundary.
+    QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier, CellPoint(3, 0));
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(3, 0));
+    QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier, CellPoint(4, 0));
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(5, 0));
+    EXPECT_EQ(Line(1), "a\xFF" "b");
+}
+
+TEST_F(TextViewTest, StatusTexts) {
+    CommandState state;
+    m_pView->OnUpdateCommand(ID_INDICATOR_CRLF, state);
+    EXPECT_FALSE(state.bEnabled);
+    EXPECT_EQ(state.strText, "");
+    Load({"a.txt", "b.txt"});
+    m_pView->OnUpdateCommand(ID_INDICATOR_POSITION, state);
+    EXPECT_EQ(state.strText, "Ln 1, Col 1");
+    m_pView->SetCaret(TextPos(3, 1));
+    m_pView->OnUpdateCommand(ID_INDICATOR_POSITION, state);
+    EXPECT_EQ(state.strText, "Ln 2, Col 4");
+    m_pView->OnUpdateCommand(ID_INDICATOR_CRLF, state);
+    EXPECT_TRUE(state.bEnabled);
+    EXPECT_EQ(state.strText, "DOS");
+    const char unix[] = "a\n\rb";
+    m_buffer.Clear();
+    m_buffer.LoadFromMemory(unix, 4, LINEBREAK_DETECT);
+    m_pView->OnUpdateCommand(ID_INDICATOR_CRLF, state);
+    EXPECT_EQ(state.strText, "UNIX");
+}
+
+TEST_F(TextViewTest, ChangesFromElsewhereKeepTheCaretOnItsText) {
+    Load({"abcdef", "second"});
+    Select(TextPos(2, 0), TextPos(4, 0));
+    int endLine, endChar;
+    m_buffer.InsertText(nullptr, 0, 1, "XY", endLine, endChar, ACTION_PASTE);
+    TextPos start, end;
+    m_pView->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(4, 0));
+    EXPECT_EQ(end, TextPos(6, 0));
+    m_buffer.InsertText(nullptr, 0, 0, "new\r\n", endLine, endChar, ACTION_PASTE);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(6, 1));
+    m_buffer.DeleteText(nullptr, 0, 0, 1, 2, ACTION_DELETE);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(4, 0));
+    // A reset notification puts everything back at the start.
+    Load({"x"});
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(0, 0));
+    EXPECT_FALSE(m_pView->HasSelection());
+}
+
+TEST_F(TextViewTest, HorizontalScrollFollowsTheLongestLineAndTheCaret) {
+    std::string longName(400, 'x');
+    Load({"short", longName});
+    m_pView->show();
+    EXPECT_EQ(m_pView->LongestLine(), 400);
+    EXPECT_EQ(m_pView->horizontalScrollBar()->maximum(), 400 - m_pView->ScreenColumns());
+    m_pView->SetCaret(TextPos(0, 1));
+    Key(Qt::Key_End);
+    EXPECT_EQ(m_pView->FirstVisibleColumn(), 400 - m_pView->ScreenColumns());
+    Key(Qt::Key_Home);
+    EXPECT_EQ(m_pView->FirstVisibleColumn(), 0);
+    // Shortening the longest line shrinks the range without visiting every line again.
+    m_buffer.DeleteText(nullptr, 1, 10, 1, 400, ACTION_DELETE);
+    EXPECT_EQ(m_pView->LongestLine(), 10);
+    EXPECT_EQ(m_pView->horizontalScrollBar()->maximum(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+class TextViewPaintTest : public EditorViewFixture {
+protected:
+    QColor At(const QImage& image, int x, int line) {
+        const int y = (line - m_pView->FirstVisibleLine()) * m_pView->LineHeight() +
+                      m_pView->LineHeight() / 2;
+        return image.pixelColor(x, y);
+    }
+};
+
+TEST_F(TextViewPaintTest, RowsShowChangeMarksReferenceTextsAndFlags) {
+    Load({"one.txt", "two.txt", "three.txt"});
+    int endLine, endChar;
+    m_buffer.InsertText(nullptr, 0, 0, "X", endLine, endChar, ACTION_TYPING);  // line 0 changed
+    m_buffer.InsertText(nullptr, 2, 9, "\r\nextra", endLine, endChar, ACTION_PASTE);  // line 3 new
+    m_buffer.SetLineFlag(2, LINE_BOOKMARK_N(4), true, true);
+    m_pView->show();
+    const QImage image = Paint();
+    const int textX = m_pView->MarginWidth() + 40 * m_pView->CharWidth();
+    const QColor base = m_pView->palette().color(QPalette::Base);
+    EXPECT_EQ(At(image, textX, 0), QColor(255, 255, 224));   // changed: light yellow to the edge
+    EXPECT_EQ(At(image, 150, 0), QColor(202, 203, 171));     // flagged margin row
+    EXPECT_EQ(At(image, textX, 1), base);                    // unchanged line
+    EXPECT_EQ(At(image, 150, 1), QColor(200, 200, 200));     // plain margin row
+    EXPECT_EQ(At(image, 150, 2), QColor(202, 203, 171));     // bookmark 4
+    EXPECT_EQ(At(image, textX, 2), base);
+    EXPECT_EQ(At(image, 150, 3), QColor(255, 0, 0));         // no reference text: red
+    EXPECT_EQ(At(image, m_pView->MarginWidth() - 2, 1), base);  // the margin's right strip
+    EXPECT_EQ(At(image, 150, 5), QColor(200, 200, 200));     // below the text: margin colour
+    EXPECT_EQ(At(image, textX, 5), base);
+    // The separator line at the bottom of each margin row.
+    EXPECT_EQ(image.pixelColor(150, 2 * m_pView->LineHeight() - 1), QColor(190, 190, 190));
+    // Some dark-blue text pixel on the changed row's text.
+    bool textFound = false;
+    for (int x = m_pView->MarginWidth(); x < m_pView->MarginWidth() + 8 * m_pView->CharWidth(); ++x)
+        for (int y = 0; y < m_pView->LineHeight(); ++y)
+            if (image.pixelColor(x, y).red() < 100) textFound = true;
+    EXPECT_TRUE(textFound);
+}
+
+TEST_F(TextViewPaintTest, SelectionIsDrawnWhileFocusedOrKeptVisible) {
+    Load({"a b c", "second"});
+    Select(TextPos(0, 0), TextPos(2, 1));
+    m_pView->show();
+    const int spaceX = m_pView->MarginWidth() + m_pView->CharWidth() + m_pView->CharWidth() / 2;
+    const int lineEndX = m_pView->MarginWidth() + 5 * m_pView->CharWidth() + m_pView->CharWidth() / 2;
+    const int afterX = m_pView->MarginWidth() + 7 * m_pView->CharWidth();
+    const QColor base = m_pView->palette().color(QPalette::Base);
+
+    m_pView->clearFocus();
+    ASSERT_FALSE(m_pView->hasFocus());
+    QImage image = Paint();  // neither focused nor kept visible
+    EXPECT_EQ(At(image, spaceX, 0), base);
+
+    m_pView->SetKeepSelectionVisible(true);
+    image = Paint();
+    EXPECT_EQ(At(image, spaceX, 0), QColor(0, 0, 0));
+    EXPECT_EQ(At(image, lineEndX, 0), QColor(0, 0, 0));  // the selected line end: one cell
+    EXPECT_EQ(At(image, afterX, 0), base);
+    EXPECT_EQ(At(image, afterX, 1), base);
+
+    m_pView->SetKeepSelectionVisible(false);
+    QApplication::setActiveWindow(m_pView.get());
+    m_pView->setFocus();
+    if (m_pView->hasFocus()) {
+        image = Paint();
+        EXPECT_EQ(At(image, spaceX, 0), QColor(0, 0, 0));
+    }
+}
+
+TEST_F(TextViewPaintTest, EmptyReferenceRowReadsEmptyAndAMissingBufferPaintsPlainRows) {
+    m_pView->show();
+    QImage image = Paint();
+    EXPECT_EQ(At(image, 150, 2), QColor(200, 200, 200));
+    Load({"", "b"});
+    image = Paint();
+    EXPECT_EQ(At(image, 180, 0), QColor(255, 0, 0));
+    // "   ...empty..." is written in the window colour over the red row.
+    bool written = false;
+    for (int x = 18; x < 150; ++x)
+        for (int y = 0; y < m_pView->LineHeight() - 1; ++y)
+            if (image.pixelColor(x, y).green() > 100) written = true;
+    EXPECT_TRUE(written);
+}
+
+}  // namespace
+}  // namespace quillet::test
