@@ -139,7 +139,7 @@ TEST_F(ApplyChanges, MissingFilesAndTakenNamesAreReportedAndNotRecorded) {
     m_Folder.MakeFolder("folder");
     Load();
     ASSERT_EQ(std::remove((m_Folder / "gone").c_str()), 0);
-    Rename("gone", "whatever");
+    Rename("gone", "keep");  // both wrong: the missing file is what is reported
     Rename("mine", "keep");
     Rename("keep", "folder");  // a sub-folder's name is taken too
     Apply();
