@@ -2,6 +2,7 @@
 #include "script/CBasic.h"
 
 #include <cstdio>
+#include <exception>
 #include <new>
 
 #include "platform/IMessagePump.h"
@@ -136,6 +137,10 @@ void CBasic::Run(const std::string& strScript) {
         ReportError(error);
     } catch (const std::bad_alloc&) {
         ReportError(_Error{m_lexer.LineNumber(), "Out of memory"});
+    } catch (const std::exception& e) {
+        // From a host function or the message pump: reported like a script error, so that
+        // no exception leaves the interpreter.
+        ReportError(_Error{m_lexer.LineNumber(), e.what()});
     }
     m_lexer.SetEolSignificant(false);
     m_nExpressionDepth = 0;

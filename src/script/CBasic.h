@@ -61,9 +61,9 @@ public:
     /// The whole value, or nullptr.
     const ScriptValue* FindVariable(const std::string& strName) const;
 
-    /// Runs the script once from the top. Never throws: an error is reported to the output sink
-    /// (or the prompt) and recorded in ErrorLine. Variables, labels and stacks persist across
-    /// runs until Reset. A call made while a run is in progress (from the message pump or a
+    /// Runs the script once from the top. Never throws: an error (also an exception from a host
+    /// function or the message pump) is reported to the output sink (or the prompt) and
+    /// recorded in ErrorLine. Variables, labels and stacks persist across runs until Reset. A call made while a run is in progress (from the message pump or a
     /// host function) does nothing.
     void Run(const std::string& strScript);
 
