@@ -1,0 +1,135 @@
+// Text view speed: painting a screen, moving the caret and typing a character must cost the
+// same on a 100,000-line list as on a 1,000-line one.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "editor/CTextBuffer.h"
+#include "editor/qt/CEditView.h"
+#include "platform/CScriptedPrompt.h"
+
+namespace {
+
+using namespace quillet;
+
+/// A buffer of camera names, each its own reference name, with an edit view on it, shown and
+/// scrolled to the middle line.
+struct Fixture {
+    explicit Fixture(int lines) {
+        std::string text;
+        char name[32];
+        for (int i = 0; i < lines; ++i) {
+            if (i) text += "\r\n";
+            std::snprintf(name, sizeof name, "IMG_%06d.jpg", i);
+            text += name;
+            buffer.ReferenceLines.emplace_back(name);
+        }
+        buffer.LoadFromMemory(text.data(), text.size(), LINEBREAK_DOS);
+        // Every tenth line changed, so that rows of both kinds are painted.
+        for (int i = 0; i < lines; i += 10) {
+            int endLine, endChar;
+            buffer.InsertText(nullptr, i, 0, "x", endLine, endChar, ACTION_TYPING);
+        }
+        buffer.DiscardUndoHistory();
+        view = std::make_unique<CEditView>();
+        view->SetUserPrompt(&prompt);
+        view->resize(1000, 700);
+        view->AttachBuffer(&buffer);
+        view->show();
+        QApplication::processEvents();
+        middle = lines / 2;
+        view->SetCaret(TextPos(6, middle));
+        view->EnsureVisible(TextPos(6, middle));
+        view->SetKeepSelectionVisible(true);
+        QApplication::processEvents();
+    }
+    ~Fixture() { view.reset(); }
+
+    CTextBuffer buffer;
+    CScriptedPrompt prompt;
+    std::unique_ptr<CEditView> view;
+    int middle = 0;
+};
+
+void BM_PaintScreen(benchmark::State& state) {
+    Fixture fixture(int(state.range(0)));
+    QWidget* viewport = fixture.view->viewport();
+    QImage image(viewport->size(), QImage::Format_RGB32);
+    fixture.view->SetSelection(TextPos(2, fixture.middle - 3), TextPos(5, fixture.middle + 2));
+    for (auto _ : state) {
+        viewport->render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * fixture.view->ScreenLines());
+}
+BENCHMARK(BM_PaintScreen)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+/// Down, Right, Up, Left: four caret moves through the key table, each made visible.
+void BM_MoveCaret(benchmark::State& state) {
+    Fixture fixture(int(state.range(0)));
+    CEditView& view = *fixture.view;
+    for (auto _ : state) {
+        view.OnCommand(ID_EDIT_LINE_DOWN);
+        view.OnCommand(ID_EDIT_CHAR_RIGHT);
+        view.OnCommand(ID_EDIT_LINE_UP);
+        view.OnCommand(ID_EDIT_CHAR_LEFT);
+    }
+    state.SetItemsProcessed(state.iterations() * 4);
+}
+BENCHMARK(BM_MoveCaret)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+/// One typed character and the Backspace that takes it away again, with undo records and
+/// change marks as in the program.
+void BM_TypeCharacter(benchmark::State& state) {
+    Fixture fixture(int(state.range(0)));
+    CEditView& view = *fixture.view;
+    for (auto _ : state) {
+        view.TypeCharacter(U'x');
+        view.OnCommand(ID_EDIT_DELETE_BACK);
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_TypeCharacter)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+/// The console output plus the real time of each run, to compare the sizes.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                m_aRealTime[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> m_aRealTime;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    for (const char* name : {"BM_PaintScreen", "BM_MoveCaret", "BM_TypeCharacter"}) {
+        const auto small = reporter.m_aRealTime.find(std::string(name) + "/1000");
+        const auto large = reporter.m_aRealTime.find(std::string(name) + "/100000");
+        if (small != reporter.m_aRealTime.end() && large != reporter.m_aRealTime.end() &&
+            small->second > 0)
+            std::printf("%s, 100,000 lines / 1,000 lines: %.2f (goal 1.5 or less)\n", name,
+                        large->second / small->second);
+    }
+    return 0;
+}
