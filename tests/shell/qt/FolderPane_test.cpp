@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <map>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -20,38 +19,11 @@
 #include "shell/FolderPath.h"
 #include "support/TempFolder.h"
 
+#include "FakeLauncher.h"
+
 namespace quillet {
 
 namespace {
-
-/// Records every launch and answers as told.
-class CFakeLauncher : public IDesktopLauncher {
-public:
-    LaunchResult OpenUrl(const QUrl& url) override {
-        m_aUrls.push_back(url);
-        return m_nOpenResult;
-    }
-    LaunchResult StartDetached(const QString& program, const QStringList& args,
-                               const QString& workDir) override {
-        m_aStarts.push_back({program, args, workDir});
-        return m_nStartResult;
-    }
-    QString FindExecutable(const QString& name) override {
-        auto it = m_mapPrograms.find(name);
-        return it == m_mapPrograms.end() ? QString() : it->second;
-    }
-
-    struct Start {
-        QString strProgram;
-        QStringList aArgs;
-        QString strWorkDir;
-    };
-    LaunchResult m_nOpenResult = LAUNCH_OK;
-    LaunchResult m_nStartResult = LAUNCH_OK;
-    std::map<QString, QString> m_mapPrograms;
-    std::vector<QUrl> m_aUrls;
-    std::vector<Start> m_aStarts;
-};
 
 class CMemoryClipboard : public IClipboard {
 public:

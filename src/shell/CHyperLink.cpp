@@ -1,0 +1,194 @@
+// A text label that is a link: link colours, hand cursor, tool tip, opened by click or space.
+#include "shell/CHyperLink.h"
+
+#include <cerrno>
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QProcess>
+
+#include "platform/IUserPrompt.h"
+
+namespace quillet {
+
+namespace {
+
+/// The shell's launch results that have a reason of their own.
+constexpr int SE_OUT_OF_RESOURCES = 0;
+constexpr int SE_FILE_NOT_FOUND = 2;
+constexpr int SE_PATH_NOT_FOUND = 3;
+constexpr int SE_ACCESS_DENIED = 5;
+constexpr int SE_OUT_OF_MEMORY = 8;
+constexpr int SE_BAD_FORMAT = 11;
+constexpr int SE_NO_ASSOCIATION = 31;
+
+/// errno of a failed start, as the shell numbers it; -1 for a reason the table lacks.
+int ShellResultOf(LaunchResult result) {
+    switch (result) {
+    case LAUNCH_FAILED: return SE_OUT_OF_RESOURCES;  // fork itself failed
+    case ENOENT: return SE_FILE_NOT_FOUND;
+    case ENOTDIR: return SE_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return SE_ACCESS_DENIED;
+    case ENOMEM: return SE_OUT_OF_MEMORY;
+    case ENOEXEC: return SE_BAD_FORMAT;
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+CHyperLink::CHyperLink(const QString& text, const QString& address, IUserPrompt& prompt,
+                       IDesktopLauncher& launcher, QWidget* parent)
+    : QLabel(parent), m_Prompt(prompt), m_Launcher(launcher), m_strAddress(address) {
+    if (m_strAddress.isEmpty()) m_strAddress = text;
+    setTextFormat(Qt::PlainText);
+    setText(text.isEmpty() ? m_strAddress : text);
+    QFont linkFont = font();
+    linkFont.setUnderline(true);
+    setFont(linkFont);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(m_strAddress);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAutoFillBackground(false);  // transparent, as a dialog's text is
+    // As wide and high as its text, so only the text itself is the link.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    adjustSize();
+    UpdateColour();
+}
+
+QColor CHyperLink::TextColour() const {
+    if (m_bActive) return QColor::fromRgb(CLR_ACTIVE);
+    return QColor::fromRgb(m_bVisited ? CLR_VISITED : CLR_LINK);
+}
+
+void CHyperLink::UpdateColour() {
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, TextColour());
+    setPalette(colours);
+    update();
+}
+
+void CHyperLink::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QLabel::mousePressEvent(event);
+    setFocus(Qt::MouseFocusReason);
+    m_bActive = true;
+    UpdateColour();
+}
+
+void CHyperLink::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QLabel::mouseReleaseEvent(event);
+    if (m_bActive) FollowLink();
+}
+
+void CHyperLink::mouseMoveEvent(QMouseEvent* event) {
+    bool inside = rect().contains(event->position().toPoint());
+    if (inside != m_bHover) {
+        m_bHover = inside;
+        update();
+    }
+    QLabel::mouseMoveEvent(event);
+}
+
+void CHyperLink::enterEvent(QEnterEvent* event) {
+    m_bHover = true;
+    update();
+    QLabel::enterEvent(event);
+}
+
+void CHyperLink::leaveEvent(QEvent* event) {
+    m_bHover = false;
+    update();
+    QLabel::leaveEvent(event);
+}
+
+void CHyperLink::focusInEvent(QFocusEvent* event) {
+    m_bActive = true;
+    UpdateColour();
+    QLabel::focusInEvent(event);
+}
+
+void CHyperLink::focusOutEvent(QFocusEvent* event) {
+    m_bHover = false;
+    m_bActive = false;
+    UpdateColour();
+    QLabel::focusOutEvent(event);
+}
+
+void CHyperLink::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        FollowLink();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+LaunchResult CHyperLink::OpenWithBrowserVariable() {
+    // $BROWSER lists commands separated by ":"; "%s" in one stands for the address.
+    const QString browsers = qEnvironmentVariable("BROWSER");
+    LaunchResult result = LAUNCH_FAILED;
+    bool tried = false;
+    for (const QString& entry : browsers.split(':', Qt::SkipEmptyParts)) {
+        QStringList words = QProcess::splitCommand(entry);
+        if (words.isEmpty()) continue;
+        bool placed = false;
+        for (QString& word : words) {
+            if (!word.contains("%s")) continue;
+            word.replace("%s", m_strAddress);
+            placed = true;
+        }
+        if (!placed) words.append(m_strAddress);
+        QString program = words.takeFirst();
+        tried = true;
+        result = m_Launcher.StartDetached(program, words);
+        if (result == LAUNCH_OK) return result;
+    }
+    return tried ? result : LAUNCH_FAILED;
+}
+
+bool CHyperLink::FollowLink() {
+    int shellResult = SE_NO_ASSOCIATION;
+    QString reason;
+    LaunchResult result = m_Launcher.OpenUrl(QUrl(m_strAddress, QUrl::TolerantMode));
+    if (result != LAUNCH_OK && !qEnvironmentVariable("BROWSER").trimmed().isEmpty()) {
+        result = OpenWithBrowserVariable();
+        shellResult = ShellResultOf(result);
+    }
+    if (result == LAUNCH_OK) {
+        m_bVisited = true;
+        UpdateColour();
+        return true;
+    }
+    reason = shellResult >= 0 ? ReasonText(shellResult)
+                              : QString("Unknown Error (%1) occurred.").arg(result);
+    m_Prompt.Beep(BeepKind::Warning);
+    m_Prompt.MessageBox(("Can't open link:\n\n" + reason).toStdString(), PromptButtons::Ok,
+                        PromptIcon::Warning);
+    return false;
+}
+
+QString CHyperLink::ReasonText(int result) {
+    switch (result) {
+    case 0: return "The operating system is out\nof memory or resources.";
+    case 2: return "The specified file was not found.";
+    case 3: return "The specified path was not found.";
+    case 5: return "The operating system denied\naccess to the specified file.";
+    case 8: return "There was not enough memory to complete the operation.";
+    case 11: return "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).";
+    case 26: return "A sharing violation occurred. ";
+    case 27: return "The filename association is\nincomplete or invalid.";
+    case 28: return "The DDE transaction could not\nbe completed because the request timed out.";
+    case 29: return "The DDE transaction failed.";
+    case 30:
+        return "The DDE transaction could not\nbe completed because other DDE transactions\n"
+               "were being processed.";
+    case 31: return "There is no application associated\nwith the given filename extension.";
+    case 32: return "The specified dynamic-link library was not found.";
+    default: return QString("Unknown Error (%1) occurred.").arg(result);
+    }
+}
+
+}  // namespace quillet
