@@ -1,9 +1,8 @@
 // The application object: start-up, the factory of document, panes and frame, and exit.
 #include "app/CQuilletApp.h"
 
-#include <QLabel>
-
 #include "core/CQuilletDoc.h"
+#include "editor/qt/CEditView.h"
 #include "platform/IFileSystem.h"
 #include "platform/IUserPrompt.h"
 #include "shell/CDesktopLauncher.h"
@@ -59,7 +58,16 @@ FrameParts CQuilletApp::CreatePanes(CQuilletDoc& doc) {
         doc, FolderPaneServices{m_Services.prompt, m_Services.settings, m_Services.clipboard,
                                 *m_pLauncher});
     parts.folderPane.pWidget = m_pFolderPane;
-    parts.editor.pWidget = new QLabel("Names");
+
+    auto* editor = new CEditView;
+    editor->SetClipboard(&m_Services.clipboard);
+    editor->SetUserPrompt(&m_Services.prompt);
+    editor->AttachBuffer(&doc.m_TextBuffer);
+    parts.editor = {editor, editor};
+    parts.fnFindInEditor = [editor](const std::string& text) {
+        editor->SetLastSearchText(text);
+        editor->OnCommand(ID_EDIT_REPEAT);
+    };
     return parts;
 }
 

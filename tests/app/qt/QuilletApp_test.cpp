@@ -15,6 +15,7 @@
 #include "platform/CScriptedPrompt.h"
 #include "platform/qt/CQtClipboard.h"
 #include "platform/qt/CQtSettings.h"
+#include "shell/CQuilletViewList.h"
 #include "support/TempFolder.h"
 
 namespace quillet {
@@ -154,6 +155,37 @@ TEST_F(QuilletAppTest, CommandsOfTheDocumentFollowTheRoute) {
     frame->Action(ID_SORT_AS_ON_DISK)->trigger();
     EXPECT_TRUE(frame->Action(ID_SORT_AS_ON_DISK)->isChecked());
     EXPECT_FALSE(frame->Action(ID_SORT_BY_NAME)->isChecked());
+}
+
+TEST_F(QuilletAppTest, KeysPressedInTheFolderTreeReachTheEditor) {
+    Start({m_Files / "photos/"});
+    CMainFrame* frame = m_pApp->MainFrame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QWidget* tree = m_pApp->FolderPane()->FolderPane()->Tree();
+    ASSERT_TRUE(tree->hasFocus());  // the folder pane is active at start-up
+
+    QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier);  // Select All
+    QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);  // Copy
+    std::string copied;
+    ASSERT_TRUE(m_Clipboard.GetText(copied));
+    std::erase(copied, '\r');  // the desktop's clipboard holds plain line feeds
+    EXPECT_EQ(copied, "A.jpg\nb.jpg");
+    EXPECT_TRUE(tree->hasFocus());
+
+    // Typing in the editor names the step in the Undo entry; the tree's Ctrl+Z undoes it.
+    QWidget* editor = frame->EditorWidget();
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor, "x");
+    frame->UpdateCommandUi();
+    EXPECT_EQ(frame->Action(ID_EDIT_UNDO)->text().toStdString(), "&Undo Typing\tCtrl+Z");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"A.jpg", "b.jpgx"}));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"A.jpg", "b.jpg"}));
+    frame->UpdateCommandUi();
+    EXPECT_FALSE(frame->Action(ID_EDIT_UNDO)->isEnabled());
 }
 
 }  // namespace
