@@ -166,7 +166,7 @@ void CMainFrame::CreateToolBar() {
             m_pQuickFind->setEditable(true);
             // Enter is the frame's quick find; the box must not add entries of its own.
             m_pQuickFind->setInsertPolicy(QComboBox::NoInsert);
-            m_pQuickFind->setMaxCount(QUICK_FIND_MAX_ENTRIES);
+            m_pQuickFind->setMaxCount(QUICK_FIND_ENTRIES);
             m_pQuickFind->setFixedWidth(QUICK_FIND_WIDTH);
             m_pQuickFind->setToolTip("Quick Find");
             m_pQuickFind->setStatusTip("Type a text to find in the names, then press Enter or F3");
@@ -361,7 +361,7 @@ void CMainFrame::AddQuickFindText(const std::string& text) {
         m_pQuickFind->removeItem(existing);
         m_pQuickFind->setEditText(item);  // removing the current entry replaced the text
     }
-    if (m_pQuickFind->count() > QUICK_FIND_MAX_ENTRIES - 1)
+    if (m_pQuickFind->count() > QUICK_FIND_ENTRIES - 1)
         m_pQuickFind->removeItem(m_pQuickFind->count() - 1);
     m_pQuickFind->insertItem(0, item);
     m_pQuickFind->setCurrentIndex(0);

@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 
+#include "nameview/IQuickFindBox.h"
 #include "platform/CommandIds.h"
 
 class QAction;
@@ -50,13 +51,12 @@ struct ScreenMetrics {
     int nIconWidth = 32, nIconHeight = 32;
 };
 
-class CMainFrame : public QMainWindow, public ICommandTarget {
+class CMainFrame : public QMainWindow, public ICommandTarget, public IQuickFindBox {
     Q_OBJECT
 
 public:
     static constexpr int QUICK_FIND_WIDTH = 180;
     static constexpr int APPLY_BUTTON_WIDTH = 80;
-    static constexpr int QUICK_FIND_MAX_ENTRIES = 6;
 
     /// Reads "Frame" from settings for the window's placement.
     CMainFrame(ISettings& settings, FrameParts parts, QWidget* parent = nullptr);
@@ -76,7 +76,7 @@ public:
     /// The quick find: the box's text to the top of its list, the editor searches for it.
     void OnQuickFind();
     /// The box's list rule: text becomes the box's text and its first entry, at most 6 kept.
-    void AddQuickFindText(const std::string& text);
+    void AddQuickFindText(const std::string& text) override;
     /// File, Exit: closes without writing the window's placement.
     void OnAppExit();
     /// F6 and Shift+F6.

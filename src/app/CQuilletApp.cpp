@@ -5,6 +5,7 @@
 #include "editor/qt/CEditView.h"
 #include "platform/IFileSystem.h"
 #include "platform/IUserPrompt.h"
+#include "shell/CAboutBox.h"
 #include "shell/CDesktopLauncher.h"
 #include "shell/CQuilletViewList.h"
 #include "shell/CShellExtension.h"
@@ -79,6 +80,11 @@ void CQuilletApp::InitialUpdate() {
 
 bool CQuilletApp::OnCommand(int id) {
     switch (id) {
+    case ID_APP_ABOUT: {
+        CAboutBox about(m_Services.prompt, *m_pLauncher, m_pMainFrame.get());
+        about.exec();
+        return true;
+    }
     case ID_REGISTER_SHELL_EXT:
     case ID_UNREGISTER_SHELL_EXT: {
         const std::string program = m_Services.fileSystem.ProgramPath();

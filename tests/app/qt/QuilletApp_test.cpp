@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "platform/CScriptedPrompt.h"
 #include "platform/qt/CQtClipboard.h"
 #include "platform/qt/CQtSettings.h"
+#include "shell/CAboutBox.h"
 #include "shell/CQuilletViewList.h"
 #include "support/TempFolder.h"
 
@@ -155,6 +157,20 @@ TEST_F(QuilletAppTest, CommandsOfTheDocumentFollowTheRoute) {
     frame->Action(ID_SORT_AS_ON_DISK)->trigger();
     EXPECT_TRUE(frame->Action(ID_SORT_AS_ON_DISK)->isChecked());
     EXPECT_FALSE(frame->Action(ID_SORT_BY_NAME)->isChecked());
+}
+
+TEST_F(QuilletAppTest, HelpAboutShowsTheAboutBoxOverTheWindow) {
+    Start({});
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) return;
+        if (qobject_cast<CAboutBox*>(modal) != nullptr) shown = "about";
+        if (modal->parentWidget() == m_pApp->MainFrame()) shown += " over the frame";
+        modal->close();
+    });
+    m_pApp->MainFrame()->Action(ID_APP_ABOUT)->trigger();
+    EXPECT_EQ(shown.toStdString(), "about over the frame");
 }
 
 TEST_F(QuilletAppTest, KeysPressedInTheFolderTreeReachTheEditor) {
