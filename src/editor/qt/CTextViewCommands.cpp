@@ -1,0 +1,254 @@
+// The text view's key table, commands, status texts and clipboard access.
+#include "editor/qt/CTextView.h"
+
+#include <QApplication>
+
+#include <algorithm>
+
+#include "editor/qt/Utf8Line.h"
+
+namespace quillet {
+
+// ---------------------------------------------------------------------------------------------
+// Keys and commands
+
+const std::vector<CTextView::KeyBinding>& CTextView::DefaultKeyTable() {
+    static const std::vector<KeyBinding> table = [] {
+        const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier,
+                                    ctrl = Qt::ControlModifier, alt = Qt::AltModifier;
+        std::vector<KeyBinding> keys = {
+            {QKeyCombination(none, Qt::Key_Left), ID_EDIT_CHAR_LEFT},
+            {QKeyCombination(shift, Qt::Key_Left), ID_EDIT_EXT_CHAR_LEFT},
+            {QKeyCombination(none, Qt::Key_Right), ID_EDIT_CHAR_RIGHT},
+            {QKeyCombination(shift, Qt::Key_Right), ID_EDIT_EXT_CHAR_RIGHT},
+            {QKeyCombination(ctrl, Qt::Key_Left), ID_EDIT_WORD_LEFT},
+            {QKeyCombination(ctrl | shift, Qt::Key_Left), ID_EDIT_EXT_WORD_LEFT},
+            {QKeyCombination(ctrl, Qt::Key_Right), ID_EDIT_WORD_RIGHT},
+            {QKeyCombination(ctrl | shift, Qt::Key_Right), ID_EDIT_EXT_WORD_RIGHT},
+            {QKeyCombination(none, Qt::Key_Up), ID_EDIT_LINE_UP},
+            {QKeyCombination(shift, Qt::Key_Up), ID_EDIT_EXT_LINE_UP},
+            {QKeyCombination(none, Qt::Key_Down), ID_EDIT_LINE_DOWN},
+            {QKeyCombination(shift, Qt::Key_Down), ID_EDIT_EXT_LINE_DOWN},
+            {QKeyCombination(ctrl, Qt::Key_Up), ID_EDIT_SCROLL_UP},
+            {QKeyCombination(ctrl, Qt::Key_Down), ID_EDIT_SCROLL_DOWN},
+            {QKeyCombination(none, Qt::Key_PageUp), ID_EDIT_PAGE_UP},
+            {QKeyCombination(shift, Qt::Key_PageUp), ID_EDIT_EXT_PAGE_UP},
+            {QKeyCombination(none, Qt::Key_PageDown), ID_EDIT_PAGE_DOWN},
+            {QKeyCombination(shift, Qt::Key_PageDown), ID_EDIT_EXT_PAGE_DOWN},
+            {QKeyCombination(none, Qt::Key_End), ID_EDIT_LINE_END},
+            {QKeyCombination(shift, Qt::Key_End), ID_EDIT_EXT_LINE_END},
+            {QKeyCombination(none, Qt::Key_Home), ID_EDIT_HOME},
+            {QKeyCombination(shift, Qt::Key_Home), ID_EDIT_EXT_HOME},
+            {QKeyCombination(ctrl, Qt::Key_Home), ID_EDIT_TEXT_BEGIN},
+            {QKeyCombination(ctrl | shift, Qt::Key_Home), ID_EDIT_EXT_TEXT_BEGIN},
+            {QKeyCombination(ctrl, Qt::Key_End), ID_EDIT_TEXT_END},
+            {QKeyCombination(ctrl | shift, Qt::Key_End), ID_EDIT_EXT_TEXT_END},
+            {QKeyCombination(ctrl, Qt::Key_A), ID_EDIT_SELECT_ALL},
+            {QKeyCombination(ctrl, Qt::Key_C), ID_EDIT_COPY},
+            {QKeyCombination(ctrl, Qt::Key_Insert), ID_EDIT_COPY},
+            {QKeyCombination(ctrl, Qt::Key_F), ID_EDIT_FIND},
+            {QKeyCombination(none, Qt::Key_F3), ID_EDIT_REPEAT},
+            {QKeyCombination(shift, Qt::Key_F3), ID_EDIT_FIND_PREVIOUS},
+            {QKeyCombination(ctrl, Qt::Key_F2), ID_EDIT_TOGGLE_BOOKMARK},
+            {QKeyCombination(none, Qt::Key_F2), ID_EDIT_NEXT_BOOKMARK},
+            {QKeyCombination(shift, Qt::Key_F2), ID_EDIT_PREV_BOOKMARK},
+            {QKeyCombination(ctrl | shift, Qt::Key_F2), ID_EDIT_CLEAR_BOOKMARKS},
+        };
+        for (int n = 0; n <= 9; ++n) {
+            const auto key = Qt::Key(Qt::Key_0 + n);
+            keys.push_back({QKeyCombination(ctrl, key), ID_EDIT_TOGGLE_BOOKMARK0 + n});
+            keys.push_back({QKeyCombination(alt, key), ID_EDIT_GO_BOOKMARK0 + n});
+        }
+        return keys;
+    }();
+    return table;
+}
+
+static QKeyCombination NormalizedKey(QKeyCombination key) {
+    const Qt::KeyboardModifiers relevant = Qt::ShiftModifier | Qt::ControlModifier |
+                                           Qt::AltModifier | Qt::MetaModifier;
+    return QKeyCombination(key.keyboardModifiers() & relevant, key.key());
+}
+
+int CTextView::CommandForKey(QKeyCombination key) const {
+    key = NormalizedKey(key);
+    for (const KeyBinding& binding : m_aKeyTable)
+        if (binding.key == key) return binding.nCommand;
+    return 0;
+}
+
+void CTextView::AddKeyBinding(QKeyCombination key, int command) {
+    key = NormalizedKey(key);
+    for (KeyBinding& binding : m_aKeyTable) {
+        if (binding.key == key) {
+            binding.nCommand = command;
+            return;
+        }
+    }
+    m_aKeyTable.push_back({key, command});
+}
+
+void CTextView::AddCommandHandler(ICommandTarget* handler) {
+    if (handler != nullptr &&
+        std::find(m_aCommandHandlers.begin(), m_aCommandHandlers.end(), handler) ==
+            m_aCommandHandlers.end())
+        m_aCommandHandlers.push_back(handler);
+}
+
+void CTextView::RemoveCommandHandler(ICommandTarget* handler) {
+    std::erase(m_aCommandHandlers, handler);
+}
+
+void CTextView::keyPressEvent(QKeyEvent* event) {
+    const int command = CommandForKey(event->keyCombination());
+    if (command != 0) {
+        OnCommand(command);
+        event->accept();
+        return;
+    }
+    OnUnboundKey(event);
+}
+
+bool CTextView::event(QEvent* event) {
+    // A key of the view's own table wins over a window-wide shortcut while the view has focus.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (CommandForKey(key->keyCombination()) != 0) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+bool CTextView::focusNextPrevChild(bool) {
+    return false;  // Tab and Shift+Tab are commands of the editor
+}
+
+bool CTextView::OnCommand(int id) {
+    switch (id) {
+    case ID_EDIT_CHAR_LEFT: case ID_EDIT_EXT_CHAR_LEFT: MoveLeft(id & 1); return true;
+    case ID_EDIT_CHAR_RIGHT: case ID_EDIT_EXT_CHAR_RIGHT: MoveRight(id & 1); return true;
+    case ID_EDIT_WORD_LEFT: case ID_EDIT_EXT_WORD_LEFT: MoveWordLeft(id & 1); return true;
+    case ID_EDIT_WORD_RIGHT: case ID_EDIT_EXT_WORD_RIGHT: MoveWordRight(id & 1); return true;
+    case ID_EDIT_LINE_UP: case ID_EDIT_EXT_LINE_UP: MoveUp(id & 1); return true;
+    case ID_EDIT_LINE_DOWN: case ID_EDIT_EXT_LINE_DOWN: MoveDown(id & 1); return true;
+    case ID_EDIT_SCROLL_UP: ScrollLineUp(); return true;
+    case ID_EDIT_SCROLL_DOWN: ScrollLineDown(); return true;
+    case ID_EDIT_PAGE_UP: case ID_EDIT_EXT_PAGE_UP: MovePageUp(id & 1); return true;
+    case ID_EDIT_PAGE_DOWN: case ID_EDIT_EXT_PAGE_DOWN: MovePageDown(id & 1); return true;
+    case ID_EDIT_LINE_END: case ID_EDIT_EXT_LINE_END: MoveLineEnd(id & 1); return true;
+    case ID_EDIT_HOME: case ID_EDIT_EXT_HOME: MoveLineStart(id & 1); return true;
+    case ID_EDIT_TEXT_BEGIN: case ID_EDIT_EXT_TEXT_BEGIN: MoveTextStart(id & 1); return true;
+    case ID_EDIT_TEXT_END: case ID_EDIT_EXT_TEXT_END: MoveTextEnd(id & 1); return true;
+    case ID_EDIT_SELECT_ALL: SelectAll(); return true;
+    case ID_EDIT_COPY: Copy(); return true;
+    case ID_EDIT_TOGGLE_BOOKMARK: ToggleUnnumberedBookmark(); return true;
+    case ID_EDIT_NEXT_BOOKMARK: NextBookmark(); return true;
+    case ID_EDIT_PREV_BOOKMARK: PrevBookmark(); return true;
+    case ID_EDIT_CLEAR_BOOKMARKS: ClearBookmarks(); return true;
+    default: break;
+    }
+    if (id >= ID_EDIT_TOGGLE_BOOKMARK0 && id <= ID_EDIT_TOGGLE_BOOKMARK0 + 9) {
+        ToggleBookmark(id - ID_EDIT_TOGGLE_BOOKMARK0);
+        return true;
+    }
+    if (id >= ID_EDIT_GO_BOOKMARK0 && id <= ID_EDIT_GO_BOOKMARK0 + 9) {
+        GoToBookmark(id - ID_EDIT_GO_BOOKMARK0);
+        return true;
+    }
+    for (ICommandTarget* handler : m_aCommandHandlers)
+        if (handler->OnCommand(id)) return true;
+    return false;
+}
+
+bool CTextView::IsCommandHandled(int id) const {
+    return (id >= ID_EDIT_CHAR_LEFT && id <= ID_EDIT_EXT_TEXT_END) ||
+           (id >= ID_EDIT_TOGGLE_BOOKMARK0 && id <= ID_EDIT_GO_BOOKMARK0 + 9);
+}
+
+bool CTextView::OnUpdateCommand(int id, CommandState& state) {
+    switch (id) {
+    case ID_EDIT_SELECT_ALL: state.bEnabled = true; return true;
+    case ID_EDIT_COPY: state.bEnabled = HasSelection(); return true;
+    case ID_EDIT_TOGGLE_BOOKMARK: state.bEnabled = true; return true;
+    case ID_EDIT_NEXT_BOOKMARK:
+    case ID_EDIT_PREV_BOOKMARK:
+    case ID_EDIT_CLEAR_BOOKMARKS: state.bEnabled = m_bBookmarkExist; return true;
+    case ID_INDICATOR_POSITION:
+        state.bEnabled = true;
+        state.SetText(PositionText());
+        return true;
+    case ID_INDICATOR_CRLF:
+        state.bEnabled = m_pBuffer != nullptr;
+        state.SetText(LineBreakText());
+        return true;
+    default: break;
+    }
+    if (IsCommandHandled(id)) {
+        state.bEnabled = true;
+        return true;
+    }
+    for (ICommandTarget* handler : m_aCommandHandlers)
+        if (handler->OnUpdateCommand(id, state)) return true;
+    return false;
+}
+
+std::string CTextView::PositionText() const {
+    const int characters =
+        utf8::CharCount(LineText(m_ptCursorPos.y), LineLength(m_ptCursorPos.y), m_ptCursorPos.x);
+    return "Ln " + std::to_string(m_ptCursorPos.y + 1) + ", Col " + std::to_string(characters + 1);
+}
+
+std::string CTextView::LineBreakText() const {
+    if (m_pBuffer == nullptr) return {};
+    switch (m_pBuffer->GetLineBreakMode()) {
+    case LINEBREAK_DOS: return "DOS";
+    case LINEBREAK_UNIX: return "UNIX";
+    case LINEBREAK_MAC: return "MAC";
+    default: return {};
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clipboard
+
+bool CTextView::ClipboardHasText() {
+    std::string text;
+    return m_pClipboard != nullptr && m_pClipboard->GetText(text);
+}
+
+bool CTextView::PutClipboardText(const std::string& text) {
+    if (text.empty() || m_pClipboard == nullptr) return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Other programs here expect a lone LF between lines.
+    std::string plain;
+    plain.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) plain += text[i];
+    const bool done = m_pClipboard->SetText(plain);
+    QApplication::restoreOverrideCursor();
+    return done;
+}
+
+bool CTextView::GetClipboardText(std::string& text) {
+    std::string raw;
+    if (m_pClipboard == nullptr || !m_pClipboard->GetText(raw)) return false;
+    // The buffer breaks lines at CR; text from other programs breaks them with a lone LF.
+    text.clear();
+    text.reserve(raw.size() + raw.size() / 8);
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\n' && (i == 0 || raw[i - 1] != '\r')) text += '\r';
+        text += raw[i];
+    }
+    return true;
+}
+
+void CTextView::Copy() {
+    if (!HasSelection()) return;
+    TextPos start, end;
+    GetSelection(start, end);
+    PutClipboardText(GetTextRange(start, end, "\r\n"));
+}
+
+}  // namespace quillet

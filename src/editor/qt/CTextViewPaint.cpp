@@ -1,0 +1,249 @@
+// The text view's painting: rows drawn off-screen one at a time, the margin, the colours.
+#include "editor/qt/CTextView.h"
+
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+#include "editor/qt/MarginImages.h"
+#include "editor/qt/Utf8Line.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr const char* EMPTY_REFERENCE_TEXT = "   ...empty...";
+const QColor MARGIN_SEPARATOR(190, 190, 190);
+const QColor CHANGED_BACKGROUND(255, 255, 224);
+const QColor CHANGED_TEXT(0, 0, 64);
+
+/// Control characters get their visible "control picture" so that every byte shows.
+char32_t DisplayedChar(char32_t c) {
+    if (c < 0x20) return 0x2400 + c;
+    if (c == 0x7F) return 0x2421;
+    return c;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Colours
+
+QColor CTextView::ColorOf(int index) const {
+    switch (index) {
+    case COLOR_WHITESPACE:
+    case COLOR_BKGND: return palette().color(QPalette::Base);
+    case COLOR_NORMALTEXT: return palette().color(QPalette::Text);
+    case COLOR_MARGIN: return QColor(200, 200, 200);
+    case COLOR_SELBKGND: return QColor(0, 0, 0);
+    case COLOR_SELTEXT: return QColor(255, 255, 255);
+    case COLOR_REFERENCE: return QColor(128, 128, 128);
+    case COLOR_MARGIN_FLAGGED: return QColor(202, 203, 171);
+    default: return QColor(255, 0, 0);
+    }
+}
+
+void CTextView::LineColors(int line, QColor& background, QColor& text, bool& bgToEdge) const {
+    if (LineFlags(line) & LINE_CHANGED) {
+        background = CHANGED_BACKGROUND;
+        text = CHANGED_TEXT;
+        bgToEdge = true;
+    } else {
+        background = ColorOf(COLOR_BKGND);
+        text = ColorOf(COLOR_NORMALTEXT);
+        bgToEdge = false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+void CTextView::EnsureRowImage() {
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const QSize size(std::max(1, viewport()->width()), LineHeight());
+    if (!m_imgRow.isNull() && m_imgRow.devicePixelRatio() == ratio &&
+        m_imgRow.size() == size * ratio)
+        return;
+    m_imgRow = QImage(size * ratio, QImage::Format_RGB32);
+    m_imgRow.setDevicePixelRatio(ratio);
+}
+
+void CTextView::paintEvent(QPaintEvent* event) {
+    EnsureRowImage();
+    EnsureFonts();
+    const int lineHeight = LineHeight();
+    const int width = viewport()->width();
+    const int margin = MarginWidth();
+    const int count = LineCount();
+    const QRect area = event->rect();
+    const int firstRow = std::max(0, area.top() / lineHeight);
+    const int lastRow = area.bottom() / lineHeight;
+    const bool showCaret = m_bFocused && CalculateActualOffset(m_ptCursorPos.y, m_ptCursorPos.x) >= m_nOffsetChar;
+
+    QPainter window(viewport());
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int line = m_nTopLine + row;
+        {
+            QPainter painter(&m_imgRow);
+            painter.setFont(m_aFonts[0]);
+            const QRect marginRect(0, 0, margin, lineHeight);
+            const QRect textRect(margin, 0, width - margin, lineHeight);
+            if (line < count) {
+                DrawMarginRow(painter, marginRect, line);
+                DrawLine(painter, textRect, line);
+                if (showCaret && line == m_ptCursorPos.y) {
+                    const int x = TextToClient(m_ptCursorPos).x();
+                    painter.setCompositionMode(QPainter::CompositionMode_Difference);
+                    painter.fillRect(QRect(x, 0, 2, lineHeight), Qt::white);
+                }
+            } else {
+                DrawMarginRow(painter, marginRect, -1);
+                painter.fillRect(textRect, ColorOf(COLOR_WHITESPACE));
+            }
+        }
+        window.drawImage(QPoint(0, row * lineHeight), m_imgRow);
+    }
+    if (m_bFocused) m_nPaintedCaretLine = m_ptCursorPos.y;
+}
+
+void CTextView::DrawMarginRow(QPainter& painter, const QRect& rect, int line) {
+    if (!m_bMarginShown) {
+        painter.fillRect(rect, ColorOf(COLOR_BKGND));
+        return;
+    }
+    const int lineHeight = rect.height();
+    painter.fillRect(rect, ColorOf(COLOR_MARGIN));
+    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), MARGIN_SEPARATOR);
+    if (line >= 0) {
+        const uint32_t flags = LineFlags(line);
+        int icon = -1;
+        if (flags & LINE_CHANGED) {
+            icon = MARGIN_IMAGE_CHANGED;
+        } else {
+            for (int n = 1; n <= 9 && icon < 0; ++n)
+                if (flags & LINE_BOOKMARK_N(n)) icon = MARGIN_IMAGE_DIGIT1 + n - 1;
+            if (icon < 0 && (flags & LINE_BOOKMARK_N(0))) icon = MARGIN_IMAGE_DIGIT0;
+            if (icon < 0 && (flags & LINE_BOOKMARK)) icon = MARGIN_IMAGE_BOOKMARK;
+        }
+        const QRect inner(rect.left(), rect.top(), rect.width(), lineHeight - 1);
+        if (icon >= 0) painter.fillRect(inner, ColorOf(COLOR_MARGIN_FLAGGED));
+
+        const std::string* reference =
+            m_pBuffer != nullptr && size_t(line) < m_pBuffer->ReferenceLines.size()
+                ? &m_pBuffer->ReferenceLines[size_t(line)]
+                : nullptr;
+        const int textLeft = rect.left() + 18;
+        const int baseline = rect.top() + QFontMetrics(painter.font()).ascent();
+        painter.save();
+        if (reference != nullptr && !reference->empty()) {
+            const int right = rect.right() + 1 - (icon >= 0 ? 23 : 7);
+            painter.setClipRect(QRect(textLeft, rect.top(), std::max(0, right - textLeft), lineHeight));
+            painter.setPen(ColorOf(COLOR_REFERENCE));
+            painter.drawText(QPoint(textLeft, baseline),
+                             QString::fromUtf8(reference->data(), qsizetype(reference->size())));
+        } else {
+            painter.fillRect(inner, ColorOf(COLOR_MARGIN_EMPTY));
+            painter.setClipRect(rect);
+            painter.setPen(ColorOf(COLOR_WHITESPACE));
+            painter.drawText(QPoint(textLeft, baseline), QString::fromLatin1(EMPTY_REFERENCE_TEXT));
+        }
+        painter.restore();
+        if (icon >= 0) {
+            const qreal top = rect.top() + (lineHeight - 16) / 2.0;
+            DrawMarginImage(painter, icon, QRectF(rect.left() + 2, top, 16, 16));
+            DrawMarginImage(painter, MARGIN_IMAGE_RESTORE, QRectF(rect.right() + 1 - 20, top, 16, 16));
+        }
+    }
+    painter.fillRect(QRect(rect.right() + 1 - 5, rect.top(), 5, lineHeight), ColorOf(COLOR_WHITESPACE));
+}
+
+void CTextView::DrawTextRun(QPainter& painter, int x, int y, const char* text, int from, int to,
+                            int& col, const QColor& colour) {
+    const int charWidth = CharWidth();
+    const int firstCol = m_nOffsetChar;
+    const int lastCol = m_nOffsetChar + ScreenColumns() + 1;
+    QString pending;  // ASCII characters drawn in one call when the font's advance is whole
+    int pendingCol = 0;
+    auto flush = [&] {
+        if (pending.isEmpty()) return;
+        painter.drawText(QPoint(x + pendingCol * charWidth, y), pending);
+        pending.clear();
+    };
+    painter.setPen(colour);
+    int p = from;
+    while (p < to && col < lastCol) {
+        int n;
+        const char32_t c = utf8::Decode(text, to, p, n);
+        const bool tab = c == '\t';
+        const int next = tab ? (col / m_nTabSize + 1) * m_nTabSize : col + 1;
+        if (!tab && next > firstCol) {
+            if (c >= 0x20 && c < 0x7F && m_bUniformAdvance) {
+                if (pending.isEmpty()) pendingCol = col;
+                pending += QChar(char16_t(c));
+            } else {
+                flush();
+                const char32_t shown = DisplayedChar(c);
+                painter.drawText(QPoint(x + col * charWidth, y), QString::fromUcs4(&shown, 1));
+            }
+        } else if (tab) {
+            flush();
+        }
+        col = next;
+        p += n;
+    }
+    flush();
+}
+
+void CTextView::DrawLine(QPainter& painter, const QRect& rect, int line) {
+    QColor background, colour;
+    bool bgToEdge = false;
+    LineColors(line, background, colour, bgToEdge);
+    const char* text = LineText(line);
+    const int len = LineLength(line);
+    const int charWidth = CharWidth();
+    const int x0 = rect.left() - m_nOffsetChar * charWidth;  // screen x of display column 0
+    const int baseline = rect.top() + QFontMetrics(painter.font()).ascent();
+
+    painter.fillRect(rect, bgToEdge ? background : ColorOf(COLOR_WHITESPACE));
+    painter.save();
+    painter.setClipRect(rect);
+
+    int selFrom = -1, selTo = -1;
+    bool lineEndSelected = false;
+    const bool drawSelection = (m_bFocused || m_bKeepSelectionVisible) &&
+                               m_ptDrawSelStart != m_ptDrawSelEnd &&
+                               line >= m_ptDrawSelStart.y && line <= m_ptDrawSelEnd.y;
+    if (drawSelection) {
+        selFrom = line == m_ptDrawSelStart.y ? std::min(m_ptDrawSelStart.x, len) : 0;
+        selTo = line == m_ptDrawSelEnd.y ? std::min(m_ptDrawSelEnd.x, len) : len;
+        lineEndSelected = line < m_ptDrawSelEnd.y;
+    }
+
+    // Up to three runs: before, inside and after the selection.
+    const int bounds[4] = {0, drawSelection ? selFrom : len, drawSelection ? selTo : len, len};
+    int col = 0;
+    for (int part = 0; part < 3; ++part) {
+        const int from = bounds[part], to = std::max(bounds[part], bounds[part + 1]);
+        if (from >= to) continue;
+        const bool selected = part == 1;
+        const int startCol = col;
+        const int endCol = utf8::DisplayColumn(text, to, to, m_nTabSize);
+        const QColor runBackground = selected ? ColorOf(COLOR_SELBKGND) : background;
+        painter.fillRect(QRect(x0 + startCol * charWidth, rect.top(), (endCol - startCol) * charWidth,
+                               rect.height()),
+                         runBackground);
+        DrawTextRun(painter, x0, baseline, text, from, to, col,
+                    selected ? ColorOf(COLOR_SELTEXT) : colour);
+        col = endCol;
+    }
+    if (lineEndSelected) {
+        const int endCol = utf8::DisplayColumn(text, len, len, m_nTabSize);
+        painter.fillRect(QRect(x0 + endCol * charWidth, rect.top(), charWidth, rect.height()),
+                         ColorOf(COLOR_SELBKGND));
+    }
+    painter.restore();
+}
+
+}  // namespace quillet
