@@ -1,0 +1,128 @@
+// What the name editor hands to the Dided Edoved dialog, and the library of saved scripts.
+#include "script/ScriptNames.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "script/ScriptText.h"
+
+namespace quillet {
+
+namespace {
+
+std::string BuildText(const std::vector<std::string>& aLines, size_t nCount) {
+    std::string text;
+    for (size_t i = 0; i < nCount && i < aLines.size(); ++i) {
+        text += TrimBlanks(aLines[i]);
+        text += "\r\n";
+    }
+    while (!text.empty() && IsScriptBlank(text.back())) text.pop_back();
+    return text;
+}
+
+bool EndsWith(const std::string& str, std::string_view suffix) {
+    return str.size() >= suffix.size() &&
+           str.compare(str.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string WithSlash(std::string path) {
+    if (path.empty() || path.back() != '/') path += '/';
+    return path;
+}
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return home;
+    // Without $HOME (a service, a stripped environment) the password entry still knows it.
+    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr)
+        return pw->pw_dir;
+    return "/tmp";
+}
+
+}  // namespace
+
+bool IsScriptBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string TrimBlanks(std::string_view str) {
+    size_t nStart = 0;
+    size_t nEnd = str.size();
+    while (nStart < nEnd && IsScriptBlank(str[nStart])) ++nStart;
+    while (nEnd > nStart && IsScriptBlank(str[nEnd - 1])) --nEnd;
+    return std::string(str.substr(nStart, nEnd - nStart));
+}
+
+std::string BuildNamesText(const std::vector<std::string>& aLines) {
+    return BuildText(aLines, aLines.size());
+}
+
+std::string BuildTestInput(const std::vector<std::string>& aLines) {
+    return BuildText(aLines, SCRIPT_TEST_INPUT_LINES);
+}
+
+bool IsValidScriptName(std::string_view strName) {
+    // The name becomes part of a path: a "/" would reach outside the folder, and a NUL would
+    // cut the path short at the system call.
+    if (strName.find('/') != std::string_view::npos) return false;
+    if (strName.find('\0') != std::string_view::npos) return false;
+    return strName != "." && strName != "..";
+}
+
+void SortScriptNames(std::vector<std::string>& aNames) {
+    std::vector<std::pair<std::string, std::string>> aKeyed;
+    aKeyed.reserve(aNames.size());
+    for (std::string& name : aNames) aKeyed.emplace_back(scripttext::ToLower(name), std::move(name));
+    // std::string compares its bytes as unsigned char, so this is byte order.
+    std::stable_sort(aKeyed.begin(), aKeyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    aNames.clear();
+    for (auto& keyed : aKeyed) aNames.push_back(std::move(keyed.second));
+}
+
+std::vector<std::string> ListScriptFiles(IFileSystem& fileSystem, const std::string& strFolder) {
+    std::vector<DirEntry> aEntries;
+    std::vector<std::string> aNames;
+    if (!fileSystem.ListFolder(strFolder, aEntries)) return aNames;
+    for (const DirEntry& entry : aEntries) {
+        if (entry.bDirectory || entry.strName.empty()) continue;
+        if (entry.strName == "." || entry.strName == "..") continue;
+        if (!EndsWith(entry.strName, SCRIPT_FILE_EXTENSION)) continue;
+        aNames.push_back(entry.strName);
+    }
+    SortScriptNames(aNames);
+    return aNames;
+}
+
+std::string UserScriptFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // Relative values are to be ignored, as the base directory rules say.
+    std::string base = (xdg != nullptr && xdg[0] == '/') ? std::string(xdg)
+                                                          : HomeFolder() + "/.local/share";
+    return WithSlash(base) + "Ashgrove/Quillet/Scripts/";
+}
+
+std::string DefaultScriptFolder(const std::string& strProgramPath) {
+    size_t nSlash = strProgramPath.rfind('/');
+    if (nSlash != std::string::npos) {
+        std::string portable = strProgramPath.substr(0, nSlash + 1) + "Scripts/";
+        if (IsFolder(portable)) return portable;
+    }
+    std::string folder = UserScriptFolder();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return folder;
+}
+
+}  // namespace quillet

@@ -1,0 +1,58 @@
+// What the name editor hands to the Dided Edoved dialog, and the library of saved scripts.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/IFileSystem.h"
+
+namespace quillet {
+
+/// The script the name editor starts with: five lines, CR LF between them, none after the last.
+inline constexpr const char* SCRIPT_DEFAULT_TEXT =
+    "/*This is a Basic-like tiny interpreter\r\n"
+    "it runs this script for every file name in the folder\r\n"
+    "You can access the file name using FileName variable\r\n"
+    "and the extension using FileExt variable\r\n"
+    "*/";
+/// The name of a script that was never saved.
+inline constexpr const char* SCRIPT_NEW_NAME = "New Script";
+/// How many of the names the dialog's "Test Input" box starts with.
+inline constexpr int SCRIPT_TEST_INPUT_LINES = 7;
+/// Every saved script is a file of this extension in the script folder.
+inline constexpr const char* SCRIPT_FILE_EXTENSION = ".txt";
+
+/// Every line with blanks removed at both ends, each followed by CR LF, then the trailing
+/// white space of the whole removed (so the last CR LF goes, and empty lines at the end too).
+std::string BuildNamesText(const std::vector<std::string>& aLines);
+/// The same for the first SCRIPT_TEST_INPUT_LINES lines only.
+std::string BuildTestInput(const std::vector<std::string>& aLines);
+
+/// Space, tab, CR, LF, vertical tab and form feed.
+bool IsScriptBlank(char c);
+/// Text without the blanks at its start and end.
+std::string TrimBlanks(std::string_view str);
+
+/// False when a script named strName would not be one file inside the script folder: the name
+/// holds "/" or NUL, or is "." or "..".
+bool IsValidScriptName(std::string_view strName);
+/// What the user is told when a script name is refused.
+inline constexpr const char* SCRIPT_INVALID_NAME_MESSAGE =
+    "Invalid script name\nA script name cannot contain '/' and cannot be '.' or '..'.";
+
+/// Sorts ascending by lower-cased copies compared byte by byte; equal ones keep their order.
+void SortScriptNames(std::vector<std::string>& aNames);
+/// The saved scripts of a folder: every entry that is not a folder and whose name ends in
+/// ".txt", sorted with SortScriptNames. A folder that cannot be read gives none.
+std::vector<std::string> ListScriptFiles(IFileSystem& fileSystem, const std::string& strFolder);
+
+/// The per-user script folder: $XDG_DATA_HOME (when it is an absolute path, else
+/// ~/.local/share) followed by "Ashgrove/Quillet/Scripts/".
+std::string UserScriptFolder();
+/// The script folder of a program file: "Scripts/" beside it when that folder exists (a
+/// portable copy), else UserScriptFolder(), which is created when missing (failures are left
+/// to the first save, which then reports it). Ends in "/".
+std::string DefaultScriptFolder(const std::string& strProgramPath);
+
+}  // namespace quillet
