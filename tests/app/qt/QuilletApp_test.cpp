@@ -29,6 +29,10 @@ protected:
         const char* home = std::getenv("HOME");
         m_strOldHome = home != nullptr ? home : "";
         setenv("HOME", m_Home.Path().c_str(), 1);
+        const char* dataHome = std::getenv("XDG_DATA_HOME");
+        m_bHadDataHome = dataHome != nullptr;
+        if (m_bHadDataHome) m_strOldDataHome = dataHome;
+        unsetenv("XDG_DATA_HOME");
         m_Files.WriteFile("photos/b.jpg");
         m_Files.WriteFile("photos/A.jpg");
         m_Files.WriteFile("My Photos/x.png");
@@ -38,6 +42,7 @@ protected:
     void TearDown() override {
         m_pApp.reset();
         setenv("HOME", m_strOldHome.c_str(), 1);
+        if (m_bHadDataHome) setenv("XDG_DATA_HOME", m_strOldDataHome.c_str(), 1);
     }
 
     void OpenSettings() {
@@ -68,6 +73,8 @@ protected:
     test::TempFolder m_Home;
     test::TempFolder m_Files;
     std::string m_strOldHome;
+    std::string m_strOldDataHome;
+    bool m_bHadDataHome = false;
     std::unique_ptr<CQtSettings> m_pSettings;
     CScriptedPrompt m_Prompt;
     CPosixFileSystem m_FileSystem;
@@ -171,6 +178,16 @@ TEST_F(QuilletAppTest, HelpAboutShowsTheAboutBoxOverTheWindow) {
     });
     m_pApp->MainFrame()->Action(ID_APP_ABOUT)->trigger();
     EXPECT_EQ(shown.toStdString(), "about over the frame");
+}
+
+TEST_F(QuilletAppTest, ToolsRegisterAndUnregisterTheFileManagerEntries) {
+    Start({});
+    const std::string action = ".local/share/nemo/actions/quillet.nemo_action";
+    m_pApp->MainFrame()->Action(ID_REGISTER_SHELL_EXT)->trigger();
+    EXPECT_TRUE(m_Home.Exists(action));
+    ASSERT_EQ(m_Prompt.Messages().size(), 1u);  // the confirmation
+    m_pApp->MainFrame()->Action(ID_UNREGISTER_SHELL_EXT)->trigger();
+    EXPECT_FALSE(m_Home.Exists(action));
 }
 
 TEST_F(QuilletAppTest, KeysPressedInTheFolderTreeReachTheEditor) {
