@@ -109,6 +109,7 @@ CScriptRunner::Result CScriptRunner::RunOverNames(const std::string& source,
     Write("05,00>FileCount=" + std::to_string(count));
     m_Basic.SetVariableInt("FileCount", count);
     m_Basic.SetErrorLine(-1);
+    if (m_fnProgress) m_fnProgress(0, count);
 
     std::vector<std::string> results;
     std::string name, ext;
@@ -127,6 +128,7 @@ CScriptRunner::Result CScriptRunner::RunOverNames(const std::string& source,
         m_Basic.Run(scriptText);
         results.push_back(JoinName(line, m_Basic.GetVariableString("FileName"),
                                    m_Basic.GetVariableString("FileExt")));
+        if (m_fnProgress) m_fnProgress(i + 1, count);
         if (m_Basic.TerminateRequested()) {
             Write("04,00>File loop Terminated ");
             result.bTerminated = true;

@@ -1,7 +1,9 @@
 // Applies one script to every name of a list: one interpreter run per name, with progress lines.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "script/IStopPoller.h"
@@ -36,6 +38,10 @@ public:
     void SetMessagePump(IMessagePump* pump);
     /// Beeps when Run Script fails.
     void SetUserPrompt(IUserPrompt* prompt) { m_pPrompt = prompt; }
+    /// Told (files done, file count) once before the first file and after every file, so a
+    /// window can show how far a run is.
+    using ProgressCallback = std::function<void(int nDone, int nCount)>;
+    void SetProgressCallback(ProgressCallback fnProgress) { m_fnProgress = std::move(fnProgress); }
 
     /// The Stop button: only sets the flag; the loop notices it before the next file.
     void RequestStop() { m_bStopRequested = true; }
@@ -65,6 +71,7 @@ private:
     IOutputSink& m_Output;
     IMessagePump* m_pPump = nullptr;
     IUserPrompt* m_pPrompt = nullptr;
+    ProgressCallback m_fnProgress;
     bool m_bStopRequested = false;
     bool m_bRunning = false;
 };

@@ -205,5 +205,20 @@ TEST_F(ScriptRunnerTest, StopInsideALongScriptIsAScriptError) {
     EXPECT_TRUE(sink.Contains("\x03" "04,00>BREAK "));
 }
 
+TEST_F(ScriptRunnerTest, ProgressIsToldBeforeTheFirstFileAndAfterEachFile) {
+    std::vector<std::pair<int, int>> calls;
+    runner.SetProgressCallback([&](int nDone, int nCount) { calls.emplace_back(nDone, nCount); });
+    Run("a\r\nb\r\nc", "x = 1");
+    EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+
+    // Terminate in the second file: the files done stop there; no names: only the start.
+    calls.clear();
+    Run("a\r\nb\r\nc", "if FileNumber == 2 then\r\nn = Terminate\r\nendif");
+    EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}}));
+    calls.clear();
+    Run("", "x = 1", CScriptRunner::Finish::RunScript);
+    EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 0}}));
+}
+
 }  // namespace
 }  // namespace quillet
