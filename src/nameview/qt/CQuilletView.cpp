@@ -1,0 +1,293 @@
+// The name editor's commands and its keystroke macros: recording in the key handling, replay
+// by a 10-millisecond timer, .mkr files through injectable dialogs.
+#include "nameview/qt/CQuilletView.h"
+
+#include <QFontDatabase>
+#include <QTimerEvent>
+
+#include <utility>
+#include <vector>
+
+#include "core/CQuilletDoc.h"
+#include "nameview/CMacroFile.h"
+#include "nameview/MacroReplay.h"
+#include "nameview/NameTransforms.h"
+#include "nameview/qt/CQtMacroFileDialogs.h"
+#include "nameview/qt/KeyTranslation.h"
+
+namespace quillet {
+namespace {
+
+constexpr const char* INITIAL_SCRIPT =
+    "/*This is a Basic-like tiny interpreter\r\n"
+    "it runs this script for every file name in the folder\r\n"
+    "You can access the file name using FileName variable\r\n"
+    "and the extension using FileExt variable\r\n"
+    "*/";
+
+}  // namespace
+
+CQuilletView::CQuilletView(CQuilletDoc& doc, QWidget* parent)
+    : CEditView(parent), m_strScript(INITIAL_SCRIPT), m_strScriptName("New Script"), m_Doc(doc) {
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    AddKeyBinding(QKeyCombination(ctrl, Qt::Key_K), ID_SWAP_CASE);
+    AddKeyBinding(QKeyCombination(ctrl, Qt::Key_L), ID_LOWER_CASE);
+    AddKeyBinding(QKeyCombination(ctrl, Qt::Key_U), ID_UPPER_CASE);
+    AddKeyBinding(QKeyCombination(ctrl, Qt::Key_J), ID_CAPITALIZE);
+    AddKeyBinding(QKeyCombination(ctrl, Qt::Key_N), ID_ADD_NUMBER);
+    AddKeyBinding(QKeyCombination(ctrl, Qt::Key_F3), ID_FAST_FIND);
+    // The first update: the document's buffer, the editor font, and no drag and drop.
+    AttachBuffer(nullptr);
+    SetFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    SetDragDropDisabled(true);
+}
+
+// The replay stops with the view; the events go with it.
+CQuilletView::~CQuilletView() { m_tmReplay.stop(); }
+
+CTextBuffer* CQuilletView::FindBuffer() { return &m_Doc.m_TextBuffer; }
+
+void CQuilletView::SetMacroFileDialogs(IMacroFileDialogs* dialogs) { m_pFileDialogs = dialogs; }
+
+IMacroFileDialogs& CQuilletView::FileDialogs() {
+    if (m_pFileDialogs) return *m_pFileDialogs;
+    if (!m_pOwnFileDialogs) m_pOwnFileDialogs = std::make_unique<CQtMacroFileDialogs>(this);
+    return *m_pOwnFileDialogs;
+}
+
+bool CQuilletView::OnCommand(int id) {
+    switch (id) {
+    case ID_SWAP_CASE: OnSwapCase(); return true;
+    case ID_LOWER_CASE: OnLowerCase(); return true;
+    case ID_UPPER_CASE: OnUpperCase(); return true;
+    case ID_CAPITALIZE: OnCapitalize(); return true;
+    case ID_ADD_NUMBER: OnAddNumber(); return true;
+    case ID_FAST_FIND: OnFastFind(); return true;
+    case ID_RECORD_MACRO: OnRecordMacro(); return true;
+    case ID_PLAY_MACRO:
+    case ID_PLAY_MACRO_TOOLBAR: OnPlayMacro(); return true;
+    case ID_PLAY_MACRO_LOOP: OnPlayMacroLoop(); return true;
+    case ID_STOP_MACRO: OnStopMacro(); return true;
+    case ID_SAVE_MACRO: OnSaveMacro(); return true;
+    case ID_LOAD_MACRO: OnLoadMacro(); return true;
+    default: return CEditView::OnCommand(id);
+    }
+}
+
+bool CQuilletView::OnUpdateCommand(int id, CommandState& state) {
+    switch (id) {
+    case ID_SWAP_CASE:
+    case ID_LOWER_CASE:
+    case ID_UPPER_CASE:
+    case ID_CAPITALIZE:
+    case ID_ADD_NUMBER:
+    case ID_FAST_FIND:
+    case ID_STOP_MACRO:
+    case ID_SAVE_MACRO:
+    case ID_LOAD_MACRO:
+        state.bEnabled = true;
+        return true;
+    case ID_RECORD_MACRO:
+        state.bEnabled = true;
+        state.bChecked = m_Macro.State() == MACRO_RECORDING;
+        return true;
+    case ID_PLAY_MACRO:
+    case ID_PLAY_MACRO_TOOLBAR:
+        state.bEnabled = true;
+        state.bChecked = m_Macro.State() == MACRO_PLAYING;
+        return true;
+    case ID_PLAY_MACRO_LOOP:
+        state.bEnabled = true;
+        state.bChecked = m_Macro.State() == MACRO_LOOPING;
+        return true;
+    default: return CEditView::OnUpdateCommand(id, state);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Name-editing commands
+
+void CQuilletView::TransformSelection(std::string (*transform)(const std::string&), int action) {
+    CTextBuffer* buffer = Buffer();
+    if (!HasSelection() || buffer == nullptr) return;
+    const TextPos caret = GetCaret();
+    TextPos start, end;
+    GetSelection(start, end);
+    const std::string text = transform(GetTextRange(start, end));
+
+    buffer->BeginUndoGroup(false);
+    buffer->DeleteText(this, start.y, start.x, end.y, end.x, action);
+    int endLine = start.y, endChar = start.x;
+    buffer->InsertText(this, start.y, start.x, text.c_str(), endLine, endChar, action);
+    SetAnchor(caret);
+    SetSelection(start, end);
+    SetCaret(caret);
+    EnsureVisible(start);
+    buffer->EndUndoGroup(this);
+}
+
+void CQuilletView::OnSwapCase() { TransformSelection(SwapCase, ACTION_SWAP_CASE); }
+void CQuilletView::OnLowerCase() { TransformSelection(LowerCase, ACTION_LOWER_CASE); }
+void CQuilletView::OnUpperCase() { TransformSelection(UpperCase, ACTION_UPPER_CASE); }
+void CQuilletView::OnCapitalize() { TransformSelection(Capitalize, ACTION_CAPITALIZE); }
+
+void CQuilletView::OnAddNumber() {
+    CTextBuffer* buffer = Buffer();
+    if (buffer == nullptr) return;
+    const TextPos caret = GetCaret();
+    int endLine = 0, endChar = 0;
+    if (HasSelection()) {
+        TextPos start, end;
+        GetSelection(start, end);
+        // The number is the line's place in the list, not a count of the selected lines.
+        const std::string text = NumberLines(GetTextRange(start, end), start.y + 1);
+        buffer->BeginUndoGroup(false);
+        buffer->DeleteText(this, start.y, start.x, end.y, end.x, ACTION_ADD_NUMBER);
+        buffer->InsertText(this, start.y, start.x, text.c_str(), endLine, endChar,
+                           ACTION_ADD_NUMBER);
+        SetAnchor(caret);
+        SetSelection(start, end);
+        SetCaret(caret);
+        EnsureVisible(start);
+        buffer->EndUndoGroup(this);
+        return;
+    }
+    buffer->BeginUndoGroup(false);
+    buffer->InsertText(this, caret.y, 0, LineNumberPrefix(caret.y + 1).c_str(), endLine, endChar,
+                       ACTION_ADD_NUMBER);
+    // The caret stays where it was; the empty selection goes with it, so that a following
+    // Delete or typing acts at the caret and not where the insertion pushed the selection.
+    SetAnchor(caret);
+    SetSelection(caret, caret);
+    SetCaret(caret);
+    EnsureVisible(caret);
+    buffer->EndUndoGroup(this);
+}
+
+void CQuilletView::OnFastFind() {
+    std::string text;
+    if (HasSelection()) {
+        TextPos start, end;
+        GetSelection(start, end);
+        if (start.y == end.y) text = GetTextRange(start, end);
+    } else {
+        const TextPos caret = GetCaret();
+        const int wordStart = WordStart(caret.y, caret.x);
+        const int wordEnd = WordEnd(caret.y, wordStart);
+        text = GetTextRange(TextPos(wordStart, caret.y), TextPos(wordEnd, caret.y));
+    }
+    if (text.empty()) return;
+    if (m_pQuickFindBox) m_pQuickFindBox->AddQuickFindText(text);
+    SetLastSearchText(text);
+    OnCommand(ID_EDIT_REPEAT);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keystroke macros
+
+void CQuilletView::keyPressEvent(QKeyEvent* event) {
+    RecordKeyEvent(*event);
+    CEditView::keyPressEvent(event);
+}
+
+void CQuilletView::keyReleaseEvent(QKeyEvent* event) {
+    RecordKeyEvent(*event);
+    CEditView::keyReleaseEvent(event);
+}
+
+void CQuilletView::RecordKeyEvent(const QKeyEvent& event) {
+    if (m_Macro.State() != MACRO_RECORDING) return;
+    for (const MacroEvent& message : TranslateKeyEvent(event)) m_Macro.Record(message);
+}
+
+void CQuilletView::OnRecordMacro() { m_Macro.ToggleRecording(); }
+
+void CQuilletView::OnStopMacro() { m_Macro.Stop(); }
+
+void CQuilletView::OnPlayMacro() {
+    if (!m_Macro.StartPlaying()) {
+        UserPrompt()->Beep();
+        return;
+    }
+    m_tmReplay.start(MACRO_REPLAY_INTERVAL_MS, this);
+}
+
+void CQuilletView::OnPlayMacroLoop() {
+    m_Macro.Stop();
+    if (m_Macro.Events().empty()) {
+        UserPrompt()->Beep();
+        return;
+    }
+    MoveCaretTo(TextPos(0, 0));
+    m_Macro.StartLooping(LineCount());
+    m_tmReplay.start(MACRO_REPLAY_INTERVAL_MS, this);
+}
+
+void CQuilletView::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != m_tmReplay.timerId()) {
+        CEditView::timerEvent(event);
+        return;
+    }
+    OnReplayTimer();
+}
+
+void CQuilletView::OnReplayTimer() {
+    if (m_bInReplayTick) return;
+    m_bInReplayTick = true;
+    const MacroTick tick = m_Macro.Tick();
+    if (tick.bReplay) ReplayEvent(tick.event);
+    if (tick.bFinished) {
+        m_tmReplay.stop();
+        UserPrompt()->Beep();
+    }
+    if (m_Macro.State() == MACRO_IDLE) m_tmReplay.stop();
+    m_bInReplayTick = false;
+}
+
+void CQuilletView::ReplayEvent(const MacroEvent& event) {
+    const MacroReplay replay = ReplayFor(event);
+    switch (replay.kind) {
+    case ReplayKind::Nothing: return;
+    case ReplayKind::Command: OnCommand(replay.nCommand); return;
+    case ReplayKind::Message: break;
+    }
+    // The editor acts on keys through its key table only, so a raw key message has no
+    // effect; a character message is typed as the key press that made it would be.
+    if (!IsCharMessage(event.message)) return;
+    if (std::unique_ptr<QKeyEvent> key = KeyEventForMessage(event)) CEditView::OnUnboundKey(key.get());
+}
+
+void CQuilletView::OnSaveMacro() {
+    if (m_Macro.Events().empty()) {
+        UserPrompt()->MessageBox("No Macro Recorded");
+        return;
+    }
+    std::string path;
+    if (!FileDialogs().AskSavePath(path)) return;
+    const MacroFileResult result = CMacroFile::Save(path, m_Macro.Events());
+    if (result.status == MacroFileStatus::OpenFailed)
+        UserPrompt()->MessageBox(result.strError, PromptButtons::Ok, PromptIcon::Warning,
+                                 "Unable to open file");
+    else if (!result)
+        UserPrompt()->MessageBox(result.strError, PromptButtons::Ok, PromptIcon::Warning,
+                                 "Error saving file");
+}
+
+void CQuilletView::OnLoadMacro() {
+    m_Macro.Stop();
+    std::string path;
+    if (!FileDialogs().AskOpenPath(path)) return;
+    std::vector<MacroEvent> events;
+    const MacroFileResult result = CMacroFile::Load(path, events);
+    if (result.status == MacroFileStatus::OpenFailed) {
+        UserPrompt()->MessageBox(result.strError, PromptButtons::Ok, PromptIcon::Warning,
+                                 "Unable to open file");
+        return;
+    }
+    // A replay still running must not go on with the events of the new file.
+    m_tmReplay.stop();
+    m_Macro.SetEvents(std::move(events));
+    if (!result) UserPrompt()->MessageBox(result.strError, PromptButtons::Ok, PromptIcon::Warning);
+}
+
+}  // namespace quillet

@@ -1,0 +1,95 @@
+// The name editor: the edit view over the document's buffer, with the name-editing commands
+// (case changes, Add Number, Fast Find) and keystroke macros.
+#pragma once
+
+#include <QBasicTimer>
+
+#include <memory>
+#include <string>
+
+#include "editor/qt/CEditView.h"
+#include "nameview/CKeyMacro.h"
+#include "nameview/IMacroFileDialogs.h"
+#include "nameview/IQuickFindBox.h"
+
+namespace quillet {
+
+class CQuilletDoc;
+
+// Action ids of the name-editing commands; they have no description, so the undo entry
+// names no action for them.
+inline constexpr int ACTION_LOWER_CASE = 13;
+inline constexpr int ACTION_UPPER_CASE = 14;
+inline constexpr int ACTION_SWAP_CASE = 15;
+inline constexpr int ACTION_CAPITALIZE = 16;
+inline constexpr int ACTION_ADD_NUMBER = 14;  ///< shares Upper Case's id
+
+/// Period of the replay timer: one recorded event per tick, so every edit is painted.
+inline constexpr int MACRO_REPLAY_INTERVAL_MS = 10;
+
+class CQuilletView : public CEditView {
+    Q_OBJECT
+
+public:
+    explicit CQuilletView(CQuilletDoc& doc, QWidget* parent = nullptr);
+    ~CQuilletView() override;
+
+    /// The document's buffer.
+    CTextBuffer* FindBuffer() override;
+    CQuilletDoc& Document() const { return m_Doc; }
+
+    /// Where Fast Find puts its text; null: nowhere (the search still runs).
+    void SetQuickFindBox(IQuickFindBox* box) { m_pQuickFindBox = box; }
+    /// The save and open dialogs of the macro commands; null: the Qt file dialogs.
+    void SetMacroFileDialogs(IMacroFileDialogs* dialogs);
+
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, CommandState& state) override;
+
+    // Name-editing commands
+    void OnSwapCase();
+    void OnLowerCase();
+    void OnUpperCase();
+    void OnCapitalize();
+    void OnAddNumber();
+    void OnFastFind();
+
+    // Keystroke macros
+    void OnRecordMacro();
+    void OnPlayMacro();
+    void OnPlayMacroLoop();
+    void OnStopMacro();
+    void OnSaveMacro();
+    void OnLoadMacro();
+    /// One tick of the replay timer: replays the next event, or ends a pass or the replay.
+    void OnReplayTimer();
+    const CKeyMacro& Macro() const { return m_Macro; }
+    bool IsReplayTimerActive() const { return m_tmReplay.isActive(); }
+
+    /// The script dialog's text and name, kept for the life of the view.
+    std::string m_strScript;
+    std::string m_strScriptName;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    /// The frame of the case commands: the selection's text through transform as one undo
+    /// step, the selection and caret as they were.
+    void TransformSelection(std::string (*transform)(const std::string&), int action);
+    void RecordKeyEvent(const QKeyEvent& event);
+    void ReplayEvent(const MacroEvent& event);
+    IMacroFileDialogs& FileDialogs();
+
+    CQuilletDoc& m_Doc;
+    IQuickFindBox* m_pQuickFindBox = nullptr;
+    IMacroFileDialogs* m_pFileDialogs = nullptr;
+    std::unique_ptr<IMacroFileDialogs> m_pOwnFileDialogs;
+    CKeyMacro m_Macro;
+    QBasicTimer m_tmReplay;
+    bool m_bInReplayTick = false;  ///< a replayed event that runs a modal loop must not nest ticks
+};
+
+}  // namespace quillet

@@ -1,0 +1,547 @@
+// The name editor's commands and keystroke macros, driven by real key events and the real
+// replay timer over the document's buffer.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontDatabase>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/CQuilletDoc.h"
+#include "nameview/CMacroFile.h"
+#include "nameview/CQuickFindList.h"
+#include "nameview/VirtualKey.h"
+#include "nameview/qt/CQuilletView.h"
+#include "platform/CMemorySettings.h"
+#include "platform/CPosixFileSystem.h"
+#include "platform/CScriptedPrompt.h"
+#include "support/TempFolder.h"
+
+namespace quillet {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class MemoryClipboard : public IClipboard {
+public:
+    bool GetText(std::string& text) override {
+        text = m_strText;
+        return m_bHasText;
+    }
+    bool SetText(const std::string& text) override {
+        m_strText = text;
+        m_bHasText = true;
+        return true;
+    }
+    std::string m_strText;
+    bool m_bHasText = false;
+};
+
+/// Answers the macro file dialogs with a path, or cancels when the path is empty.
+class ScriptedDialogs : public IMacroFileDialogs {
+public:
+    bool AskSavePath(std::string& path) override { return Answer(path, m_nSaveAsked); }
+    bool AskOpenPath(std::string& path) override { return Answer(path, m_nOpenAsked); }
+    std::string m_strPath;
+    int m_nSaveAsked = 0;
+    int m_nOpenAsked = 0;
+
+private:
+    bool Answer(std::string& path, int& asked) {
+        ++asked;
+        path = m_strPath;
+        return !path.empty();
+    }
+};
+
+class QuilletViewTest : public ::testing::Test {
+protected:
+    QuilletViewTest() : m_Doc(m_FileSystem, m_Prompt, m_Settings), m_View(m_Doc) {
+        m_View.SetUserPrompt(&m_Prompt);
+        m_View.SetClipboard(&m_Clipboard);
+        m_View.SetQuickFindBox(&m_QuickFind);
+        m_View.SetMacroFileDialogs(&m_Dialogs);
+        m_View.resize(800, 400);
+    }
+
+    void Load(const Lines& names) {
+        m_Doc.m_aOriginalNames = names;
+        m_Doc.FillBuffer();
+    }
+    Lines Text() const {
+        Lines lines;
+        for (int i = 0; i < m_Doc.m_TextBuffer.LineCount(); ++i)
+            lines.emplace_back(m_Doc.m_TextBuffer.LineText(i),
+                               size_t(m_Doc.m_TextBuffer.LineLength(i)));
+        return lines;
+    }
+    void Select(TextPos start, TextPos end) {
+        m_View.SetAnchor(start);
+        m_View.SetSelection(start, end);
+        m_View.SetCaret(end);
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(&m_View, key, modifiers);
+    }
+    /// Runs the event loop until the replay timer has stopped.
+    bool WaitForReplay() {
+        QElapsedTimer clock;
+        clock.start();
+        while (m_View.IsReplayTimerActive() && clock.elapsed() < 30000) QTest::qWait(5);
+        return !m_View.IsReplayTimerActive();
+    }
+    /// Undoes one step and tells whether anything is left to undo.
+    bool UndoOnce() {
+        m_View.OnCommand(ID_EDIT_UNDO);
+        return m_Doc.m_TextBuffer.CanUndo();
+    }
+    CommandState State(int id) {
+        CommandState state;
+        EXPECT_TRUE(m_View.OnUpdateCommand(id, state));
+        return state;
+    }
+
+    test::TempFolder m_Folder;
+    CPosixFileSystem m_FileSystem;
+    CScriptedPrompt m_Prompt;
+    CMemorySettings m_Settings;
+    MemoryClipboard m_Clipboard;
+    CQuickFindList m_QuickFind;
+    ScriptedDialogs m_Dialogs;
+    CQuilletDoc m_Doc;
+    CQuilletView m_View;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Name-editing commands
+
+TEST_F(QuilletViewTest, ViewShowsTheDocumentsBufferWithoutDragAndDrop) {
+    Load({"a.txt", "b.txt"});
+    EXPECT_EQ(m_View.Buffer(), &m_Doc.m_TextBuffer);
+    EXPECT_EQ(m_View.LineCount(), 2);
+    EXPECT_TRUE(m_View.IsDragDropDisabled());
+    EXPECT_EQ(m_View.TextFont(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    EXPECT_EQ(m_View.m_strScriptName, "New Script");
+    EXPECT_EQ(m_View.m_strScript.rfind("/*This is a Basic-like tiny interpreter\r\n", 0), 0u);
+    for (int id : {ID_SWAP_CASE, ID_LOWER_CASE, ID_UPPER_CASE, ID_CAPITALIZE, ID_ADD_NUMBER,
+                   ID_FAST_FIND, ID_RECORD_MACRO, ID_PLAY_MACRO, ID_PLAY_MACRO_TOOLBAR,
+                   ID_PLAY_MACRO_LOOP, ID_STOP_MACRO, ID_SAVE_MACRO, ID_LOAD_MACRO}) {
+        EXPECT_TRUE(State(id).bEnabled) << id;
+        EXPECT_FALSE(State(id).bChecked) << id;
+    }
+}
+
+struct CaseCommandCase {
+    int command;
+    Qt::Key key;  ///< Ctrl + key runs the command
+    const char* line;
+    TextPos start, end;
+    const char* expected;
+};
+
+TEST_F(QuilletViewTest, CaseCommandsChangeTheSelectionAsOneUndoStep) {
+    const CaseCommandCase cases[] = {
+        {ID_CAPITALIZE, Qt::Key_J, "my holiday-photo.JPG", {0, 0}, {20, 0}, "My Holiday-photo.jpg"},
+        {ID_CAPITALIZE, Qt::Key_J, "a 1st try", {0, 0}, {9, 0}, "A 1St Try"},
+        {ID_SWAP_CASE, Qt::Key_K, "Abc.TXT", {0, 0}, {7, 0}, "aBC.txt"},
+        {ID_LOWER_CASE, Qt::Key_L, "IMG_0001.JPG", {9, 0}, {12, 0}, "IMG_0001.jpg"},
+        {ID_UPPER_CASE, Qt::Key_U, "readme.md", {0, 0}, {6, 0}, "README.md"},
+        {ID_UPPER_CASE, Qt::Key_U, "café.txt", {2, 0}, {5, 0}, "caFÉ.txt"},
+    };
+    for (const CaseCommandCase& c : cases) {
+        for (bool byKey : {false, true}) {
+            SCOPED_TRACE(std::string(c.line) + (byKey ? " by key" : " by command"));
+            Load({c.line, "other"});
+            // Selected backwards: the caret at the start, the anchor at the end.
+            m_View.SetAnchor(c.end);
+            m_View.SetSelection(c.end, c.start);
+            m_View.SetCaret(c.start);
+            if (byKey)
+                Key(c.key, Qt::ControlModifier);
+            else
+                m_View.OnCommand(c.command);
+            EXPECT_EQ(Text(), (Lines{c.expected, "other"}));
+            TextPos start, end;
+            m_View.GetSelection(start, end);
+            EXPECT_EQ(start, c.start);
+            EXPECT_EQ(end, c.end);
+            EXPECT_EQ(m_View.GetCaret(), c.start);
+            EXPECT_EQ(m_View.GetAnchor(), c.start);
+            EXPECT_EQ(m_View.UndoMenuText(), "&Undo \tCtrl+Z");  // no action named
+            EXPECT_FALSE(UndoOnce());
+            EXPECT_EQ(Text(), (Lines{c.line, "other"}));
+        }
+    }
+}
+
+TEST_F(QuilletViewTest, CaseCommandsOverSeveralLinesAndWithoutSelection) {
+    Load({"one two", "three.TXT", "four"});
+    Select({4, 0}, {5, 1});
+    m_View.OnCapitalize();
+    EXPECT_EQ(Text(), (Lines{"one Two", "Three.TXT", "four"}));
+    EXPECT_FALSE(UndoOnce());
+
+    m_View.SetSelection({2, 2}, {2, 2});
+    m_View.OnUpperCase();  // no selection: nothing, not even an undo step
+    EXPECT_EQ(Text(), (Lines{"one two", "three.TXT", "four"}));
+    EXPECT_FALSE(m_Doc.m_TextBuffer.CanUndo());
+}
+
+TEST_F(QuilletViewTest, AddNumberWithoutSelectionNumbersTheCaretLine) {
+    Load({"x.txt", "y.txt", "z.txt"});
+    m_View.SetCaret({0, 0});
+    Key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(Text(), (Lines{"1-x.txt", "y.txt", "z.txt"}));
+    EXPECT_EQ(m_View.GetCaret(), TextPos(0, 0));
+
+    m_View.SetCaret({3, 2});
+    m_View.SetAnchor({3, 2});
+    m_View.SetSelection({3, 2}, {3, 2});
+    m_View.OnAddNumber();
+    EXPECT_EQ(Text(), (Lines{"1-x.txt", "y.txt", "3-z.txt"}));
+    EXPECT_EQ(m_View.GetCaret(), TextPos(3, 2));
+    EXPECT_FALSE(m_View.HasSelection());
+    EXPECT_TRUE(UndoOnce());
+    EXPECT_EQ(Text(), (Lines{"1-x.txt", "y.txt", "z.txt"}));
+    EXPECT_FALSE(UndoOnce());
+}
+
+TEST_F(QuilletViewTest, AddNumberOnASelectionNumbersByLinePosition) {
+    Load({"a", "b", "c", "d", "e", "f"});
+    // Lines 4 to 6 counted from 1, from column 0 to the end of the last one.
+    Select({0, 3}, {1, 5});
+    m_View.OnAddNumber();
+    EXPECT_EQ(Text(), (Lines{"a", "b", "c", "4-d", "5-e", "6-f"}));
+    TextPos start, end;
+    m_View.GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(0, 3));
+    EXPECT_EQ(end, TextPos(1, 5));
+    EXPECT_FALSE(UndoOnce());
+
+    // A selection that ends at column 0 of the next line numbers that line too.
+    Select({0, 1}, {0, 3});
+    m_View.OnAddNumber();
+    EXPECT_EQ(Text(), (Lines{"a", "2-b", "3-c", "4-d", "e", "f"}));
+    EXPECT_FALSE(UndoOnce());
+
+    // Starting inside a line, the first number goes to the selection's column.
+    Load({"ab", "cd"});
+    Select({1, 0}, {1, 1});
+    m_View.OnAddNumber();
+    EXPECT_EQ(Text(), (Lines{"a1-b", "2-cd"}));
+}
+
+TEST_F(QuilletViewTest, FastFindTakesTheWordAtTheCaretOrAOneLineSelection) {
+    Load({"alpha.txt", "beta alpha.jpg", "gamma"});
+    m_View.SetCaret({2, 0});
+    m_View.SetAnchor({2, 0});
+    Key(Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(m_QuickFind.Entries(), Lines{"alpha"});
+    EXPECT_EQ(m_QuickFind.EditText(), "alpha");
+    EXPECT_TRUE(m_View.HasLastSearch());
+    EXPECT_EQ(m_View.LastSearchText(), "alpha");
+    // Find Next is the find commands' business; where the view has it, the next
+    // occurrence after the caret is selected.
+    CommandState findNext;
+    if (m_View.OnUpdateCommand(ID_EDIT_REPEAT, findNext)) {
+        TextPos start, end;
+        m_View.GetSelection(start, end);
+        EXPECT_EQ(start, TextPos(5, 1));
+        EXPECT_EQ(end, TextPos(10, 1));
+    }
+
+    Select({0, 1}, {4, 1});
+    m_View.OnFastFind();
+    EXPECT_EQ(m_QuickFind.Entries(), (Lines{"beta", "alpha"}));
+    EXPECT_EQ(m_View.LastSearchText(), "beta");
+}
+
+TEST_F(QuilletViewTest, FastFindDoesNothingOnTwoLinesOrOffAWord) {
+    Load({"alpha.txt", "beta alpha.jpg"});
+    Select({2, 0}, {3, 1});
+    m_View.OnFastFind();
+    EXPECT_TRUE(m_QuickFind.Entries().empty());
+    EXPECT_FALSE(m_View.HasLastSearch());
+    TextPos start, end;
+    m_View.GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(2, 0));
+    EXPECT_EQ(end, TextPos(3, 1));
+
+    Load({"a .. b"});
+    m_View.SetCaret({3, 0});
+    m_View.OnFastFind();
+    EXPECT_TRUE(m_QuickFind.Entries().empty());
+    EXPECT_FALSE(m_View.HasLastSearch());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keystroke macros
+
+TEST_F(QuilletViewTest, MacroThatEditsOneNameAndGoesDownRunsOverEveryName) {
+    const Lines names = {"IMG_0001.JPG", "Beach.PNG",   "x.TXT",   "Notes 2024.DOC", "a.B52",
+                         "photo.Jpg",    "IMG_0002.JPG", "song.MP3", "clip.MOV",      "last.GIF"};
+    Load(names);
+    m_View.OnCommand(ID_RECORD_MACRO);
+    EXPECT_TRUE(State(ID_RECORD_MACRO).bChecked);
+    Key(Qt::Key_Home);
+    QTest::keyClicks(&m_View, "new_");
+    Key(Qt::Key_End);
+    for (int i = 0; i < 3; ++i) Key(Qt::Key_Left, Qt::ShiftModifier);
+    Key(Qt::Key_L, Qt::ControlModifier);
+    Key(Qt::Key_Down);
+    m_View.OnCommand(ID_RECORD_MACRO);
+    EXPECT_FALSE(State(ID_RECORD_MACRO).bChecked);
+    EXPECT_EQ(Text()[0], "new_IMG_0001.jpg");
+    EXPECT_EQ(m_View.GetCaret().y, 1);
+    // Home 2, "new_" 4 x 3 (down, character, up), End 2, Shift+Left 3 x 4 (Shift and Left
+    // each down and up), Ctrl+L 5 (with the control character), Down 2
+    EXPECT_EQ(m_View.Macro().Events().size(), 2 + 4 * 3 + 2 + 3 * 4 + 5 + 2u);
+
+    Load(names);  // the same names again, and Play in Loop from wherever the caret is
+    m_View.SetCaret({4, 3});
+    m_View.OnCommand(ID_PLAY_MACRO_LOOP);
+    EXPECT_TRUE(State(ID_PLAY_MACRO_LOOP).bChecked);
+    EXPECT_FALSE(State(ID_PLAY_MACRO).bChecked);
+    EXPECT_EQ(m_View.Macro().LoopLimit(), 10);
+    ASSERT_TRUE(WaitForReplay());
+    Lines expected;
+    for (const std::string& name : names) {
+        std::string edited = "new_" + name;
+        for (size_t i = edited.size() - 3; i < edited.size(); ++i)
+            edited[i] = char(std::tolower(static_cast<unsigned char>(edited[i])));
+        expected.push_back(edited);
+    }
+    EXPECT_EQ(Text(), expected);
+    EXPECT_EQ(m_View.Macro().State(), MACRO_IDLE);
+    EXPECT_EQ(m_Prompt.Beeps(), std::vector<BeepKind>{BeepKind::Default});
+    EXPECT_FALSE(State(ID_PLAY_MACRO_LOOP).bChecked);
+}
+
+TEST_F(QuilletViewTest, EveryRecordedCharacterIsTypedOnReplayButEnter) {
+    Load({"a", "b"});
+    Key(Qt::Key_End);
+    m_View.OnRecordMacro();
+    QTest::keyClicks(&m_View, ".jpg");
+    for (char c : std::string("#$%&'(")) QTest::keyClick(&m_View, c, Qt::ShiftModifier);
+    Key(Qt::Key_Return);
+    m_View.OnRecordMacro();
+    EXPECT_EQ(Text(), (Lines{"a.jpg#$%&'(", "b"}));
+
+    Key(Qt::Key_Down);
+    Key(Qt::Key_End);
+    m_View.OnCommand(ID_PLAY_MACRO_TOOLBAR);
+    EXPECT_TRUE(State(ID_PLAY_MACRO).bChecked);
+    EXPECT_TRUE(State(ID_PLAY_MACRO_TOOLBAR).bChecked);
+    ASSERT_TRUE(WaitForReplay());
+    EXPECT_EQ(Text(), (Lines{"a.jpg#$%&'(", "b.jpg#$%&'("}));
+    EXPECT_EQ(m_View.GetCaret(), TextPos(11, 1));
+    EXPECT_EQ(m_Prompt.Beeps().size(), 1u);
+}
+
+TEST_F(QuilletViewTest, ClipboardAndNameCommandKeysReplayAsCommands) {
+    Load({"Ab", "Cd", "Ef"});
+    m_View.OnRecordMacro();
+    Key(Qt::Key_Home);
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    Key(Qt::Key_C, Qt::ControlModifier);  // copy "Ab"
+    Key(Qt::Key_K, Qt::ControlModifier);  // swap case: "aB", still selected
+    Key(Qt::Key_End);
+    Key(Qt::Key_V, Qt::ControlModifier);  // paste the copy at the end
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_X, Qt::ControlModifier);  // cut the first character
+    Key(Qt::Key_Down);
+    m_View.OnRecordMacro();
+    EXPECT_EQ(Text(), (Lines{"BAb", "Cd", "Ef"}));
+
+    m_View.OnPlayMacro();
+    ASSERT_TRUE(WaitForReplay());
+    EXPECT_EQ(Text(), (Lines{"BAb", "DCd", "Ef"}));
+    EXPECT_EQ(m_Clipboard.m_strText, "c");
+    EXPECT_EQ(m_View.GetCaret().y, 2);
+}
+
+TEST_F(QuilletViewTest, DeleteBackspaceAndWordMovesReplay) {
+    Load({"one two three", "four five six"});
+    m_View.OnRecordMacro();
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Right, Qt::ControlModifier);
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_End);
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_Down);
+    m_View.OnRecordMacro();
+    EXPECT_EQ(Text(), (Lines{"one wo thre", "four five six"}));
+    m_View.SetCaret({0, 1});
+    m_View.OnPlayMacro();
+    ASSERT_TRUE(WaitForReplay());
+    // Ctrl+Home went to the text start before Down on the second line too.
+    EXPECT_EQ(Text(), (Lines{"one wo thre", "four ive si"}));
+    EXPECT_EQ(m_View.GetCaret(), TextPos(0, 1));
+}
+
+TEST_F(QuilletViewTest, StopDuringReplayLetsTheNextTickReplayOneEvent) {
+    Load({"", ""});
+    m_View.OnRecordMacro();
+    QTest::keyClicks(&m_View, "abc");  // down, character, up for each letter
+    m_View.OnRecordMacro();
+    ASSERT_EQ(m_View.Macro().Events().size(), 9u);
+    m_View.SetCaret({0, 1});
+    m_View.OnPlayMacro();
+    m_View.OnReplayTimer();  // key-down a: no effect
+    m_View.OnCommand(ID_STOP_MACRO);
+    EXPECT_EQ(m_View.Macro().State(), MACRO_IDLE);
+    EXPECT_TRUE(m_View.IsReplayTimerActive());
+    m_View.OnReplayTimer();  // the character a, then the timer stops
+    EXPECT_FALSE(m_View.IsReplayTimerActive());
+    EXPECT_EQ(Text(), (Lines{"abc", "a"}));
+    EXPECT_TRUE(m_Prompt.Beeps().empty());
+}
+
+TEST_F(QuilletViewTest, RecordDuringReplayEndsItWithABeepAndRecordsNothing) {
+    Load({"", ""});
+    m_View.OnRecordMacro();
+    QTest::keyClicks(&m_View, "ab");
+    m_View.OnRecordMacro();
+    m_View.SetCaret({0, 1});
+    m_View.OnPlayMacroLoop();
+    m_View.OnReplayTimer();
+    m_View.OnReplayTimer();
+    m_View.OnCommand(ID_RECORD_MACRO);
+    EXPECT_TRUE(m_View.Macro().Events().empty());
+    m_View.OnReplayTimer();
+    EXPECT_FALSE(m_View.IsReplayTimerActive());
+    EXPECT_EQ(m_View.Macro().State(), MACRO_IDLE);
+    EXPECT_EQ(m_Prompt.Beeps(), std::vector<BeepKind>{BeepKind::Default});
+    QTest::keyClicks(&m_View, "z");
+    EXPECT_TRUE(m_View.Macro().Events().empty());
+    EXPECT_EQ(Text(), (Lines{"azab", ""}));  // the loop began at the text start
+}
+
+TEST_F(QuilletViewTest, PlayWithoutEventsOnlyBeeps) {
+    Load({"a"});
+    m_View.OnPlayMacro();
+    m_View.OnPlayMacroLoop();
+    EXPECT_FALSE(m_View.IsReplayTimerActive());
+    EXPECT_EQ(m_Prompt.Beeps(), (std::vector<BeepKind>{BeepKind::Default, BeepKind::Default}));
+    EXPECT_TRUE(m_Prompt.Messages().empty());
+    EXPECT_EQ(Text(), Lines{"a"});
+}
+
+TEST_F(QuilletViewTest, SavedMacroOfThreeEventsIsSeventySixBytesAndLoadsBack) {
+    Load({"n"});
+    m_View.OnSaveMacro();
+    ASSERT_EQ(m_Prompt.Texts(), Lines{"No Macro Recorded"});
+    EXPECT_EQ(m_Prompt.Messages()[0].strCaption, "Quillet");
+    EXPECT_EQ(m_Dialogs.m_nSaveAsked, 0);
+    m_Prompt.ClearRecord();
+
+    m_View.OnRecordMacro();
+    QTest::keyClick(&m_View, Qt::Key_Q);
+    m_View.OnRecordMacro();
+    const std::vector<MacroEvent> recorded = m_View.Macro().Events();
+    ASSERT_EQ(recorded, (std::vector<MacroEvent>{{WM_KEYDOWN, 'Q', 0x00100001, 0, 0},
+                                                  {WM_CHAR, 'q', 0x00100001, 0, 0},
+                                                  {WM_KEYUP, 'Q', 0xC0100001, 0, 0}}));
+    m_Dialogs.m_strPath = m_Folder / "q.mkr";
+    m_View.OnSaveMacro();
+    EXPECT_TRUE(m_Prompt.Messages().empty());
+    EXPECT_EQ(m_Folder.ReadFile("q.mkr").size(), 76u);
+
+    m_View.OnRecordMacro();  // a new recording empties the events
+    m_View.OnRecordMacro();
+    ASSERT_TRUE(m_View.Macro().Events().empty());
+    m_View.OnLoadMacro();
+    EXPECT_EQ(m_View.Macro().Events(), recorded);
+    EXPECT_TRUE(m_Prompt.Messages().empty());
+
+    m_Dialogs.m_strPath.clear();  // cancelled dialogs change nothing
+    m_View.OnSaveMacro();
+    m_View.OnLoadMacro();
+    EXPECT_EQ(m_View.Macro().Events(), recorded);
+    EXPECT_TRUE(m_Prompt.Messages().empty());
+}
+
+TEST_F(QuilletViewTest, FileErrorsAreShownWithTheirCaptionsAndKeepTheEvents) {
+    Load({"n"});
+    m_View.OnRecordMacro();
+    QTest::keyClick(&m_View, Qt::Key_Q);
+    m_View.OnRecordMacro();
+    const std::vector<MacroEvent> recorded = m_View.Macro().Events();
+
+    m_Dialogs.m_strPath = m_Folder / "missing/q.mkr";
+    m_View.OnSaveMacro();
+    m_View.OnLoadMacro();
+    ASSERT_EQ(m_Prompt.Messages().size(), 2u);
+    for (const CScriptedPrompt::Message& message : m_Prompt.Messages()) {
+        EXPECT_EQ(message.strText, m_Dialogs.m_strPath + ": No such file or directory");
+        EXPECT_EQ(message.strCaption, "Unable to open file");
+    }
+    EXPECT_EQ(m_View.Macro().Events(), recorded);
+    m_Prompt.ClearRecord();
+
+    if (QFile::exists("/dev/full")) {
+        m_Dialogs.m_strPath = "/dev/full";
+        m_View.OnSaveMacro();
+        ASSERT_EQ(m_Prompt.Messages().size(), 1u);
+        EXPECT_EQ(m_Prompt.Messages()[0].strText, "/dev/full: No space left on device");
+        EXPECT_EQ(m_Prompt.Messages()[0].strCaption, "Error saving file");
+        EXPECT_EQ(m_View.Macro().Events(), recorded);
+    }
+}
+
+TEST_F(QuilletViewTest, ShortAndOverAnnouncingFilesKeepWhatTheyHold) {
+    Load({"", ""});
+    const MacroEvent x = {WM_CHAR, 'x', 0x002D0001, 0, 0};
+    const MacroEvent y = {WM_CHAR, 'y', 0x00150001, 0, 0};
+    std::string cut = CMacroFile::Encode({x, y, x});
+    cut.resize(cut.size() - 5);
+    m_Folder.WriteFile("cut.mkr", cut);
+    std::string huge = CMacroFile::Encode({y});
+    huge[0] = huge[1] = huge[2] = huge[3] = char(0xFF);
+    m_Folder.WriteFile("huge.mkr", huge);
+
+    m_Dialogs.m_strPath = m_Folder / "cut.mkr";
+    m_View.OnLoadMacro();
+    EXPECT_EQ(m_View.Macro().Events(), (std::vector<MacroEvent>{x, y}));
+    ASSERT_EQ(m_Prompt.Messages().size(), 1u);
+    EXPECT_EQ(m_Prompt.Messages()[0].strText,
+              m_Dialogs.m_strPath +
+                  ": the file is cut short; it announces 3 macro events and holds 2.");
+    EXPECT_EQ(m_Prompt.Messages()[0].strCaption, "Quillet");
+
+    m_Dialogs.m_strPath = m_Folder / "huge.mkr";
+    m_View.OnLoadMacro();
+    EXPECT_EQ(m_View.Macro().Events(), std::vector<MacroEvent>{y});
+    ASSERT_EQ(m_Prompt.Messages().size(), 2u);
+    EXPECT_EQ(m_Prompt.Messages()[1].strText,
+              m_Dialogs.m_strPath +
+                  ": the file is cut short; it announces 4294967295 macro events and holds 1.");
+
+    // What was read plays.
+    m_View.OnPlayMacro();
+    ASSERT_TRUE(WaitForReplay());
+    EXPECT_EQ(Text(), (Lines{"y", ""}));
+}
+
+TEST_F(QuilletViewTest, LoadingDuringAReplayEndsIt) {
+    Load({"", ""});
+    m_View.OnRecordMacro();
+    QTest::keyClicks(&m_View, "abc");
+    m_View.OnRecordMacro();
+    m_Folder.WriteFile("z.mkr", CMacroFile::Encode({{WM_CHAR, 'z', 1, 0, 0}}));
+    m_View.SetCaret({0, 1});
+    m_View.OnPlayMacro();
+    m_Dialogs.m_strPath = m_Folder / "z.mkr";
+    m_View.OnLoadMacro();
+    EXPECT_FALSE(m_View.IsReplayTimerActive());
+    EXPECT_EQ(m_View.Macro().State(), MACRO_IDLE);
+    QTest::qWait(50);
+    EXPECT_EQ(Text(), (Lines{"abc", ""}));
+}
+
+}  // namespace
+}  // namespace quillet
