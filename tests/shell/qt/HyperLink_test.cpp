@@ -239,6 +239,10 @@ TEST(AboutBox, ShowsNameVersionNoticeIconAndTheManualLink) {
     EXPECT_TRUE(QFile::exists(manual.toLocalFile())) << manual.toString().toStdString();
     EXPECT_FALSE(manual.toLocalFile().contains("/../"));
     box.show();
+    QApplication::setActiveWindow(&box);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    EXPECT_FALSE(box.Link()->hasFocus()) << "the box opens with the link active";
+    EXPECT_EQ(box.Link()->TextColour(), QColor(0, 0, 255));
     QTest::mouseClick(box.Link(), Qt::LeftButton, {}, box.Link()->rect().center());
     ASSERT_EQ(launcher.m_aUrls.size(), 1u);
     EXPECT_EQ(launcher.m_aUrls[0], manual);
