@@ -359,6 +359,84 @@ TEST_F(TextViewTest, HorizontalScrollFollowsTheLongestLineAndTheCaret) {
     EXPECT_EQ(m_pView->horizontalScrollBar()->maximum(), 0);
 }
 
+TEST_F(TextViewTest, DraggingBelowTheWindowScrollsOnTheTimerUntilRelease) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i) names.push_back("file" + std::to_string(i));
+    Load(names);
+    m_pView->show();
+    QWidget* viewport = m_pView->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, CellPoint(2, 1));
+    const QPoint below(CellPoint(3, 0).x(), viewport->height() + 3 * m_pView->LineHeight());
+    QMouseEvent move(QEvent::MouseMove, below, viewport->mapToGlobal(below), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::qWait(5 * AUTOSCROLL_INTERVAL_MS);
+    const int top = m_pView->FirstVisibleLine();
+    EXPECT_GE(top, 6);  // three lines a tick while the pointer is more than a line below
+    EXPECT_EQ(m_pView->GetCaret().y, top + m_pView->ScreenLines() - 1);
+    TextPos start, end;
+    m_pView->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(2, 1));
+    EXPECT_EQ(end, m_pView->GetCaret());
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, below);
+    const int released = m_pView->FirstVisibleLine();
+    QTest::qWait(3 * AUTOSCROLL_INTERVAL_MS);
+    EXPECT_EQ(m_pView->FirstVisibleLine(), released);
+}
+
+TEST_F(TextViewTest, LosingFocusEndsAMouseSelection) {
+    Load({"alpha", "beta"});
+    QTest::mousePress(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier, CellPoint(1, 0));
+    EXPECT_TRUE(m_pView->IsDragSelecting());
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(m_pView.get(), &out);
+    EXPECT_FALSE(m_pView->IsDragSelecting());
+    QTest::mouseRelease(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier, CellPoint(1, 0));
+}
+
+TEST_F(TextViewTest, CursorShapesOverMarginAndText) {
+    Load({"alpha"});
+    QWidget* viewport = m_pView->viewport();
+    auto hover = [&](QPoint point) {
+        QMouseEvent move(QEvent::MouseMove, point, viewport->mapToGlobal(point), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        return viewport->cursor().shape();
+    };
+    EXPECT_EQ(hover(MarginPoint(50, 0)), Qt::BitmapCursor);
+    EXPECT_EQ(hover(CellPoint(2, 0)), Qt::IBeamCursor);
+    Select(TextPos(0, 0), TextPos(5, 0));
+    EXPECT_EQ(hover(CellPoint(2, 0)), Qt::ArrowCursor);  // a drag could start here
+    m_pView->SetDragDropDisabled(true);
+    EXPECT_EQ(hover(CellPoint(2, 0)), Qt::IBeamCursor);
+    EXPECT_FALSE(m_pView->acceptDrops());
+    EXPECT_FALSE(viewport->acceptDrops());
+}
+
+TEST_F(TextViewTest, ResetClearsTheLastSearchAndKeepSelectionVisible) {
+    Load({"alpha"});
+    m_pView->SetLastSearch("al", 0x1);
+    m_pView->SetKeepSelectionVisible(true);
+    m_pView->HighlightText(TextPos(0, 0), 2);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(2, 0));
+    Load({"beta"});
+    EXPECT_FALSE(m_pView->HasLastSearch());
+    EXPECT_FALSE(m_pView->KeepSelectionVisible());
+    EXPECT_FALSE(m_pView->HasSelection());
+}
+
+TEST_F(TextViewTest, ALargerFontMeansFewerScreenLines) {
+    Load({"alpha"});
+    m_pView->show();
+    const int height = m_pView->LineHeight();
+    const int lines = m_pView->ScreenLines();
+    QFont font = m_pView->TextFont();
+    font.setPixelSize(3 * height);
+    m_pView->SetFont(font);
+    EXPECT_GT(m_pView->LineHeight(), 2 * height);
+    EXPECT_LT(m_pView->ScreenLines(), lines);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Painting
 
@@ -425,10 +503,15 @@ TEST_F(TextViewPaintTest, SelectionIsDrawnWhileFocusedOrKeptVisible) {
     m_pView->SetKeepSelectionVisible(false);
     QApplication::setActiveWindow(m_pView.get());
     m_pView->setFocus();
-    if (m_pView->hasFocus()) {
-        image = Paint();
-        EXPECT_EQ(At(image, spaceX, 0), QColor(0, 0, 0));
-    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_pView->hasFocus(); }));
+    image = Paint();
+    EXPECT_EQ(At(image, spaceX, 0), QColor(0, 0, 0));
+    // The focused view shows its 2-pixel caret at the caret's cell (inverted colours).
+    // Sampled on the row's top pixel line, above the glyphs.
+    const QPoint caret = m_pView->TextToClient(m_pView->GetCaret());
+    EXPECT_EQ(image.pixelColor(caret.x(), caret.y()), QColor(0, 0, 0));
+    EXPECT_EQ(image.pixelColor(caret.x() + 1, caret.y()), QColor(0, 0, 0));
+    EXPECT_EQ(image.pixelColor(caret.x() + 2, caret.y()), base);
 }
 
 TEST_F(TextViewPaintTest, EmptyReferenceRowReadsEmptyAndAMissingBufferPaintsPlainRows) {
