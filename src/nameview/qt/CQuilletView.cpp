@@ -3,6 +3,7 @@
 #include "nameview/qt/CQuilletView.h"
 
 #include <QFontDatabase>
+#include <QInputMethodEvent>
 #include <QTimerEvent>
 
 #include <utility>
@@ -193,6 +194,13 @@ void CQuilletView::keyPressEvent(QKeyEvent* event) {
 void CQuilletView::keyReleaseEvent(QKeyEvent* event) {
     RecordKeyEvent(*event);
     CEditView::keyReleaseEvent(event);
+}
+
+void CQuilletView::inputMethodEvent(QInputMethodEvent* event) {
+    if (m_Macro.State() == MACRO_RECORDING)
+        for (char32_t c : event->commitString().toUcs4())
+            m_Macro.Record({WM_CHAR, uint32_t(c), MakeKeyLParam(1, 0, 0), 0, 0});
+    CEditView::inputMethodEvent(event);
 }
 
 void CQuilletView::RecordKeyEvent(const QKeyEvent& event) {

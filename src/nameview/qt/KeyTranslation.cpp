@@ -133,6 +133,8 @@ Qt::Key QtKeyForVirtualKey(uint32_t vk, bool shift) {
 std::vector<MacroEvent> TranslateKeyEvent(const QKeyEvent& event) {
     const bool press = event.type() == QEvent::KeyPress;
     if (!press && event.type() != QEvent::KeyRelease) return {};
+    // A held key repeats as key-downs alone on Windows; Qt adds a release before each repeat.
+    if (!press && event.isAutoRepeat()) return {};
     const int key = event.key();
     const Qt::KeyboardModifiers modifiers = event.modifiers();
     const uint32_t vk = VirtualKeyForQtKey(key, modifiers);

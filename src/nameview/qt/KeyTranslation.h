@@ -22,7 +22,7 @@ Qt::Key QtKeyForVirtualKey(uint32_t vk, bool shift);
 /// The messages Windows sends for the event, in order: for a press the key-down (WM_KEYDOWN,
 /// or WM_SYSKEYDOWN with Alt or for F10) followed by one character message per character it
 /// types (WM_CHAR, or WM_SYSCHAR with Alt; Ctrl+letter gives codes 1 to 26); for a release
-/// the key-up. lParam holds the repeat count, the scan code of a US keyboard and the
+/// the key-up (none for the releases Qt puts between auto-repeated presses). lParam holds the repeat count, the scan code of a US keyboard and the
 /// extended, Alt, previous-state and transition flags. ctrl and shift give the key state
 /// after the event, as a Windows key-state query during the message would.
 std::vector<MacroEvent> TranslateKeyEvent(const QKeyEvent& event);

@@ -94,6 +94,7 @@ TEST(KeyTranslation, ReleasesAndRepeatsSetTheStateFlags) {
     EXPECT_EQ(Translate(QEvent::KeyPress, Qt::Key_B, {}, "b", true),
               (std::vector<MacroEvent>{{WM_KEYDOWN, 'B', 0x40300001, 0, 0},
                                        {WM_CHAR, 'b', 0x40300001, 0, 0}}));
+    EXPECT_TRUE(Translate(QEvent::KeyRelease, Qt::Key_B, {}, "b", true).empty());
     QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Right, {}, QString(), true, 3);
     EXPECT_EQ(TranslateKeyEvent(repeated),
               (std::vector<MacroEvent>{{WM_KEYDOWN, VK_RIGHT, 0x414D0003, 0, 0}}));

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -338,6 +339,21 @@ TEST_F(QuilletViewTest, EveryRecordedCharacterIsTypedOnReplayButEnter) {
     EXPECT_EQ(Text(), (Lines{"a.jpg#$%&'(", "b.jpg#$%&'("}));
     EXPECT_EQ(m_View.GetCaret(), TextPos(11, 1));
     EXPECT_EQ(m_Prompt.Beeps().size(), 1u);
+}
+
+TEST_F(QuilletViewTest, InputMethodTextIsRecordedAsCharacters) {
+    Load({"", ""});
+    m_View.OnRecordMacro();
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("ü日"));
+    QCoreApplication::sendEvent(&m_View, &commit);
+    m_View.OnRecordMacro();
+    EXPECT_EQ(m_View.Macro().Events(),
+              (std::vector<MacroEvent>{{WM_CHAR, 0xFC, 1, 0, 0}, {WM_CHAR, 0x65E5, 1, 0, 0}}));
+    m_View.SetCaret({0, 1});
+    m_View.OnPlayMacro();
+    ASSERT_TRUE(WaitForReplay());
+    EXPECT_EQ(Text(), (Lines{"ü日", "ü日"}));
 }
 
 TEST_F(QuilletViewTest, ClipboardAndNameCommandKeysReplayAsCommands) {
