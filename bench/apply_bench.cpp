@@ -1,5 +1,5 @@
 // Applying 10,000 renames in one folder, against the floor of a bare loop of renameat2 calls
-// on the same number of files; the ratio ends the output.
+// on the same number of files; the ratios of the fastest repetitions end the output.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,6 +20,8 @@
 #include "platform/CScriptedPrompt.h"
 
 namespace {
+
+constexpr int REPETITIONS = 5;
 
 constexpr int FILE_COUNT = 10000;
 
@@ -77,7 +79,7 @@ void BM_FloorRenameat2Loop(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * FILE_COUNT);
 }
-BENCHMARK(BM_FloorRenameat2Loop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorRenameat2Loop)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 
 class CBenchPane : public quillet::IFolderPane {
 public:
@@ -125,18 +127,23 @@ void BM_ApplyChanges(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * FILE_COUNT);
 }
-BENCHMARK(BM_ApplyChanges)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ApplyChanges)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyChanges)->Arg(0)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
+BENCHMARK(BM_ApplyChanges)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 
-/// Keeps each benchmark's time so the ratios can be printed in the same run.
+/// Keeps the fastest repetition of each benchmark, so the ratios printed at the end compare
+/// the runs least disturbed by whatever else the machine is doing.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_mapTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            std::string name = run.benchmark_name();
+            name = name.substr(0, name.find("/repeats:"));
+            double time = run.GetAdjustedRealTime();
+            auto it = m_mapTimes.find(name);
+            if (it == m_mapTimes.end() || time < it->second) m_mapTimes[name] = time;
         }
     }
     double Time(const std::string& name) const {
@@ -159,9 +166,9 @@ int main(int argc, char** argv) {
     double apply = reporter.Time("BM_ApplyChanges/0");
     double withReload = reporter.Time("BM_ApplyChanges/1");
     if (floor > 0 && apply > 0)
-        std::printf("ratio OnApplyChanges / floor: %.2f (goal: 1.20 or less)\n", apply / floor);
+        std::printf("ratio (fastest repetitions) OnApplyChanges / floor: %.2f (goal: 1.20 or less)\n", apply / floor);
     if (floor > 0 && withReload > 0)
-        std::printf("ratio OnApplyChanges with the reload of the folder / floor: %.2f\n",
+        std::printf("ratio (fastest repetitions) OnApplyChanges with the reload of the folder / floor: %.2f\n",
                     withReload / floor);
     benchmark::Shutdown();
     return 0;

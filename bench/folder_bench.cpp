@@ -1,5 +1,6 @@
 // Reading a folder of 100,000 files into the name list and the buffer, against the floor of a
-// bare readdir loop plus a stable sort of the lower-cased names; the ratio ends the output.
+// bare readdir loop plus a stable sort of the lower-cased names; the ratios of the fastest
+// repetitions end the output.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +23,8 @@
 #include "platform/CScriptedPrompt.h"
 
 namespace {
+
+constexpr int REPETITIONS = 5;
 
 constexpr int FILE_COUNT = 100000;
 
@@ -79,7 +82,7 @@ void BM_FloorReaddirAndSort(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * FILE_COUNT);
 }
-BENCHMARK(BM_FloorReaddirAndSort)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorReaddirAndSort)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 
 void BM_LoadFolder(benchmark::State& state) {
     quillet::CPosixFileSystem fileSystem;
@@ -94,18 +97,23 @@ void BM_LoadFolder(benchmark::State& state) {
     if (doc.m_TextBuffer.LineCount() != FILE_COUNT) state.SkipWithError("wrong line count");
     state.SetItemsProcessed(state.iterations() * FILE_COUNT);
 }
-BENCHMARK(BM_LoadFolder)->Arg(quillet::SORT_BY_NAME)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadFolder)->Arg(quillet::SORT_AS_ON_DISK)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFolder)->Arg(quillet::SORT_BY_NAME)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
+BENCHMARK(BM_LoadFolder)->Arg(quillet::SORT_AS_ON_DISK)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 
-/// Keeps each benchmark's time so the ratios can be printed in the same run.
+/// Keeps the fastest repetition of each benchmark, so the ratios printed at the end compare
+/// the runs least disturbed by whatever else the machine is doing.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_mapTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            std::string name = run.benchmark_name();
+            name = name.substr(0, name.find("/repeats:"));
+            double time = run.GetAdjustedRealTime();
+            auto it = m_mapTimes.find(name);
+            if (it == m_mapTimes.end() || time < it->second) m_mapTimes[name] = time;
         }
     }
     double Time(const std::string& name) const {
@@ -130,10 +138,10 @@ int main(int argc, char** argv) {
     double byName = reporter.Time("BM_LoadFolder/0");
     double onDisk = reporter.Time("BM_LoadFolder/1");
     if (floor > 0 && byName > 0)
-        std::printf("ratio LoadFolder sorted by name / floor: %.2f (goal: 1.30 or less)\n",
+        std::printf("ratio (fastest repetitions) LoadFolder sorted by name / floor: %.2f (goal: 1.30 or less)\n",
                     byName / floor);
     if (floor > 0 && onDisk > 0)
-        std::printf("ratio LoadFolder as on disk / floor: %.2f\n", onDisk / floor);
+        std::printf("ratio (fastest repetitions) LoadFolder as on disk / floor: %.2f\n", onDisk / floor);
     benchmark::Shutdown();
     return 0;
 }

@@ -9,7 +9,6 @@
 #include <random>
 #include <utility>
 
-#include "core/CFolderNameIndex.h"
 #include "core/IFolderPane.h"
 #include "core/NameCase.h"
 #include "platform/IFileSystem.h"
@@ -245,6 +244,8 @@ void CQuilletDoc::OnUndoWrittenChanges() {
 bool CQuilletDoc::RenameFile(const std::string& oldPath, const std::string& newPath,
                              bool caseOnly) {
     std::string landedAt;
+    if (m_pNameIndex != nullptr) return MoveWithChecks(oldPath, newPath, caseOnly, landedAt);
+    IndexScope scope(m_pNameIndex, m_FileSystem);  // a rename of its own, outside a batch
     return MoveWithChecks(oldPath, newPath, caseOnly, landedAt);
 }
 
@@ -256,8 +257,7 @@ bool CQuilletDoc::MoveWithChecks(const std::string& oldPath, const std::string& 
     if (!caseOnly) {
         // The move refuses a missing source and a taken target by itself, so the checks are
         // made only when it failed: one system call for a rename that works.
-        if (m_FileSystem.Move(oldPath, newPath)) {
-            NoteMoved(oldPath, newPath);
+        if (m_FileSystem.Move(oldPath, newPath, m_pNameIndex)) {
             landedAt = newPath;
             return true;
         }
@@ -275,18 +275,9 @@ bool CQuilletDoc::MoveWithChecks(const std::string& oldPath, const std::string& 
     }
     // The new spelling "exists" as the file itself where the file system folds case; it is
     // another file only when the folder lists that spelling.
-    if (FileExists(newPath)) {
-        bool taken;
-        if (m_pNameIndex != nullptr) {
-            taken = m_pNameIndex->Contains(newPath);
-        } else {
-            CFolderNameIndex index(m_FileSystem);
-            taken = index.Contains(newPath);
-        }
-        if (taken) {
-            m_Prompt.MessageBox(newPath + MSG_ALREADY_EXIST);
-            return false;
-        }
+    if (FileExists(newPath) && m_pNameIndex->Contains(newPath)) {
+        m_Prompt.MessageBox(newPath + MSG_ALREADY_EXIST);
+        return false;
     }
     return MoveCaseOnly(oldPath, newPath, landedAt);
 }
@@ -304,26 +295,17 @@ bool CQuilletDoc::MoveCaseOnly(const std::string& oldPath, const std::string& ne
         char suffix[16];
         snprintf(suffix, sizeof suffix, "%08x", unsigned(random()));
         tempPath = folder + ".quillet-case-" + suffix;
-        moved = m_FileSystem.Move(oldPath, tempPath);
+        moved = m_FileSystem.Move(oldPath, tempPath, m_pNameIndex);
         if (moved || moved.nError != EEXIST) break;
     }
     if (!moved) return false;
-    NoteMoved(oldPath, tempPath);
-    if (m_FileSystem.Move(tempPath, newPath)) {
-        NoteMoved(tempPath, newPath);
+    if (m_FileSystem.Move(tempPath, newPath, m_pNameIndex)) {
         landedAt = newPath;
         return true;
     }
-    if (m_FileSystem.Move(tempPath, oldPath)) {
-        NoteMoved(tempPath, oldPath);
-        return false;
-    }
+    if (m_FileSystem.Move(tempPath, oldPath, m_pNameIndex)) return false;
     landedAt = tempPath;  // kept under the temporary name; the batch can still reverse it
     return false;
-}
-
-void CQuilletDoc::NoteMoved(const std::string& oldPath, const std::string& newPath) {
-    if (m_pNameIndex != nullptr) m_pNameIndex->NoteMoved(oldPath, newPath);
 }
 
 bool CQuilletDoc::OnCommand(int id) {

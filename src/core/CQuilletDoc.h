@@ -73,20 +73,20 @@ public:
     std::vector<std::string> m_aWrittenNew;
 
 private:
-    /// RenameFile; landedAt receives where the file went when it moved at all (newPath, or
+    /// RenameFile inside a batch (m_pNameIndex set); landedAt receives where the file went when it moved at all (newPath, or
     /// the temporary name when a case change could neither finish nor go back), else empty.
     bool MoveWithChecks(const std::string& oldPath, const std::string& newPath, bool caseOnly,
                         std::string& landedAt);
     bool MoveCaseOnly(const std::string& oldPath, const std::string& newPath,
                       std::string& landedAt);
-    void NoteMoved(const std::string& oldPath, const std::string& newPath);
     bool AskYesNo(const std::string& question);
 
     IFileSystem& m_FileSystem;
     IUserPrompt& m_Prompt;
     ISettings& m_Settings;
     bool m_bModified = false;
-    /// The exact names of the folders the running apply or undo touches; null outside one.
+    /// The exact names of the folders the running apply, undo or rename touches; null
+    /// outside one.
     CFolderNameIndex* m_pNameIndex = nullptr;
 };
 

@@ -18,6 +18,11 @@ bool HasNul(const std::string& path) { return path.find('\0') != std::string::np
 FsResult Ok() { return {true, 0}; }
 FsResult Fail(int error) { return {false, error}; }
 
+FsResult Moved(const std::string& oldPath, const std::string& newPath, CFolderNameIndex* names) {
+    if (names != nullptr) names->NoteMoved(oldPath, newPath);
+    return {true, 0};
+}
+
 }  // namespace
 
 FsResult CPosixFileSystem::ListFolder(const std::string& path, std::vector<DirEntry>& entries) {
@@ -53,21 +58,23 @@ bool CPosixFileSystem::Exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-FsResult CPosixFileSystem::Move(const std::string& oldPath, const std::string& newPath) {
+FsResult CPosixFileSystem::Move(const std::string& oldPath, const std::string& newPath,
+                                CFolderNameIndex* names) {
     if (HasNul(oldPath) || HasNul(newPath)) return Fail(EINVAL);
     if (renameat2(AT_FDCWD, oldPath.c_str(), AT_FDCWD, newPath.c_str(), RENAME_NOREPLACE) == 0)
-        return Ok();
+        return Moved(oldPath, newPath, names);
     int error = errno;
-    if (error == EINVAL || error == ENOSYS) return MoveByLink(oldPath, newPath);
+    if (error == EINVAL || error == ENOSYS) return MoveByLink(oldPath, newPath, names);
     return Fail(error);
 }
 
-FsResult CPosixFileSystem::MoveByLink(const std::string& oldPath, const std::string& newPath) {
+FsResult CPosixFileSystem::MoveByLink(const std::string& oldPath, const std::string& newPath,
+                                      CFolderNameIndex* names) {
     if (HasNul(oldPath) || HasNul(newPath)) return Fail(EINVAL);
     if (link(oldPath.c_str(), newPath.c_str()) != 0) {
         int error = errno;
         if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK)
-            return MoveChecked(oldPath, newPath);
+            return MoveChecked(oldPath, newPath, names);
         return Fail(error);
     }
     if (unlink(oldPath.c_str()) != 0) {
@@ -76,17 +83,19 @@ FsResult CPosixFileSystem::MoveByLink(const std::string& oldPath, const std::str
         unlink(newPath.c_str());
         return Fail(error);
     }
-    return Ok();
+    return Moved(oldPath, newPath, names);
 }
 
-FsResult CPosixFileSystem::MoveChecked(const std::string& oldPath, const std::string& newPath) {
+FsResult CPosixFileSystem::MoveChecked(const std::string& oldPath, const std::string& newPath,
+                                       CFolderNameIndex* names) {
     if (HasNul(oldPath) || HasNul(newPath)) return Fail(EINVAL);
     struct stat st;
     if (lstat(newPath.c_str(), &st) == 0) return Fail(EEXIST);
     if (errno != ENOENT) return Fail(errno);
-    if (HasExactEntry(*this, newPath)) return Fail(EEXIST);
+    bool listed = names != nullptr ? names->Contains(newPath) : HasExactEntry(*this, newPath);
+    if (listed) return Fail(EEXIST);
     if (rename(oldPath.c_str(), newPath.c_str()) != 0) return Fail(errno);
-    return Ok();
+    return Moved(oldPath, newPath, names);
 }
 
 std::string CPosixFileSystem::ProgramPath() {

@@ -1,4 +1,4 @@
-// Helpers shared by every IFileSystem: splitting a path and the exact-name check.
+// Helpers shared by every IFileSystem: splitting a path, the exact-name check and index.
 #include "platform/IFileSystem.h"
 
 namespace quillet {
@@ -23,6 +23,31 @@ bool HasExactEntry(IFileSystem& fileSystem, const std::string& path) {
         if (entry.strName == name) return true;
     }
     return false;
+}
+
+bool CFolderNameIndex::Contains(const std::string& path) {
+    std::string folder, name;
+    SplitPath(path, folder, name);
+    auto it = m_mapFolders.find(folder);
+    if (it == m_mapFolders.end()) {
+        std::vector<DirEntry> entries;
+        std::unordered_set<std::string> names;
+        if (m_FileSystem.ListFolder(folder, entries)) {
+            names.reserve(entries.size());
+            for (DirEntry& entry : entries) names.insert(std::move(entry.strName));
+        }
+        it = m_mapFolders.emplace(folder, std::move(names)).first;
+    }
+    return it->second.count(name) != 0;
+}
+
+void CFolderNameIndex::NoteMoved(const std::string& oldPath, const std::string& newPath) {
+    if (m_mapFolders.empty()) return;  // nothing listed yet: the usual case
+    std::string folder, name;
+    SplitPath(oldPath, folder, name);
+    if (auto it = m_mapFolders.find(folder); it != m_mapFolders.end()) it->second.erase(name);
+    SplitPath(newPath, folder, name);
+    if (auto it = m_mapFolders.find(folder); it != m_mapFolders.end()) it->second.insert(name);
 }
 
 }  // namespace quillet

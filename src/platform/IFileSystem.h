@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace quillet {
@@ -18,6 +20,26 @@ struct FsResult {
     explicit operator bool() const { return bOk; }
 };
 
+class IFileSystem;
+
+/// The exact spellings in the folders one batch of renames touches: each folder is listed once,
+/// when first asked, and kept current by the batch's moves (IFileSystem::Move notes them).
+class CFolderNameIndex {
+public:
+    explicit CFolderNameIndex(IFileSystem& fileSystem) : m_FileSystem(fileSystem) {}
+
+    /// True when the folder of path holds an entry spelled exactly as path's last part. A
+    /// folder that cannot be listed holds nothing.
+    bool Contains(const std::string& path);
+    /// Records a move that took place, in the folders already listed.
+    void NoteMoved(const std::string& oldPath, const std::string& newPath);
+
+private:
+    IFileSystem& m_FileSystem;
+    /// folder (ending in "/") -> its entries; a folder not yet listed is absent.
+    std::unordered_map<std::string, std::unordered_set<std::string>> m_mapFolders;
+};
+
 class IFileSystem {
 public:
     virtual ~IFileSystem() = default;
@@ -28,8 +50,14 @@ public:
     /// letter case this is also true for another spelling of an existing name.
     virtual bool Exists(const std::string& path) = 0;
     /// Moves oldPath to newPath; never replaces an existing newPath (nError is then EEXIST).
-    /// A path holding a NUL byte fails with EINVAL before anything is touched.
-    virtual FsResult Move(const std::string& oldPath, const std::string& newPath) = 0;
+    /// A path holding a NUL byte fails with EINVAL before anything is touched. names, when
+    /// given, is the batch's exact-name listing: checked where the file system leaves the
+    /// target to be checked by hand, and told of the move when it took place.
+    virtual FsResult Move(const std::string& oldPath, const std::string& newPath,
+                          CFolderNameIndex* names) = 0;
+    FsResult Move(const std::string& oldPath, const std::string& newPath) {
+        return Move(oldPath, newPath, nullptr);
+    }
     /// Full path of the running program file.
     virtual std::string ProgramPath() = 0;
 };

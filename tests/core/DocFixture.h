@@ -30,10 +30,12 @@ public:
         return m_Real.ListFolder(path, entries);
     }
     bool Exists(const std::string& path) override { return m_Real.Exists(path); }
-    FsResult Move(const std::string& oldPath, const std::string& newPath) override {
+    using IFileSystem::Move;
+    FsResult Move(const std::string& oldPath, const std::string& newPath,
+                  CFolderNameIndex* names) override {
         ++m_nMoves;
         if (m_fnFailMove && m_fnFailMove(oldPath, newPath)) return {false, EIO};
-        return m_Real.Move(oldPath, newPath);
+        return m_Real.Move(oldPath, newPath, names);
     }
     std::string ProgramPath() override { return m_Real.ProgramPath(); }
 

@@ -120,8 +120,58 @@ TEST(PosixFileSystem, ProgramPathNamesThisTestProgram) {
     EXPECT_TRUE(fileSystem.Exists(path));
 }
 
+/// Counts the listings, so a test sees how often a folder is read.
+class CCountingFileSystem : public CPosixFileSystem {
+public:
+    FsResult ListFolder(const std::string& path, std::vector<DirEntry>& entries) override {
+        ++m_nListings;
+        return CPosixFileSystem::ListFolder(path, entries);
+    }
+    int m_nListings = 0;
+};
+
+TEST(FolderNameIndex, ListsEachFolderOnceAndFollowsTheMovesItIsTold) {
+    TempFolder folder;
+    folder.WriteFile("Photo.JPG");
+    folder.MakeFolder("sub");
+    CCountingFileSystem fileSystem;
+    CFolderNameIndex names(fileSystem);
+    names.NoteMoved(folder / "x", folder / "y");  // nothing listed yet: nothing to note
+    EXPECT_TRUE(names.Contains(folder / "Photo.JPG"));
+    EXPECT_FALSE(names.Contains(folder / "photo.jpg"));
+    EXPECT_TRUE(names.Contains(folder / "sub"));
+    EXPECT_EQ(fileSystem.m_nListings, 1);
+
+    ASSERT_TRUE(fileSystem.Move(folder / "Photo.JPG", folder / "sub/photo.jpg", &names));
+    EXPECT_FALSE(names.Contains(folder / "Photo.JPG"));
+    EXPECT_TRUE(names.Contains(folder / "sub/photo.jpg"));
+    EXPECT_EQ(fileSystem.m_nListings, 2) << "sub was listed once, after the move";
+    ASSERT_TRUE(fileSystem.Move(folder / "sub/photo.jpg", folder / "back.jpg", &names));
+    EXPECT_TRUE(names.Contains(folder / "back.jpg"));
+    EXPECT_FALSE(names.Contains(folder / "sub/photo.jpg"));
+    EXPECT_FALSE(names.Contains(folder / "missing/x"));
+    EXPECT_EQ(fileSystem.m_nListings, 3);
+}
+
+TEST(FolderNameIndex, TheCheckedMoveRefusesANameTheListingHolds) {
+    TempFolder folder;
+    folder.WriteFile("a", "a");
+    folder.WriteFile("listed", "l");
+    CCountingFileSystem fileSystem;
+    CFolderNameIndex names(fileSystem);
+    ASSERT_TRUE(names.Contains(folder / "listed"));
+    // Gone from disk but still in the listing: the listing is trusted, nothing moves.
+    ASSERT_EQ(std::remove((folder / "listed").c_str()), 0);
+    EXPECT_EQ(fileSystem.MoveChecked(folder / "a", folder / "listed", &names).nError, EEXIST);
+    EXPECT_EQ(folder.ReadFile("a"), "a");
+    ASSERT_TRUE(fileSystem.MoveChecked(folder / "a", folder / "b", &names));
+    EXPECT_TRUE(names.Contains(folder / "b"));
+    EXPECT_EQ(fileSystem.m_nListings, 1);
+}
+
 // Move and each of its fallbacks must behave the same wherever they run.
-using MoveFunction = FsResult (CPosixFileSystem::*)(const std::string&, const std::string&);
+using MoveFunction = FsResult (CPosixFileSystem::*)(const std::string&, const std::string&,
+                                                   CFolderNameIndex*);
 
 struct MoveCase {
     const char* szLabel;
@@ -131,7 +181,7 @@ struct MoveCase {
 class PosixMove : public testing::TestWithParam<MoveCase> {
 protected:
     FsResult DoMove(const std::string& oldPath, const std::string& newPath) {
-        return (m_FileSystem.*GetParam().pMove)(oldPath, newPath);
+        return (m_FileSystem.*GetParam().pMove)(oldPath, newPath, nullptr);
     }
     CPosixFileSystem m_FileSystem;
     TempFolder m_Folder;
@@ -174,7 +224,8 @@ TEST_P(PosixMove, FailsForAMissingFileOrFolderAndForANulByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, PosixMove,
-                         testing::Values(MoveCase{"Move", &CPosixFileSystem::Move},
+                         testing::Values(MoveCase{"Move", static_cast<MoveFunction>(
+                                                              &CPosixFileSystem::Move)},
                                          MoveCase{"ByLink", &CPosixFileSystem::MoveByLink},
                                          MoveCase{"Checked", &CPosixFileSystem::MoveChecked}),
                          [](const testing::TestParamInfo<MoveCase>& info) {
