@@ -2,7 +2,7 @@
 #include "app/CQuilletApp.h"
 
 #include "core/CQuilletDoc.h"
-#include "editor/qt/CEditView.h"
+#include "nameview/qt/CQuilletView.h"
 #include "platform/IFileSystem.h"
 #include "platform/IUserPrompt.h"
 #include "shell/CAboutBox.h"
@@ -36,6 +36,7 @@ bool CQuilletApp::InitInstance(const std::string& commandLine, bool show) {
     parts.pDocument = m_pDocument.get();
     parts.pApplication = this;
     m_pMainFrame = std::make_unique<CMainFrame>(m_Services.settings, std::move(parts));
+    if (m_pNameView != nullptr) m_pNameView->SetQuickFindBox(m_pMainFrame.get());
     if (!m_pDocument->OnNewDocument()) {
         m_pMainFrame.reset();
         m_pDocument.reset();
@@ -48,6 +49,7 @@ bool CQuilletApp::InitInstance(const std::string& commandLine, bool show) {
 
 int CQuilletApp::ExitInstance() {
     m_pFolderPane = nullptr;
+    m_pNameView = nullptr;
     m_pMainFrame.reset();
     m_pDocument.reset();
     return 0;
@@ -60,10 +62,10 @@ FrameParts CQuilletApp::CreatePanes(CQuilletDoc& doc) {
                                 *m_pLauncher});
     parts.folderPane.pWidget = m_pFolderPane;
 
-    auto* editor = new CEditView;
+    auto* editor = new CQuilletView(doc);  // on the document's buffer
     editor->SetClipboard(&m_Services.clipboard);
     editor->SetUserPrompt(&m_Services.prompt);
-    editor->AttachBuffer(&doc.m_TextBuffer);
+    m_pNameView = editor;
     parts.editor = {editor, editor};
     parts.fnFindInEditor = [editor](const std::string& text) {
         editor->SetLastSearchText(text);

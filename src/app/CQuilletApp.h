@@ -13,6 +13,7 @@ namespace quillet {
 
 class CDesktopLauncher;
 class CQuilletDoc;
+class CQuilletView;
 class CQuilletViewList;
 class IClipboard;
 class IFileSystem;
@@ -43,6 +44,7 @@ public:
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
     CQuilletDoc* Document() const { return m_pDocument.get(); }
     CQuilletViewList* FolderPane() const { return m_pFolderPane; }
+    CQuilletView* NameView() const { return m_pNameView; }
 
     /// The folder tree's roots; empty (the default) means home, "/" and the mounted volumes.
     void SetFolderRoots(std::vector<FolderRoot> roots) { m_aFolderRoots = std::move(roots); }
@@ -68,6 +70,7 @@ private:
     std::vector<FolderRoot> m_aFolderRoots;
     std::unique_ptr<CDesktopLauncher> m_pLauncher;
     CQuilletViewList* m_pFolderPane = nullptr;  ///< owned by the frame
+    CQuilletView* m_pNameView = nullptr;         ///< owned by the frame
     std::unique_ptr<CQuilletDoc> m_pDocument;
     std::unique_ptr<CMainFrame> m_pMainFrame;
 };

@@ -6,12 +6,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "app/CQuilletApp.h"
 #include "core/CQuilletDoc.h"
+#include "nameview/qt/CQuilletView.h"
 #include "platform/CPosixFileSystem.h"
 #include "platform/CScriptedPrompt.h"
 #include "platform/qt/CQtClipboard.h"
@@ -219,6 +221,45 @@ TEST_F(QuilletAppTest, KeysPressedInTheFolderTreeReachTheEditor) {
     EXPECT_EQ(Lines(), (std::vector<std::string>{"A.jpg", "b.jpg"}));
     frame->UpdateCommandUi();
     EXPECT_FALSE(frame->Action(ID_EDIT_UNDO)->isEnabled());
+}
+
+TEST_F(QuilletAppTest, NameEditingKeysFromTheTreeAndFastFindIntoTheBox) {
+    Start({m_Files / "photos/"});
+    CMainFrame* frame = m_pApp->MainFrame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QWidget* tree = m_pApp->FolderPane()->FolderPane()->Tree();
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(tree, Qt::Key_U, Qt::ControlModifier);  // Upper Case
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"A.JPG", "B.JPG"}));
+    QTest::keyClick(tree, Qt::Key_Z, Qt::ControlModifier);  // one undo step
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"A.jpg", "b.jpg"}));
+
+    m_pApp->NameView()->SetSelection({0, 1}, {0, 1});
+    m_pApp->NameView()->SetCaret({0, 1});
+    QTest::keyClick(tree, Qt::Key_F3, Qt::ControlModifier);  // Fast Find: the word "b"
+    EXPECT_EQ(frame->QuickFindBox()->currentText().toStdString(), "b");
+    ASSERT_EQ(frame->QuickFindBox()->count(), 1);
+    EXPECT_EQ(frame->QuickFindBox()->itemText(0).toStdString(), "b");
+}
+
+TEST_F(QuilletAppTest, AMacroRecordsTheNameEditingKeysTypedInTheEditor) {
+    Start({m_Files / "photos/"});
+    CMainFrame* frame = m_pApp->MainFrame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    CQuilletView* editor = m_pApp->NameView();
+    editor->setFocus();
+    frame->Action(ID_RECORD_MACRO)->trigger();
+    QTest::keyClick(editor, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(editor, Qt::Key_K, Qt::ControlModifier);  // Swap Case, seen by the recorder
+    frame->Action(ID_RECORD_MACRO)->trigger();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"a.JPG", "b.jpg"}));
+    bool recorded = false;
+    for (const MacroEvent& event : editor->Macro().Events())
+        recorded |= event.message == 256 && event.wParam == 'K' && event.ctrl != 0;
+    EXPECT_TRUE(recorded);
 }
 
 }  // namespace
