@@ -103,10 +103,11 @@ std::vector<FolderRoot> CFolderTree::DefaultRoots() {
     std::string home = HomeFolder();
     roots.push_back({home, QApplication::translate("CFolderTree", "Home"),
                      IconOr(QIcon::fromTheme("user-home"), QStyle::SP_DirHomeIcon)});
-    roots.push_back({"/", QApplication::translate("CFolderTree", "File System"),
-                     IconOr(QIcon::fromTheme("drive-harddisk",
-                                             provider.icon(QFileIconProvider::Drive)),
-                            QStyle::SP_DriveHDIcon)});
+    if (home != "/")  // a service account's home may be "/" itself
+        roots.push_back({"/", QApplication::translate("CFolderTree", "File System"),
+                         IconOr(QIcon::fromTheme("drive-harddisk",
+                                                 provider.icon(QFileIconProvider::Drive)),
+                                QStyle::SP_DriveHDIcon)});
 
     std::set<std::string> seen = {home, "/"};
     QIcon volumeIcon = IconOr(QIcon::fromTheme("drive-removable-media",

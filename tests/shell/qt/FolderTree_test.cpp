@@ -155,6 +155,13 @@ TEST(FolderTreeRoots, HomeThenFileSystemThenVolumesOutsideBoth) {
         EXPECT_NE(roots[i].strPath.rfind(home.Path(), 0), 0u) << roots[i].strPath;
         EXPECT_NE(roots[i].strPath, "/");
     }
+    // A home that is "/" itself is not listed twice.
+    qputenv("HOME", "/");
+    roots = CFolderTree::DefaultRoots();
+    qputenv("HOME", oldHome);
+    ASSERT_FALSE(roots.empty());
+    EXPECT_EQ(roots[0].strPath, "/");
+    for (size_t i = 1; i < roots.size(); ++i) EXPECT_NE(roots[i].strPath, "/");
 }
 
 }  // namespace quillet
