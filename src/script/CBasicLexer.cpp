@@ -3,15 +3,32 @@
 
 namespace quillet {
 
-CBasicLexer::CBasicLexer() {
-    m_mapKeywords.reserve(100);
-    m_mapKeywords = {
-        {"print", KW_PRINT}, {"input", KW_INPUT},   {"if", KW_IF},       {"then", KW_THEN},
-        {"endif", KW_ENDIF}, {"for", KW_FOR},       {"next", KW_NEXT},   {"to", KW_TO},
-        {"goto", KW_GOTO},   {"gosub", KW_GOSUB},   {"return", KW_RETURN}, {"end", KW_END},
-        {"else", KW_ELSE},   {"trace", KW_TRACE},
-    };
+namespace {
+
+struct Keyword {
+    std::string_view strWord;
+    int nCode;
+};
+
+/// Exact, lower-case matches only: "Print" and "PRINT" are words.
+constexpr Keyword KEYWORDS[] = {
+    {"print", KW_PRINT}, {"input", KW_INPUT},   {"if", KW_IF},     {"then", KW_THEN},
+    {"endif", KW_ENDIF}, {"for", KW_FOR},       {"next", KW_NEXT}, {"to", KW_TO},
+    {"goto", KW_GOTO},   {"gosub", KW_GOSUB},   {"return", KW_RETURN}, {"end", KW_END},
+    {"else", KW_ELSE},   {"trace", KW_TRACE},
+};
+
+}  // namespace
+
+int CBasicLexer::KeywordCode(std::string_view strWord) {
+    // Fourteen short entries: comparing lengths first beats hashing every word.
+    for (const Keyword& k : KEYWORDS) {
+        if (k.strWord.size() == strWord.size() && k.strWord == strWord) return k.nCode;
+    }
+    return TT_WORD;
 }
+
+CBasicLexer::CBasicLexer() = default;
 
 void CBasicLexer::SetPosition(std::size_t nOffset) {
     CTokenizer::SetPosition(nOffset);
@@ -51,11 +68,7 @@ int CBasicLexer::NextToken() {
     case '<':
     case '=':
     case '>': t = CombineOperator(t); break;
-    case TT_WORD: {
-        auto it = m_mapKeywords.find(WordText());
-        if (it != m_mapKeywords.end()) t = it->second;
-        break;
-    }
+    case TT_WORD: t = KeywordCode(WordText()); break;
     default: break;
     }
     m_nLexToken = t;
@@ -73,10 +86,8 @@ std::string CBasicLexer::TokenText() const {
     if (m_nLexToken >= 0 && m_nLexToken < 256) {
         return std::string{'\'', static_cast<char>(m_nLexToken), '\''};
     }
-    if (m_nLexToken <= KW_PRINT && m_nLexToken >= KW_TRACE) {
-        for (const auto& [strWord, nCode] : m_mapKeywords) {
-            if (nCode == m_nLexToken) return strWord;
-        }
+    for (const Keyword& k : KEYWORDS) {
+        if (k.nCode == m_nLexToken) return std::string(k.strWord);
     }
     // Words, strings, numbers and the ends: the tokenizer still holds this very token.
     return CTokenizer::TokenText();

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 #include "script/CTokenizer.h"
 
@@ -41,12 +41,13 @@ public:
     void PushBack() override { m_bLexPushedBack = true; }
     std::string TokenText() const override;
     int CurrentToken() const { return m_nLexToken; }
+    /// The keyword's token code, or TT_WORD when the word is none.
+    static int KeywordCode(std::string_view strWord);
 
 private:
     /// The two characters of an operator are two tokens, so blanks and comments may part them.
     int CombineOperator(int t);
 
-    std::unordered_map<std::string, int> m_mapKeywords;
     int m_nLexToken = TT_EOF;
     bool m_bLexPushedBack = false;
 };
