@@ -109,6 +109,10 @@ TEST_F(LoadFolder, NamesOfAnyBytesComeBackUnchanged) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(sorted, expected);
     EXPECT_EQ(Lines(), Doc().m_aOriginalNames);
+    for (int i = 0; i < Doc().m_TextBuffer.LineCount(); ++i) {
+        EXPECT_FALSE(Doc().m_TextBuffer.IsLineChanged(i)) << Lines()[size_t(i)];
+        EXPECT_FALSE(Doc().m_TextBuffer.LineFlags(i) & LINE_CHANGED);
+    }
 }
 
 TEST_F(LoadFolder, SortCommandsReloadAndCarryTheirCheckMarks) {
