@@ -5,6 +5,7 @@
 #include "nameview/qt/CQuilletView.h"
 #include "platform/IFileSystem.h"
 #include "platform/IUserPrompt.h"
+#include "script/ScriptNames.h"
 #include "shell/CAboutBox.h"
 #include "shell/CDesktopLauncher.h"
 #include "shell/CQuilletViewList.h"
@@ -29,6 +30,8 @@ std::string CQuilletApp::JoinCommandLine(int argc, char** argv) {
 bool CQuilletApp::InitInstance(const std::string& commandLine, bool show) {
     // Nothing here needs OLE or a registry key: settings are ~/.config/Ashgrove/Quillet.conf.
     if (!commandLine.empty()) m_strStartPath = commandLine;
+    // The per-user Scripts folder is made here, where an installer would have made it.
+    DefaultScriptFolder(m_Services.fileSystem.ProgramPath());
 
     m_pDocument = std::make_unique<CQuilletDoc>(m_Services.fileSystem, m_Services.prompt,
                                                 m_Services.settings);

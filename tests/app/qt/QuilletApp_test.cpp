@@ -100,6 +100,7 @@ TEST_F(QuilletAppTest, FirstStartWithoutSettingsOrStartPath) {
     EXPECT_EQ(frame->windowTitle().toStdString(), "Vintor's Quillet PRO");
     EXPECT_NE(m_pApp->Document()->m_strFolder, m_Files / "photos/");
     EXPECT_TRUE(m_Prompt.Messages().empty());
+    EXPECT_TRUE(m_Home.Exists(".local/share/Ashgrove/Quillet/Scripts"));
 }
 
 struct StartPathCase {
