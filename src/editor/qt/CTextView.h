@@ -254,7 +254,7 @@ private:
     void UpdateMouseSelection(QPoint point);
     bool IsInsideSelection(TextPos pos) const;
     void EnsureFonts();
-    void EnsureRowImage();
+    void EnsureRowImage(qreal ratio);
     void UpdateCursorShape(QPoint point);
     void RevertLine(int line);
     bool IsCommandHandled(int id) const;

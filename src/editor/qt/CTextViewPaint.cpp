@@ -2,6 +2,7 @@
 #include "editor/qt/CTextView.h"
 
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -60,8 +61,7 @@ void CTextView::LineColors(int line, QColor& background, QColor& text, bool& bgT
 // ---------------------------------------------------------------------------------------------
 // Painting
 
-void CTextView::EnsureRowImage() {
-    const qreal ratio = viewport()->devicePixelRatioF();
+void CTextView::EnsureRowImage(qreal ratio) {
     const QSize size(std::max(1, viewport()->width()), LineHeight());
     if (!m_imgRow.isNull() && m_imgRow.devicePixelRatio() == ratio &&
         m_imgRow.size() == size * ratio)
@@ -71,7 +71,6 @@ void CTextView::EnsureRowImage() {
 }
 
 void CTextView::paintEvent(QPaintEvent* event) {
-    EnsureRowImage();
     EnsureFonts();
     const int lineHeight = LineHeight();
     const int width = viewport()->width();
@@ -83,6 +82,9 @@ void CTextView::paintEvent(QPaintEvent* event) {
     const bool showCaret = m_bFocused && CalculateActualOffset(m_ptCursorPos.y, m_ptCursorPos.x) >= m_nOffsetChar;
 
     QPainter window(viewport());
+    // The device painted on: the screen, or an image of another scale when rendered.
+    const QPaintDevice* target = window.paintEngine() ? window.paintEngine()->paintDevice() : nullptr;
+    EnsureRowImage(target ? target->devicePixelRatioF() : viewport()->devicePixelRatioF());
     for (int row = firstRow; row <= lastRow; ++row) {
         const int line = m_nTopLine + row;
         {
