@@ -42,7 +42,8 @@ public:
     static constexpr std::size_t MAX_STRING_LENGTH = 1u << 20;
     /// The variable table holds at most about this many bytes (names, texts, bookkeeping).
     static constexpr std::size_t MAX_VARIABLE_MEMORY = std::size_t(64) << 20;
-    /// Statements between two calls of the message pump and the stop poller.
+    /// Once the statement counter exceeds this (every 1001 statements), the message pump is
+    /// drained and the stop poller asked.
     static constexpr int PUMP_INTERVAL = 1000;
 
     CBasic();
@@ -63,8 +64,9 @@ public:
 
     /// Runs the script once from the top. Never throws: an error (also an exception from a host
     /// function or the message pump) is reported to the output sink (or the prompt) and
-    /// recorded in ErrorLine. Variables, labels and stacks persist across runs until Reset. A call made while a run is in progress (from the message pump or a
-    /// host function) does nothing.
+    /// recorded in ErrorLine. Variables and both stacks persist across runs until Reset; the
+    /// labels are always those of the script being run. A call made while a run is in progress
+    /// (from the message pump or a host function) does nothing.
     void Run(const std::string& strScript);
 
     /// Line of the last reported error; -1 for none. The host sets it to -1 before a batch.

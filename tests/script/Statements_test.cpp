@@ -134,6 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
     Jumps, StatementTable,
     ::testing::Values(
         StatementCase{"goto 10\nprint 'no'\n10 print 'yes'", {"yes"}, -1},
+        // A jump restores the label's line, whatever the line ends are.
+        StatementCase{"goto 20\r\n10 print 'a'\r\n20 print 'b'\r\nx = 1 / 0", {"b", "!4 Divizion by zero"}, 4},
+        StatementCase{"goto 20\r10 print 'a'\r20 print 'b'\rx = 1 / 0", {"b", "!4 Divizion by zero"}, 4},
+        StatementCase{"goto 20\n10 print 'a'\n\r\n20 x = 1 / 0", {"!4 Divizion by zero"}, 4},
+        StatementCase{"goto 30\n{\n}\n30 x = 1 / 0", {"!4 Divizion by zero"}, 4},
+        StatementCase{"gosub 9\r\nx = 1 / 0\r\nend\r\n9 return", {"!2 Divizion by zero"}, 2},
+        StatementCase{"for i = 1 to 2\r\n\r\nx = 1 / i\r\nnext\r\ny = 1 / 0", {"!5 Divizion by zero"}, 5},
         StatementCase{"goto 100\n100 print 'first'\n0100 print 'second'", {"first", "second"}, -1},
         StatementCase{"n = 0\n10 n = n + 1\nif n < 3 then goto 10 endif\nprint n", {"3"}, -1},
         StatementCase{"goto x", {"!1 GOTO needs a numerical label"}, 1},
