@@ -480,6 +480,9 @@ void CTextView::UpdateCaret() {
 }
 
 void CTextView::SetCaret(TextPos pos) {
+    // Kept inside the text and on a character boundary, whoever sets it.
+    pos.y = std::clamp(pos.y, 0, LineCount() - 1);
+    pos.x = utf8::Snap(LineText(pos.y), LineLength(pos.y), pos.x);
     m_ptCursorPos = pos;
     m_nIdealCharPos = -1;
     UpdateCaret();

@@ -102,18 +102,21 @@ void CTextView::RemoveCommandHandler(ICommandTarget* handler) {
 void CTextView::keyPressEvent(QKeyEvent* event) {
     const int command = CommandForKey(event->keyCombination());
     if (command != 0) {
-        OnCommand(command);
-        event->accept();
+        // A command nobody here handles goes on to the parent, as an unbound key would.
+        event->setAccepted(OnCommand(command));
         return;
     }
     OnUnboundKey(event);
 }
 
 bool CTextView::event(QEvent* event) {
-    // A key of the view's own table wins over a window-wide shortcut while the view has focus.
+    // While the view has focus, a key of its table wins over a window-wide shortcut, but only
+    // for a command that the view answers for: Find, for one, stays with whoever handles it.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (CommandForKey(key->keyCombination()) != 0) {
+        const int command = CommandForKey(key->keyCombination());
+        CommandState state;
+        if (command != 0 && OnUpdateCommand(command, state)) {
             event->accept();
             return true;
         }

@@ -286,6 +286,27 @@ TEST_F(EditViewTest, ReplaceSelectionSelectsTheInsertedText) {
     EXPECT_EQ(description, "Replace");
 }
 
+TEST_F(EditViewTest, OnlyKeysOfCommandsTheViewAnswersOverrideWindowShortcuts) {
+    Load({"name"});
+    auto overridden = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+        QKeyEvent event(QEvent::ShortcutOverride, key, modifiers, text);
+        event.ignore();
+        QApplication::sendEvent(m_pView.get(), &event);
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(overridden(Qt::Key_C, Qt::ControlModifier, {}));
+    EXPECT_TRUE(overridden(Qt::Key_Z, Qt::ControlModifier, {}));
+    EXPECT_TRUE(overridden(Qt::Key_Left, Qt::NoModifier, {}));
+    EXPECT_TRUE(overridden(Qt::Key_A, Qt::NoModifier, "a"));      // typing
+    EXPECT_FALSE(overridden(Qt::Key_F, Qt::ControlModifier, {}));  // Find belongs elsewhere
+    EXPECT_FALSE(overridden(Qt::Key_F3, Qt::NoModifier, {}));
+    EXPECT_FALSE(overridden(Qt::Key_Q, Qt::ControlModifier, {}));  // not in the table
+    // A key whose command no one here handles travels on to the parent.
+    QKeyEvent find(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier);
+    QApplication::sendEvent(m_pView.get(), &find);
+    EXPECT_FALSE(find.isAccepted());
+}
+
 /// A derived view adds its own key and command, as the name editor does.
 class CCustomView : public CEditView {
 public:
