@@ -28,6 +28,7 @@ private:
 
 /// The colour code of error lines: white on maroon.
 constexpr const char* ERROR_COLOUR = "\x03" "00,04>";
+constexpr const char* TERMINATED = "Script has been terminated";
 
 }  // namespace
 
@@ -165,6 +166,13 @@ void CBasic::ScanLabels() {
     m_lexer.SetEolSignificant(false);
 }
 
+void CBasic::PollStop() {
+    if (m_pStopPoller != nullptr && m_pStopPoller->IsStopRequested()) {
+        m_bCancelRequested = true;
+        RaiseError(TERMINATED);
+    }
+}
+
 void CBasic::RunStatements() {
     int nCounter = 0;
     for (;;) {
@@ -181,7 +189,7 @@ void CBasic::RunStatements() {
                 m_bCancelRequested = true;
             }
         }
-        if (m_bCancelRequested) RaiseError("Script has been terminated");
+        if (m_bCancelRequested) RaiseError(TERMINATED);
         if (m_bTerminateRequested) return;
     }
 }

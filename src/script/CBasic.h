@@ -111,6 +111,8 @@ private:
 
     // Run loop and statements (CBasic.cpp, CBasicStatements.cpp)
     void RunStatements();
+    /// Asks the stop poller from inside a long statement; a stop ends the run as a Cancel does.
+    void PollStop();
     void ScanLabels();
     bool ExecuteStatement(int nToken);
     void DoAssignment();

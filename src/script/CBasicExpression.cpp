@@ -72,8 +72,10 @@ uint32_t FloatBits(float f) {
 
 /// L multiplied by itself to n factors in float arithmetic, one rounding per factor as a plain
 /// loop does. Once the product repeats itself, or swaps between two values (0, infinities and
-/// NaN with a negative base), the rest is known, so huge exponents end at once.
-float FloatPower(float fBase, int32_t nExponent) {
+/// NaN with a negative base), the rest is known. A base near 1 can still need up to 2^31
+/// factors, so fnPoll is called every few million factors to let the user stop the script.
+template <typename Poll>
+float FloatPower(float fBase, int32_t nExponent, Poll fnPoll) {
     float fPrevious = fBase;
     float fCurrent = fBase;  // the product of k factors
     for (int32_t k = 1; k < nExponent; ++k) {
@@ -85,6 +87,7 @@ float FloatPower(float fBase, int32_t nExponent) {
         }
         fPrevious = fCurrent;
         fCurrent = fNext;
+        if ((k & 0x3FFFFF) == 0) fnPoll();
     }
     return fCurrent;
 }
@@ -310,7 +313,7 @@ void CBasic::Combine(ScriptValue& left, const ScriptValue& right, int nOperator)
             else left.m_fFloat = 1.0f;
         } else if (n > 0) {
             if (left.IsInteger()) left.m_nInteger = IntegerPower(left.m_nInteger, n);
-            else left.m_fFloat = FloatPower(left.m_fFloat, n);
+            else left.m_fFloat = FloatPower(left.m_fFloat, n, [this] { PollStop(); });
         }
         return;
     }

@@ -158,6 +158,19 @@ TEST(BasicHost, StopThroughThePollerEndsAnEndlessLoop) {
     EXPECT_EQ(host.Run("print n"), std::vector<std::string>{"1001"});
 }
 
+TEST(BasicHost, ALongPowerAsksThePollerToo) {
+    // Two billion float factors take seconds; the statement itself asks whether to stop.
+    CScriptHost host;
+    CCountingPoller poller(2);
+    host.m_basic.SetStopPoller(&poller);
+    auto aLines = host.Run("x = 1\nx = 1.0000001 ^ 2000000000");
+    EXPECT_EQ(aLines, std::vector<std::string>{"\x03" "00,04>Error on line:2 Script has been "
+                                               "terminated"});
+    EXPECT_EQ(poller.m_nCalls, 2);
+    EXPECT_TRUE(host.m_basic.CancelRequested());
+    EXPECT_EQ(testing::Describe(*host.m_basic.FindVariable("x")), "I:1");
+}
+
 TEST(BasicHost, ShortScriptsNeverPump) {
     CScriptHost host;
     CCountingPoller poller(1);
