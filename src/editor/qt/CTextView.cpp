@@ -463,10 +463,10 @@ void CTextView::resizeEvent(QResizeEvent* event) {
 // Caret and selection
 
 void CTextView::InvalidateLines(int first, int last) {
+    if (last >= 0 && last < first) std::swap(first, last);
     const int lineHeight = LineHeight();
     const int top = std::max(0, (first - m_nTopLine) * lineHeight);
     if (top >= viewport()->height()) return;
-    if (last >= 0 && last < first) std::swap(first, last);
     const int bottom = last < 0 ? viewport()->height() : (last - m_nTopLine + 1) * lineHeight;
     if (bottom <= 0) return;
     viewport()->update(QRect(0, top, viewport()->width(), bottom - top));
