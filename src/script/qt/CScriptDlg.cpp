@@ -1,0 +1,440 @@
+// The Dided Edoved dialog: the script editor, the script library, the snippets and the runs.
+#include "script/qt/CScriptDlg.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+#include <unistd.h>
+
+#include "platform/IFileSystem.h"
+#include "platform/IUserPrompt.h"
+#include "script/qt/COutputList.h"
+#include "script/qt/CScriptEditor.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr const char* SCRIPT_CURRENT_ENTRY = "<Current Script>";
+constexpr const char* SCRIPT_OVERWRITE_QUESTION =
+    "Style already Exist\nDo you want to overwrite the existing style: '";
+constexpr const char* SCRIPT_CANNOT_WRITE =
+    "Cannot Write\nYou don't have permission to write to the Program Files folder.\n"
+    "For Vista/W7 you need to set the software to 'Run as Administrator')";
+constexpr const char* SCRIPT_DELETE_QUESTION = "Do you want to delete the script\n";
+constexpr const char* SCRIPT_CANNOT_DELETE =
+    "You don't have permission to modify inside Program Files folder.\n"
+    "For Vista/W7 you need to set the software to 'Run as Administrator')";
+
+// The file name of a script list entry, kept byte for byte beside its displayed text.
+constexpr int SCRIPT_ENTRY_ROLE = Qt::UserRole;
+
+// The dialog's size in pixels: its 604 x 363 layout units at the usual 1.5 x 1.625.
+constexpr int SCRIPT_DIALOG_WIDTH = 906;
+constexpr int SCRIPT_DIALOG_HEIGHT = 590;
+constexpr int SCRIPT_SIDE_COLUMN_WIDTH = 300;
+
+QString ToQt(const std::string& str) {
+    return QString::fromUtf8(str.data(), static_cast<qsizetype>(str.size()));
+}
+
+std::string FromQt(const QString& str) { return str.toUtf8().toStdString(); }
+
+// A multi-line box shows lines; its text is exchanged with CR LF between them.
+std::string FromBox(const QPlainTextEdit* pBox) {
+    std::string strText = FromQt(pBox->toPlainText());
+    std::string strOut;
+    strOut.reserve(strText.size());
+    for (char c : strText) {
+        if (c == '\n') strOut += '\r';
+        strOut += c;
+    }
+    return strOut;
+}
+
+void ToBox(QPlainTextEdit* pBox, const std::string& strText) { pBox->setPlainText(ToQt(strText)); }
+
+}  // namespace
+
+CScriptDlg::CScriptDlg(IUserPrompt& prompt, IFileSystem& fileSystem, std::string strScriptFolder,
+                       QWidget* pParent)
+    : QDialog(pParent),
+      m_Prompt(prompt),
+      m_FileSystem(fileSystem),
+      m_strScriptFolder(std::move(strScriptFolder)) {
+    if (m_strScriptFolder.empty() || m_strScriptFolder.back() != '/') m_strScriptFolder += '/';
+    BuildControls();
+    m_pRunner = std::make_unique<CScriptRunner>(m_Basic, *m_pOutput);
+    m_pRunner->SetMessagePump(&m_Pump);
+    m_pRunner->SetUserPrompt(&m_Prompt);
+    m_pRunner->SetProgressCallback([this](int nDone, int nCount) { ShowProgress(nDone, nCount); });
+    m_Basic.SetUserPrompt(&m_Prompt);
+}
+
+CScriptDlg::~CScriptDlg() {
+    // The runner unhooks itself from the interpreter and the output list, which must still live.
+    m_pRunner.reset();
+}
+
+std::string CScriptDlg::DefaultScriptFolder(IFileSystem& fileSystem) {
+    return ::quillet::DefaultScriptFolder(fileSystem.ProgramPath());
+}
+
+const std::vector<std::string>& CScriptDlg::SnippetEntries() {
+    static const std::vector<std::string> entries = {
+        "FileNumber",
+        "FileCount",
+        "FileName",
+        "FileExt",
+        "if...then...else...endif",
+        "for...next",
+        "print \"Text:\", variable",
+        "nLength = Len(string) // length of string",
+        "string = Left(string, 4)",
+        "string = Right(string, 4)",
+        "string = Mid(string, nPosition, nCount) // nCount=0 ->till end",
+        "string = LCase(string) // lower case",
+        "string = UCase(string) // upper case",
+        "string = Str(nNumber) // number to string",
+        "nNumber = Val(string) // string to number",
+        "string = Char(byte)",
+        "string = Format(nNumber, nStringLength) //(123,5) -> '00123'",
+        "nPosition = Find(string, sub_string)",
+        "nPosition = ReverseFind(string, sub_string)",
+        "string = Replace(string, old_string, new_string) // all occurrences",
+        "string = Delete(string, nPosition, nCount)",
+        "string = Insert(string, nPosition, sub_string)",
+        "string = FindNumbers(string) // extract first set of numbers from left",
+        "string = ReverseFindNumbers(string) // extract first set of numbers from right",
+        "string = Trim(string) // trim spaces from left and right",
+        "bool = IsNumeric(string)",
+        "goto 100  // jumps to label 100",
+        "100 a = 1 // label 100 ",
+        "gosub 100  // jumps to subroutine label 100",
+        "100 a = 1 // subroutine 100 \r\nreturn  //return from subroutine ",
+        "end // end of script, put subroutines after this",
+    };
+    return entries;
+}
+
+std::string CScriptDlg::SnippetText(const std::string& strEntry) {
+    if (strEntry == "for...next") return "for i= 0 to 100\r\n\t//loop body\r\nnext i\r\n";
+    if (strEntry == "if...then...else...endif")
+        return "if CONDITION then\r\n\t//TRUE code\r\nelse\r\n\t//FALSE code\r\nendif\r\n";
+    if (strEntry == "FileCount" || strEntry == "FileNumber" || strEntry == "FileName" ||
+        strEntry == "FileExt")
+        return strEntry + " ";
+    return strEntry + "\r\n";
+}
+
+void CScriptDlg::BuildControls() {
+    setWindowTitle(QStringLiteral("Dided Edoved"));
+    resize(SCRIPT_DIALOG_WIDTH, SCRIPT_DIALOG_HEIGHT);
+
+    auto remember = [this](int nId, QWidget* pWidget, const char* pName) {
+        pWidget->setObjectName(QString::fromLatin1(pName));
+        m_mapControls.insert(nId, pWidget);
+    };
+
+    m_pEditor = new CScriptEditor(this);
+    m_pEditor->setWindowTitle(QStringLiteral("VM Script"));
+    m_pEditor->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    remember(IDC_SCRIPT_EDITOR, m_pEditor, "scriptEditor");
+
+    m_pOutput = new COutputList(this);
+    m_pOutput->setWindowTitle(QStringLiteral("Output"));
+    remember(IDC_OUTPUT_LIST, m_pOutput, "outputList");
+
+    m_pProgress = new QProgressBar(this);
+    m_pProgress->setObjectName(QStringLiteral("progress"));
+    m_pProgress->setRange(0, 1);
+    m_pProgress->setValue(0);
+    m_pProgress->setFormat(QString());
+
+    auto* pLeft = new QVBoxLayout;
+    pLeft->addWidget(new QLabel(QStringLiteral("Process all file names with the script:"), this));
+    pLeft->addWidget(m_pEditor, 4);  // 245 of the 310 layout units the two panes share
+    pLeft->addWidget(m_pOutput, 1);
+    pLeft->addWidget(m_pProgress);
+
+    m_pScriptList = new QListWidget(this);
+    m_pScriptList->setSelectionMode(QAbstractItemView::SingleSelection);
+    remember(IDC_SCRIPT_LIST, m_pScriptList, "scriptList");
+    m_pNameBox = new QLineEdit(this);
+    remember(IDC_SCRIPT_NAME, m_pNameBox, "scriptName");
+    auto* pSave = new QPushButton(QStringLiteral("Save Script"), this);
+    remember(IDC_SAVE_SCRIPT, pSave, "saveScript");
+    auto* pDelete = new QPushButton(QStringLiteral("Delete Script"), this);
+    remember(IDC_DELETE_SCRIPT, pDelete, "deleteScript");
+    m_pSnippetList = new QListWidget(this);
+    m_pSnippetList->setSelectionMode(QAbstractItemView::SingleSelection);
+    remember(IDC_SNIPPETS, m_pSnippetList, "snippets");
+
+    auto* pTestBox = new QGroupBox(QStringLiteral("Test / Debug"), this);
+    m_pTestInput = new QPlainTextEdit(pTestBox);
+    m_pTestInput->setTabChangesFocus(true);
+    m_pTestInput->setLineWrapMode(QPlainTextEdit::NoWrap);
+    remember(IDC_TEST_INPUT, m_pTestInput, "testInput");
+    m_pTestOutput = new QPlainTextEdit(pTestBox);
+    m_pTestOutput->setTabChangesFocus(true);
+    m_pTestOutput->setLineWrapMode(QPlainTextEdit::NoWrap);
+    remember(IDC_TEST_OUTPUT, m_pTestOutput, "testOutput");
+    auto* pTestRun = new QPushButton(QStringLiteral("Test Run Script"), pTestBox);
+    remember(IDC_TEST_RUN, pTestRun, "testRun");
+    auto* pTestLayout = new QVBoxLayout(pTestBox);
+    pTestLayout->addWidget(new QLabel(QStringLiteral("Test Input"), pTestBox));
+    pTestLayout->addWidget(m_pTestInput);
+    pTestLayout->addWidget(new QLabel(QStringLiteral("Test Output"), pTestBox));
+    pTestLayout->addWidget(m_pTestOutput);
+    pTestLayout->addWidget(pTestRun);
+
+    auto* pSaveDelete = new QHBoxLayout;
+    pSaveDelete->addWidget(pSave);
+    pSaveDelete->addWidget(pDelete);
+    auto* pRight = new QVBoxLayout;
+    pRight->addWidget(new QLabel(QStringLiteral("Scripts"), this));
+    pRight->addWidget(m_pScriptList, 1);
+    pRight->addWidget(new QLabel(QStringLiteral("Script Name"), this));
+    pRight->addWidget(m_pNameBox);
+    pRight->addLayout(pSaveDelete);
+    auto* pHelpLabel = new QLabel(QStringLiteral("Help Files (double-click to insert the code)"), this);
+    pHelpLabel->setWordWrap(true);
+    pRight->addWidget(pHelpLabel);
+    pRight->addWidget(m_pSnippetList, 1);
+    pRight->addWidget(pTestBox, 1);
+    auto* pRightColumn = new QWidget(this);
+    pRightColumn->setLayout(pRight);
+    pRight->setContentsMargins(0, 0, 0, 0);
+    pRightColumn->setFixedWidth(SCRIPT_SIDE_COLUMN_WIDTH);
+
+    auto* pRun = new QPushButton(QStringLiteral("Run Script"), this);
+    pRun->setDefault(true);
+    remember(IDC_RUN_SCRIPT, pRun, "runScript");
+    auto* pClose = new QPushButton(QStringLiteral("Close"), this);
+    remember(IDC_CLOSE, pClose, "close");
+    m_pStopButton = new QPushButton(QStringLiteral("Stop"), this);
+    remember(IDC_STOP, m_pStopButton, "stop");
+
+    auto* pPanes = new QHBoxLayout;
+    pPanes->addLayout(pLeft, 1);
+    pPanes->addWidget(pRightColumn, 0);
+    auto* pButtons = new QHBoxLayout;
+    pButtons->addStretch(1);
+    pButtons->addWidget(pClose);
+    pButtons->addWidget(pRun);
+    pButtons->addWidget(m_pStopButton);
+    auto* pMain = new QVBoxLayout(this);
+    pMain->addLayout(pPanes, 1);
+    pMain->addLayout(pButtons);
+
+    connect(pRun, &QPushButton::clicked, this, [this] { OnRunScript(); });
+    connect(pClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_pStopButton, &QPushButton::clicked, this, [this] { OnStop(); });
+    connect(pTestRun, &QPushButton::clicked, this, [this] { OnTestRun(); });
+    connect(pSave, &QPushButton::clicked, this, [this] { OnSaveScript(); });
+    connect(pDelete, &QPushButton::clicked, this, [this] { OnDeleteScript(); });
+    connect(m_pScriptList, &QListWidget::itemSelectionChanged, this, [this] { OnSelectScript(); });
+    connect(m_pSnippetList, &QListWidget::itemDoubleClicked, this, [this] { OnInsertSnippet(); });
+}
+
+void CScriptDlg::showEvent(QShowEvent* pEvent) {
+    // The opener sets the fields between construction and exec(), so they are read here.
+    if (!m_bInitialised) OnInitDialog();
+    QDialog::showEvent(pEvent);
+}
+
+bool CScriptDlg::OnInitDialog() {
+    if (m_bInitialised) return true;
+    m_bInitialised = true;
+    CScriptRunner::RegisterTestFunction(m_Basic);
+    m_pEditor->AddFunctionKeyword("TestFunction");
+    for (const char* pWord : {"FileNumber", "FileName", "FileExt", "FileCount"})
+        m_pEditor->AddVariableKeyword(pWord);
+    WriteBoxes();
+    m_pEditor->SetupStyles();
+    m_pEditor->SetScriptText(m_strScript);
+    // The runner made the output list the interpreter's sink and itself its stop poller.
+    m_Basic.Reset();
+    FillScriptList();
+    for (const std::string& strEntry : SnippetEntries()) m_pSnippetList->addItem(ToQt(strEntry));
+    m_pEditor->setFocus();
+    return true;
+}
+
+void CScriptDlg::done(int nResult) {
+    if (m_bRunning) return;  // Escape or the close box under a running script: use "Stop"
+    CopyEditorText();
+    QDialog::done(nResult);
+}
+
+void CScriptDlg::ReadBoxes() {
+    m_strTestInput = FromBox(m_pTestInput);
+    m_strTestOutput = FromBox(m_pTestOutput);
+    m_strScriptName = FromQt(m_pNameBox->text());
+}
+
+void CScriptDlg::WriteBoxes() {
+    ToBox(m_pTestInput, m_strTestInput);
+    ToBox(m_pTestOutput, m_strTestOutput);
+    m_pNameBox->setText(ToQt(m_strScriptName));
+}
+
+void CScriptDlg::CopyEditorText() { m_pEditor->GetScriptText(m_strScript); }
+
+// Run commands ----------------------------------------------------------------------------
+
+CScriptRunner::Result CScriptDlg::RunOverNames(const std::string& strSource,
+                                               CScriptRunner::Finish finish) {
+    CopyEditorText();
+    SetRunning(true);
+    CScriptRunner::Result result = m_pRunner->RunOverNames(strSource, m_strScript, finish);
+    SetRunning(false);
+    return result;
+}
+
+void CScriptDlg::OnRunScript() {
+    if (m_bRunning) return;
+    ReadBoxes();
+    CScriptRunner::Result result = RunOverNames(m_strNames, CScriptRunner::Finish::RunScript);
+    m_strResult = result.strText;
+    // On an error the runner has written "Errors in Script!" and beeped; the names stay.
+    if (result.bSucceeded) accept();
+}
+
+void CScriptDlg::OnTestRun() {
+    if (m_bRunning) return;
+    ReadBoxes();
+    CScriptRunner::Result result = RunOverNames(m_strTestInput, CScriptRunner::Finish::TestRun);
+    m_strTestOutput = result.strText;
+    WriteBoxes();
+}
+
+void CScriptDlg::OnStop() { m_pRunner->RequestStop(); }
+
+void CScriptDlg::SetRunning(bool bRunning) {
+    m_bRunning = bRunning;
+    if (bRunning) m_pFocusBeforeRun = QApplication::focusWidget();
+    for (auto it = m_mapControls.cbegin(); it != m_mapControls.cend(); ++it) {
+        // The output list only shows; it stays live so the user can scroll through a run.
+        if (it.key() == IDC_STOP || it.key() == IDC_OUTPUT_LIST) continue;
+        it.value()->setEnabled(!bRunning);
+    }
+    if (bRunning) {
+        m_pStopButton->setFocus();
+    } else if (m_pFocusBeforeRun != nullptr && m_pFocusBeforeRun->isEnabled()) {
+        m_pFocusBeforeRun->setFocus();
+    }
+}
+
+void CScriptDlg::ShowProgress(int nDone, int nCount) {
+    // A range of 0 .. 0 would show a busy bar; no names is a finished run of nothing.
+    m_pProgress->setRange(0, std::max(nCount, 1));
+    m_pProgress->setValue(nCount == 0 ? 1 : nDone);
+    m_pProgress->setFormat(QStringLiteral("%1 of %2 files").arg(nDone).arg(nCount));
+}
+
+// Script library ----------------------------------------------------------------------------
+
+void CScriptDlg::FillScriptList() {
+    const QSignalBlocker blocker(m_pScriptList);  // refilling is no selection by the user
+    m_pScriptList->clear();
+    auto* pCurrent = new QListWidgetItem(QString::fromLatin1(SCRIPT_CURRENT_ENTRY));
+    pCurrent->setData(SCRIPT_ENTRY_ROLE, QByteArray());
+    m_pScriptList->addItem(pCurrent);
+    for (const std::string& strName : ListScriptFiles(m_FileSystem, m_strScriptFolder)) {
+        auto* pItem = new QListWidgetItem(ToQt(strName));
+        pItem->setData(SCRIPT_ENTRY_ROLE,
+                       QByteArray(strName.data(), static_cast<qsizetype>(strName.size())));
+        m_pScriptList->addItem(pItem);
+    }
+    m_pScriptList->setCurrentRow(-1);
+    m_pScriptList->clearSelection();
+}
+
+bool CScriptDlg::SelectedScript(int& nRow, std::string& strEntry) const {
+    const QList<QListWidgetItem*> selected = m_pScriptList->selectedItems();
+    if (selected.isEmpty()) return false;
+    nRow = m_pScriptList->row(selected.front());
+    strEntry = selected.front()->data(SCRIPT_ENTRY_ROLE).toByteArray().toStdString();
+    return true;
+}
+
+void CScriptDlg::OnSelectScript() {
+    int nRow = -1;
+    std::string strEntry;
+    if (m_bRunning || !SelectedScript(nRow, strEntry)) return;
+    ReadBoxes();
+    CopyEditorText();
+    if (m_strHeldScript.empty()) m_strHeldScript = m_strScript;
+    if (nRow == 0) {
+        m_strScript = m_strHeldScript;
+        m_strHeldScript.clear();
+        m_strScriptName = SCRIPT_NEW_NAME;
+        m_pEditor->SetScriptText(m_strScript);
+    } else {
+        const size_t nExtension = std::string(SCRIPT_FILE_EXTENSION).size();
+        m_strScriptName = strEntry.substr(0, strEntry.size() - std::min(strEntry.size(), nExtension));
+        // A file that cannot be read leaves the editor as it was.
+        m_pEditor->LoadFile(m_strScriptFolder + strEntry);
+    }
+    WriteBoxes();
+}
+
+void CScriptDlg::OnSaveScript() {
+    if (m_bRunning) return;
+    ReadBoxes();
+    CopyEditorText();
+    if (!IsValidScriptName(m_strScriptName)) {
+        m_Prompt.MessageBox(SCRIPT_INVALID_NAME_MESSAGE);
+        return;
+    }
+    const std::string strPath = m_strScriptFolder + m_strScriptName + SCRIPT_FILE_EXTENSION;
+    if (m_FileSystem.Exists(strPath)) {
+        const std::string strQuestion = SCRIPT_OVERWRITE_QUESTION + m_strScriptName + "' ?";
+        if (m_Prompt.MessageBox(strQuestion, PromptButtons::YesNo) != PromptAnswer::Yes) return;
+    }
+    if (!m_pEditor->SaveFile(strPath)) m_Prompt.MessageBox(SCRIPT_CANNOT_WRITE);
+    FillScriptList();
+}
+
+void CScriptDlg::OnDeleteScript() {
+    if (m_bRunning) return;
+    ReadBoxes();
+    int nRow = -1;
+    std::string strEntry;
+    if (!SelectedScript(nRow, strEntry) || nRow == 0) return;
+    // Entries come from the folder's listing, but the path must stay inside the folder anyway.
+    if (!IsValidScriptName(strEntry)) {
+        m_Prompt.MessageBox(SCRIPT_INVALID_NAME_MESSAGE);
+        return;
+    }
+    const std::string strPath = m_strScriptFolder + strEntry;
+    if (m_FileSystem.Exists(strPath)) {
+        const std::string strQuestion = SCRIPT_DELETE_QUESTION + strEntry;
+        if (m_Prompt.MessageBox(strQuestion, PromptButtons::YesNo) != PromptAnswer::Yes) return;
+        ::unlink(strPath.c_str());
+        if (m_FileSystem.Exists(strPath)) m_Prompt.MessageBox(SCRIPT_CANNOT_DELETE);
+    }
+    FillScriptList();
+}
+
+void CScriptDlg::OnInsertSnippet() {
+    const QList<QListWidgetItem*> selected = m_pSnippetList->selectedItems();
+    if (m_bRunning || selected.isEmpty()) return;
+    m_pEditor->ReplaceSelection(SnippetText(FromQt(selected.front()->text())));
+}
+
+}  // namespace quillet

@@ -1,0 +1,560 @@
+// The Dided Edoved dialog: runs, Stop, snippets, and the script library on a real folder.
+#include "script/qt/CScriptDlg.h"
+
+#include "platform/CPosixFileSystem.h"
+#include "platform/CScriptedPrompt.h"
+#include "script/qt/COutputList.h"
+#include "script/qt/CScriptEditor.h"
+#include "support/TempFolder.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace quillet {
+namespace {
+
+using namespace std::string_literals;
+using Dlg = CScriptDlg;
+
+std::string Utf8(const QString& str) { return str.toUtf8().toStdString(); }
+
+class ScriptDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_strFolder = m_root / "Scripts/"; m_root.MakeFolder("Scripts"); }
+
+    /// Makes the dialog as the name editor does: fields set, then shown.
+    void Open(const std::string& strScript, const std::string& strNames = {},
+              const std::string& strTestInput = {}, std::string strFolder = {}) {
+        m_pDlg = std::make_unique<Dlg>(m_prompt, m_fs, strFolder.empty() ? m_strFolder : strFolder);
+        m_pDlg->m_strScript = strScript;
+        m_pDlg->m_strNames = strNames;
+        m_pDlg->m_strTestInput = strTestInput;
+        m_pDlg->show();
+    }
+    template <class T = QWidget>
+    T* Get(int nId) const {
+        T* p = qobject_cast<T*>(m_pDlg->Control(nId));
+        EXPECT_NE(p, nullptr) << nId;
+        return p;
+    }
+    void Click(int nId) { QTest::mouseClick(Get<QPushButton>(nId), Qt::LeftButton); }
+    QListWidget* ScriptList() const { return Get<QListWidget>(Dlg::IDC_SCRIPT_LIST); }
+    QListWidget* Snippets() const { return Get<QListWidget>(Dlg::IDC_SNIPPETS); }
+    QLineEdit* NameBox() const { return Get<QLineEdit>(Dlg::IDC_SCRIPT_NAME); }
+    std::string EditorText() const { return m_pDlg->Editor()->ScriptText(); }
+
+    std::vector<std::string> ListTexts(QListWidget* pList) const {
+        std::vector<std::string> texts;
+        for (int i = 0; i < pList->count(); ++i) texts.push_back(Utf8(pList->item(i)->text()));
+        return texts;
+    }
+    void PickScript(const std::string& strEntry) {
+        const QList<QListWidgetItem*> found =
+            ScriptList()->findItems(QString::fromUtf8(strEntry.c_str()), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << strEntry;
+        ScriptList()->setCurrentItem(found.front());  // a selection change, as a click makes
+    }
+    std::vector<std::string> OutputLines() const {
+        const COutputListModel& model = m_pDlg->OutputList()->Model();
+        std::vector<std::string> lines;
+        for (int i = 0; i < model.LineCount(); ++i) lines.push_back(model.Line(i));
+        return lines;
+    }
+    bool OutputHas(const std::string& strText) const {
+        for (const std::string& line : OutputLines())
+            if (line.find(strText) != std::string::npos) return true;
+        return false;
+    }
+    /// Every control whose enabled state follows the runs.
+    std::vector<int> CommandControls() const {
+        return {Dlg::IDC_RUN_SCRIPT,  Dlg::IDC_CLOSE,       Dlg::IDC_TEST_INPUT,
+                Dlg::IDC_TEST_OUTPUT, Dlg::IDC_TEST_RUN,    Dlg::IDC_SAVE_SCRIPT,
+                Dlg::IDC_SCRIPT_NAME, Dlg::IDC_DELETE_SCRIPT, Dlg::IDC_SNIPPETS,
+                Dlg::IDC_SCRIPT_LIST, Dlg::IDC_SCRIPT_EDITOR};
+    }
+    bool AllCommandsEnabled() const {
+        for (int nId : CommandControls())
+            if (!m_pDlg->Control(nId)->isEnabled()) return false;
+        return true;
+    }
+
+    test::TempFolder m_root;
+    std::string m_strFolder;
+    CScriptedPrompt m_prompt;
+    CPosixFileSystem m_fs;
+    std::unique_ptr<Dlg> m_pDlg;
+};
+
+TEST_F(ScriptDlgTest, OpensWithItsControlsAndTheOpenersFields) {
+    m_pDlg = std::make_unique<Dlg>(m_prompt, m_fs, m_strFolder);
+    EXPECT_EQ(m_pDlg->m_strScriptName, "New Script");
+    m_pDlg->m_strScript = "print FileName\r\n";
+    m_pDlg->m_strScriptName = "Mine";
+    m_pDlg->m_strTestInput = "a.txt\r\nb.txt";
+    m_pDlg->show();
+
+    EXPECT_EQ(Utf8(m_pDlg->windowTitle()), "Dided Edoved");
+    EXPECT_EQ(EditorText(), "print FileName\r\n");
+    EXPECT_EQ(Utf8(NameBox()->text()), "Mine");
+    EXPECT_EQ(Utf8(Get<QPlainTextEdit>(Dlg::IDC_TEST_INPUT)->toPlainText()), "a.txt\nb.txt");
+    struct Button {
+        int nId;
+        const char* pText;
+    } buttons[] = {{Dlg::IDC_RUN_SCRIPT, "Run Script"},     {Dlg::IDC_CLOSE, "Close"},
+                   {Dlg::IDC_STOP, "Stop"},                 {Dlg::IDC_SAVE_SCRIPT, "Save Script"},
+                   {Dlg::IDC_DELETE_SCRIPT, "Delete Script"}, {Dlg::IDC_TEST_RUN, "Test Run Script"}};
+    for (const Button& b : buttons) EXPECT_EQ(Utf8(Get<QPushButton>(b.nId)->text()), b.pText);
+    EXPECT_TRUE(Get<QPushButton>(Dlg::IDC_RUN_SCRIPT)->isDefault());
+
+    std::vector<std::string> labels;
+    for (QLabel* pLabel : m_pDlg->findChildren<QLabel*>()) labels.push_back(Utf8(pLabel->text()));
+    for (const char* p : {"Process all file names with the script:", "Scripts", "Script Name",
+                          "Help Files (double-click to insert the code)", "Test Input",
+                          "Test Output"})
+        EXPECT_NE(std::find(labels.begin(), labels.end(), p), labels.end()) << p;
+    auto groups = m_pDlg->findChildren<QGroupBox*>();
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(Utf8(groups.front()->title()), "Test / Debug");
+
+    EXPECT_EQ(ListTexts(ScriptList()), std::vector<std::string>{"<Current Script>"});
+    EXPECT_TRUE(ScriptList()->selectedItems().isEmpty());
+    // The editor and the output list take the extra space.
+    const QSize editorBefore = m_pDlg->Editor()->size();
+    const QSize outputBefore = m_pDlg->OutputList()->size();
+    const QSize listBefore = ScriptList()->size();
+    m_pDlg->resize(m_pDlg->width() + 200, m_pDlg->height() + 200);
+    QApplication::processEvents();
+    EXPECT_GT(m_pDlg->Editor()->width(), editorBefore.width());
+    EXPECT_GT(m_pDlg->Editor()->height(), editorBefore.height());
+    EXPECT_GT(m_pDlg->OutputList()->width(), outputBefore.width());
+    EXPECT_GT(m_pDlg->OutputList()->height(), outputBefore.height());
+    EXPECT_EQ(ScriptList()->width(), listBefore.width());
+}
+
+TEST_F(ScriptDlgTest, TestRunFillsTheTestOutputAndKeepsVariablesBetweenRuns) {
+    Open("n = n + 1\r\nFileName = UCase(FileName) + Format(n, 2)\r\n"
+         "if TestFunction(1, 2, 3) <> 0 then\r\nFileExt = \"bad\"\r\nendif",
+         "", "photo.jpg\r\nREADME\r\narchive.tar.gz");
+    NameBox()->setText("Counter");
+    Click(Dlg::IDC_TEST_RUN);
+
+    EXPECT_EQ(m_pDlg->m_strTestOutput, "PHOTO01.jpg\r\nREADME02\r\nARCHIVE.TAR03.gz\r\n");
+    EXPECT_EQ(Utf8(Get<QPlainTextEdit>(Dlg::IDC_TEST_OUTPUT)->toPlainText()),
+              "PHOTO01.jpg\nREADME02\nARCHIVE.TAR03.gz\n");
+    EXPECT_EQ(OutputLines(), (std::vector<std::string>{
+                                 "\x03" "04,00>Script Test START", "\x03" "05,00>FileCount=3",
+                                 "\x03" "06,00>Processing File1: photo.jpg",
+                                 "\x03" "06,00>Processing File2: README",
+                                 "\x03" "06,00>Processing File3: archive.tar.gz",
+                                 "\x03" "04,00>Script Test END "}));
+    EXPECT_TRUE(m_pDlg->isVisible());
+    EXPECT_EQ(m_pDlg->m_strScriptName, "Counter");
+    EXPECT_EQ(m_pDlg->Progress()->maximum(), 3);
+    EXPECT_EQ(m_pDlg->Progress()->value(), 3);
+    EXPECT_EQ(Utf8(m_pDlg->Progress()->text()), "3 of 3 files");
+    EXPECT_TRUE(AllCommandsEnabled());
+
+    // The interpreter lives as long as the dialog: the count goes on.
+    Click(Dlg::IDC_TEST_RUN);
+    EXPECT_EQ(m_pDlg->m_strTestOutput, "PHOTO04.jpg\r\nREADME05\r\nARCHIVE.TAR06.gz\r\n");
+    EXPECT_TRUE(m_prompt.Messages().empty());
+}
+
+TEST_F(ScriptDlgTest, RunScriptOverAllNamesGivesTheResultAndClosesWithOk) {
+    Open("FileExt = UCase(FileExt)\r\nFileName = FileName + \" \"", "a.txt\r\nb.jpg\r\nc");
+    Click(Dlg::IDC_RUN_SCRIPT);
+    // The spaces after the last name go; a name without a dot gets none.
+    EXPECT_EQ(m_pDlg->m_strResult, "a .TXT\r\nb .JPG\r\nc");
+    EXPECT_EQ(m_pDlg->result(), QDialog::Accepted);
+    EXPECT_FALSE(m_pDlg->isVisible());
+    EXPECT_EQ(m_pDlg->m_strScript, "FileExt = UCase(FileExt)\r\nFileName = FileName + \" \"");
+    EXPECT_TRUE(m_prompt.Beeps().empty());
+}
+
+TEST_F(ScriptDlgTest, RunScriptInsideExecEndsTheModalLoopWithOk) {
+    m_pDlg = std::make_unique<Dlg>(m_prompt, m_fs, m_strFolder);
+    m_pDlg->m_strScript = "FileName = LCase(FileName)";
+    m_pDlg->m_strNames = "ONE.txt\r\nTWO.txt";
+    QTimer::singleShot(0, m_pDlg.get(), [this] { Click(Dlg::IDC_RUN_SCRIPT); });
+    EXPECT_EQ(m_pDlg->exec(), QDialog::Accepted);
+    EXPECT_EQ(m_pDlg->m_strResult, "one.txt\r\ntwo.txt");
+}
+
+TEST_F(ScriptDlgTest, NoNamesCloseWithAnEmptyResult) {
+    Open("x = 1");
+    Click(Dlg::IDC_RUN_SCRIPT);
+    EXPECT_EQ(m_pDlg->result(), QDialog::Accepted);
+    EXPECT_EQ(m_pDlg->m_strResult, "");
+    EXPECT_EQ(Utf8(m_pDlg->Progress()->text()), "0 of 0 files");
+}
+
+TEST_F(ScriptDlgTest, AnErrorKeepsTheDialogOpenAndTheNamesUntaken) {
+    Open("FileName = UCase(FileName)\r\nif FileNumber == 2 then\r\nx = 1 / 0\r\nendif",
+         "a\r\nb\r\nc");
+    Click(Dlg::IDC_RUN_SCRIPT);
+    EXPECT_TRUE(m_pDlg->isVisible());
+    EXPECT_NE(m_pDlg->result(), QDialog::Accepted);
+    EXPECT_TRUE(OutputHas("Divizion by zero"));
+    EXPECT_TRUE(OutputHas("Processing File3: c"));
+    EXPECT_EQ(OutputLines().back(), "\x03" "00,05 Errors in Script! - nothing was done");
+    EXPECT_EQ(m_prompt.Beeps().size(), 1u);
+    EXPECT_TRUE(AllCommandsEnabled());
+
+    // Mended, the same dialog runs again and closes.
+    m_pDlg->Editor()->SetScriptText("FileName = UCase(FileName)");
+    Click(Dlg::IDC_RUN_SCRIPT);
+    EXPECT_EQ(m_pDlg->result(), QDialog::Accepted);
+    EXPECT_EQ(m_pDlg->m_strResult, "A\r\nB\r\nC");
+}
+
+TEST_F(ScriptDlgTest, StopDuringALongScriptEndsTheRunAsAnError) {
+    Open("for i = 1 to 200000000\r\nx = i\r\nnext i", "a\r\nb\r\nc");
+    struct Seen {
+        bool bFired = false, bRunning = false, bCommandsOff = true, bStopOn = false;
+        bool bStillOpenAfterClose = false;
+        int nMaximum = 0;
+    } seen;
+    QTimer::singleShot(100, m_pDlg.get(), [&] {
+        seen.bFired = true;
+        seen.bRunning = m_pDlg->IsRunning();
+        for (int nId : CommandControls())
+            if (m_pDlg->Control(nId)->isEnabled()) seen.bCommandsOff = false;
+        seen.bStopOn = m_pDlg->Control(Dlg::IDC_STOP)->isEnabled();
+        seen.nMaximum = m_pDlg->Progress()->maximum();
+        // Escape and the close box cannot take the dialog away under the script.
+        m_pDlg->reject();
+        seen.bStillOpenAfterClose = m_pDlg->isVisible();
+        Click(Dlg::IDC_STOP);
+    });
+    Click(Dlg::IDC_RUN_SCRIPT);
+
+    ASSERT_TRUE(seen.bFired);
+    EXPECT_TRUE(seen.bRunning);
+    EXPECT_TRUE(seen.bCommandsOff);
+    EXPECT_TRUE(seen.bStopOn);
+    EXPECT_TRUE(seen.bStillOpenAfterClose);
+    EXPECT_EQ(seen.nMaximum, 3);
+    EXPECT_TRUE(OutputHas("Script has been terminated"));
+    EXPECT_TRUE(OutputHas("\x03" "04,00>BREAK "));
+    EXPECT_FALSE(OutputHas("Processing File2"));
+    EXPECT_EQ(OutputLines().back(), "\x03" "00,05 Errors in Script! - nothing was done");
+    EXPECT_TRUE(m_pDlg->isVisible());
+    EXPECT_FALSE(m_pDlg->IsRunning());
+    EXPECT_TRUE(AllCommandsEnabled());
+}
+
+TEST_F(ScriptDlgTest, StopBetweenFilesClosesWithTheNamesDoneSoFar) {
+    Open("FileName = UCase(FileName)", "a\r\nb\r\nc\r\nd");
+    // Checked at every drain of the run: Stop as soon as the first file is done.
+    std::function<void()> watch = [&] {
+        if (m_pDlg->Progress()->value() >= 1) Click(Dlg::IDC_STOP);
+        else QTimer::singleShot(0, m_pDlg.get(), watch);
+    };
+    QTimer::singleShot(0, m_pDlg.get(), watch);
+    Click(Dlg::IDC_RUN_SCRIPT);
+    EXPECT_EQ(m_pDlg->result(), QDialog::Accepted);
+    EXPECT_EQ(m_pDlg->m_strResult, "A");
+    EXPECT_TRUE(OutputHas("\x03" "04,00>BREAK "));
+}
+
+const std::vector<std::string> EXPECTED_SNIPPETS = {
+    "FileNumber",
+    "FileCount",
+    "FileName",
+    "FileExt",
+    "if...then...else...endif",
+    "for...next",
+    "print \"Text:\", variable",
+    "nLength = Len(string) // length of string",
+    "string = Left(string, 4)",
+    "string = Right(string, 4)",
+    "string = Mid(string, nPosition, nCount) // nCount=0 ->till end",
+    "string = LCase(string) // lower case",
+    "string = UCase(string) // upper case",
+    "string = Str(nNumber) // number to string",
+    "nNumber = Val(string) // string to number",
+    "string = Char(byte)",
+    "string = Format(nNumber, nStringLength) //(123,5) -> '00123'",
+    "nPosition = Find(string, sub_string)",
+    "nPosition = ReverseFind(string, sub_string)",
+    "string = Replace(string, old_string, new_string) // all occurrences",
+    "string = Delete(string, nPosition, nCount)",
+    "string = Insert(string, nPosition, sub_string)",
+    "string = FindNumbers(string) // extract first set of numbers from left",
+    "string = ReverseFindNumbers(string) // extract first set of numbers from right",
+    "string = Trim(string) // trim spaces from left and right",
+    "bool = IsNumeric(string)",
+    "goto 100  // jumps to label 100",
+    "100 a = 1 // label 100 ",
+    "gosub 100  // jumps to subroutine label 100",
+    "100 a = 1 // subroutine 100 \r\nreturn  //return from subroutine ",
+    "end // end of script, put subroutines after this",
+};
+
+TEST_F(ScriptDlgTest, SnippetListHoldsTheThirtyOneEntries) {
+    Open("");
+    EXPECT_EQ(Snippets()->count(), 31);
+    EXPECT_EQ(ListTexts(Snippets()), EXPECTED_SNIPPETS);
+}
+
+TEST_F(ScriptDlgTest, DoubleClickInsertsTheSnippetAtTheCaretOrOverTheSelection) {
+    Open("ab");
+    struct Case {
+        int nRow;
+        std::string inserted;
+    } cases[] = {
+        {5, "for i= 0 to 100\r\n\t//loop body\r\nnext i\r\n"},
+        {4, "if CONDITION then\r\n\t//TRUE code\r\nelse\r\n\t//FALSE code\r\nendif\r\n"},
+        {2, "FileName "},
+        {0, "FileNumber "},
+        {24, "string = Trim(string) // trim spaces from left and right\r\n"},
+        {29, "100 a = 1 // subroutine 100 \r\nreturn  //return from subroutine \r\n"},
+    };
+    for (const Case& c : cases) {
+        m_pDlg->Editor()->SetScriptText("ab");
+        m_pDlg->Editor()->GotoPosition(1);
+        Snippets()->setCurrentRow(c.nRow);
+        m_pDlg->OnInsertSnippet();
+        EXPECT_EQ(EditorText(), "a" + c.inserted + "b") << c.nRow;
+    }
+
+    // A real double click; it replaces the selection.
+    m_pDlg->Editor()->SetScriptText("x OLD y");
+    m_pDlg->Editor()->SendScintilla(QsciScintillaBase::SCI_SETSEL, 2, 5);
+    QListWidgetItem* pItem = Snippets()->item(3);
+    Snippets()->scrollToItem(pItem);
+    const QPoint centre = Snippets()->visualItemRect(pItem).center();
+    QTest::mouseClick(Snippets()->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(Snippets()->viewport(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(EditorText(), "x FileExt  y");
+
+    // Without a selection nothing is inserted.
+    Snippets()->clearSelection();
+    m_pDlg->OnInsertSnippet();
+    EXPECT_EQ(EditorText(), "x FileExt  y");
+}
+
+TEST_F(ScriptDlgTest, SaveWritesTheFileAndAsksBeforeOverwriting) {
+    Open("FileName = UCase(FileName)\r");
+    NameBox()->setText("Upper");
+    Click(Dlg::IDC_SAVE_SCRIPT);
+    EXPECT_TRUE(m_prompt.Messages().empty());
+    EXPECT_EQ(m_root.ReadFile("Scripts/Upper.txt"), "FileName = UCase(FileName)\r");
+    EXPECT_EQ(ListTexts(ScriptList()), (std::vector<std::string>{"<Current Script>", "Upper.txt"}));
+
+    m_pDlg->Editor()->SetScriptText("changed\n");
+    m_prompt.QueueAnswer(PromptAnswer::No);
+    Click(Dlg::IDC_SAVE_SCRIPT);
+    ASSERT_EQ(m_prompt.Messages().size(), 1u);
+    const CScriptedPrompt::Message& question = m_prompt.Messages()[0];
+    EXPECT_EQ(question.strText,
+              "Style already Exist\nDo you want to overwrite the existing style: 'Upper' ?");
+    EXPECT_EQ(question.buttons, PromptButtons::YesNo);
+    EXPECT_EQ(question.icon, PromptIcon::None);
+    EXPECT_EQ(question.strCaption, "Quillet");
+    EXPECT_EQ(m_root.ReadFile("Scripts/Upper.txt"), "FileName = UCase(FileName)\r");
+
+    m_prompt.QueueAnswer(PromptAnswer::Yes);
+    Click(Dlg::IDC_SAVE_SCRIPT);
+    EXPECT_EQ(m_root.ReadFile("Scripts/Upper.txt"), "changed\r\n");  // written in text mode
+    EXPECT_EQ(m_prompt.Messages().size(), 2u);
+}
+
+TEST_F(ScriptDlgTest, AnEmptyNameSavesAsDotTxt) {
+    Open("x = 1");
+    NameBox()->setText("");
+    Click(Dlg::IDC_SAVE_SCRIPT);
+    EXPECT_EQ(m_root.ReadFile("Scripts/.txt"), "x = 1");
+    EXPECT_EQ(ListTexts(ScriptList()), (std::vector<std::string>{"<Current Script>", ".txt"}));
+    m_pDlg->Editor()->SetScriptText("other");
+    NameBox()->setText("Other");
+    PickScript(".txt");
+    EXPECT_EQ(Utf8(NameBox()->text()), "");
+    EXPECT_EQ(EditorText(), "x = 1");
+}
+
+TEST_F(ScriptDlgTest, PickingScriptsHoldsTheCurrentOneUntilItIsPickedAgain) {
+    m_root.WriteFile("Scripts/A.txt", "text A\r\n");
+    m_root.WriteFile("Scripts/B.txt", "text B");
+    Open("original", "", "n.txt");
+
+    // Before anything was picked "<Current Script>" keeps the text.
+    PickScript("<Current Script>");
+    EXPECT_EQ(EditorText(), "original");
+    EXPECT_EQ(Utf8(NameBox()->text()), "New Script");
+
+    PickScript("A.txt");
+    EXPECT_EQ(EditorText(), "text A\n");  // read in text mode
+    EXPECT_EQ(Utf8(NameBox()->text()), "A");
+    m_pDlg->Editor()->SetScriptText("edited A");
+    PickScript("B.txt");
+    EXPECT_EQ(EditorText(), "text B");
+    EXPECT_EQ(m_pDlg->m_strScriptName, "B");
+    PickScript("<Current Script>");
+    EXPECT_EQ(EditorText(), "original");
+    EXPECT_EQ(m_pDlg->m_strScriptName, "New Script");
+    EXPECT_EQ(m_root.ReadFile("Scripts/A.txt"), "text A\r\n");
+    EXPECT_EQ(Utf8(Get<QPlainTextEdit>(Dlg::IDC_TEST_INPUT)->toPlainText()), "n.txt");
+
+    // A vanished file sets the name but leaves the editor.
+    ::unlink((m_root / "Scripts/A.txt").c_str());
+    PickScript("A.txt");
+    EXPECT_EQ(Utf8(NameBox()->text()), "A");
+    EXPECT_EQ(EditorText(), "original");
+    EXPECT_TRUE(m_prompt.Messages().empty());
+}
+
+TEST_F(ScriptDlgTest, DeleteAsksRemovesAndRefills) {
+    m_root.WriteFile("Scripts/A.txt", "a");
+    m_root.WriteFile("Scripts/B.txt", "b");
+    Open("keep me");
+    NameBox()->setText("Kept name");
+
+    // Nothing or "<Current Script>" selected: nothing happens.
+    Click(Dlg::IDC_DELETE_SCRIPT);
+    PickScript("<Current Script>");
+    Click(Dlg::IDC_DELETE_SCRIPT);
+    EXPECT_TRUE(m_prompt.Messages().empty());
+    NameBox()->setText("Kept name");
+
+    PickScript("A.txt");
+    m_pDlg->Editor()->SetScriptText("keep me");
+    m_prompt.QueueAnswer(PromptAnswer::No);
+    Click(Dlg::IDC_DELETE_SCRIPT);
+    ASSERT_EQ(m_prompt.Messages().size(), 1u);
+    EXPECT_EQ(m_prompt.Messages()[0].strText, "Do you want to delete the script\nA.txt");
+    EXPECT_EQ(m_prompt.Messages()[0].buttons, PromptButtons::YesNo);
+    EXPECT_TRUE(m_root.Exists("Scripts/A.txt"));
+
+    m_prompt.QueueAnswer(PromptAnswer::Yes);
+    Click(Dlg::IDC_DELETE_SCRIPT);
+    EXPECT_FALSE(m_root.Exists("Scripts/A.txt"));
+    EXPECT_EQ(ListTexts(ScriptList()), (std::vector<std::string>{"<Current Script>", "B.txt"}));
+    EXPECT_EQ(EditorText(), "keep me");
+    EXPECT_EQ(Utf8(NameBox()->text()), "A");
+
+    // A file that vanished: no question, nothing removed, the list refilled.
+    PickScript("B.txt");
+    ::unlink((m_root / "Scripts/B.txt").c_str());
+    m_prompt.ClearRecord();
+    Click(Dlg::IDC_DELETE_SCRIPT);
+    EXPECT_TRUE(m_prompt.Messages().empty());
+    EXPECT_EQ(ListTexts(ScriptList()), std::vector<std::string>{"<Current Script>"});
+}
+
+TEST_F(ScriptDlgTest, DeleteThatLeavesTheEntryBehindSaysSo) {
+    m_root.WriteFile("Scripts/A.txt", "a");
+    Open("");
+    PickScript("A.txt");
+    // Replaced by a folder after the list was filled: unlink cannot remove it.
+    ::unlink((m_root / "Scripts/A.txt").c_str());
+    m_root.MakeFolder("Scripts/A.txt");
+    Click(Dlg::IDC_DELETE_SCRIPT);
+    EXPECT_EQ(m_prompt.Texts(),
+              (std::vector<std::string>{
+                  "Do you want to delete the script\nA.txt",
+                  "You don't have permission to modify inside Program Files folder.\n"
+                  "For Vista/W7 you need to set the software to 'Run as Administrator')"}));
+    EXPECT_TRUE(m_root.Exists("Scripts/A.txt"));
+}
+
+TEST_F(ScriptDlgTest, AScriptFolderThatCannotBeWrittenSaysCannotWrite) {
+    m_root.WriteFile("plain-file");
+    const std::string cases[] = {m_root / "plain-file/Scripts/", m_root / "missing/Scripts/"};
+    for (const std::string& folder : cases) {
+        m_prompt.ClearRecord();
+        Open("x = 1", "", "", folder);
+        NameBox()->setText("Mine");
+        Click(Dlg::IDC_SAVE_SCRIPT);
+        EXPECT_EQ(m_prompt.Texts(),
+                  (std::vector<std::string>{
+                      "Cannot Write\nYou don't have permission to write to the Program Files "
+                      "folder.\nFor Vista/W7 you need to set the software to 'Run as "
+                      "Administrator')"}))
+            << folder;
+        EXPECT_EQ(m_prompt.Messages().at(0).buttons, PromptButtons::Ok);
+        EXPECT_EQ(ListTexts(ScriptList()), std::vector<std::string>{"<Current Script>"});
+    }
+    EXPECT_FALSE(m_root.Exists("missing"));  // a missing folder is not made by saving
+}
+
+TEST_F(ScriptDlgTest, ScriptListIsInLowerCasedByteOrder) {
+    for (const char* p : {"b.txt", "_u.txt", "A.txt", "10.txt", "Zeta.txt", "a.txt", "c.md"})
+        m_root.WriteFile("Scripts/"s + p);
+    m_root.MakeFolder("Scripts/d.txt");
+    Open("");
+    EXPECT_EQ(ListTexts(ScriptList()),
+              (std::vector<std::string>{"<Current Script>", "10.txt", "_u.txt", "A.txt", "a.txt",
+                                        "b.txt", "Zeta.txt"}));
+    EXPECT_TRUE(ScriptList()->selectedItems().isEmpty());
+}
+
+TEST_F(ScriptDlgTest, NamesThatLeaveTheScriptFolderAreRefused) {
+    m_root.WriteFile("victim.txt", "keep");
+    Open("evil");
+    const std::string names[] = {"../victim", "../escape", "sub/x", "/tmp/quillet-x", ".", "..",
+                                 "nul\0cut"s};
+    for (const std::string& name : names) {
+        m_prompt.ClearRecord();
+        NameBox()->setText(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        Click(Dlg::IDC_SAVE_SCRIPT);
+        EXPECT_EQ(m_prompt.Texts(), std::vector<std::string>{SCRIPT_INVALID_NAME_MESSAGE}) << name;
+    }
+    EXPECT_EQ(m_root.ReadFile("victim.txt"), "keep");
+    EXPECT_FALSE(m_root.Exists("escape.txt"));
+    EXPECT_FALSE(m_root.Exists("Scripts/nul.txt"));
+    EXPECT_FALSE(m_root.Exists("Scripts/..txt"));
+    EXPECT_FALSE(m_root.Exists("Scripts/...txt"));
+    EXPECT_EQ(ListTexts(ScriptList()), std::vector<std::string>{"<Current Script>"});
+
+    // An entry naming a path outside the folder is never deleted.
+    auto* pItem = new QListWidgetItem(QStringLiteral("../victim.txt"));
+    pItem->setData(Qt::UserRole, QByteArray("../victim.txt"));
+    ScriptList()->addItem(pItem);
+    {
+        const QSignalBlocker blocker(ScriptList());
+        ScriptList()->setCurrentItem(pItem);
+    }
+    m_prompt.ClearRecord();
+    Click(Dlg::IDC_DELETE_SCRIPT);
+    EXPECT_EQ(m_prompt.Texts(), std::vector<std::string>{SCRIPT_INVALID_NAME_MESSAGE});
+    EXPECT_EQ(m_root.ReadFile("victim.txt"), "keep");
+}
+
+TEST_F(ScriptDlgTest, CloseKeepsTheEditedScriptButNotTheNames) {
+    Open("old", "a.txt");
+    m_pDlg->Editor()->GotoPosition(3);
+    QTest::keyClicks(m_pDlg->Editor(), " = 1");
+    Click(Dlg::IDC_CLOSE);
+    EXPECT_EQ(m_pDlg->result(), QDialog::Rejected);
+    EXPECT_FALSE(m_pDlg->isVisible());
+    EXPECT_EQ(m_pDlg->m_strScript, "old = 1");
+    EXPECT_EQ(m_pDlg->m_strResult, "");
+
+    // Escape closes the same way.
+    Open("first", "a.txt");
+    m_pDlg->Editor()->SetScriptText("second");
+    QTest::keyClick(m_pDlg.get(), Qt::Key_Escape);
+    EXPECT_FALSE(m_pDlg->isVisible());
+    EXPECT_EQ(m_pDlg->m_strScript, "second");
+}
+
+}  // namespace
+}  // namespace quillet
