@@ -196,6 +196,21 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::o
     return true;
 }
 
+/// One run over source in a fresh interpreter, set up as the script dialog sets up its own.
+CScriptRunner::Result RunScript(const std::string& source, const std::string& script,
+                                CScriptRunner::Finish finish, bool quiet, std::ostream& err,
+                                IUserPrompt& prompt, const volatile std::sig_atomic_t* stopFlag) {
+    CBasic basic;
+    CStreamOutput output(err, quiet);
+    CScriptRunner runner(basic, output);
+    CFlagPump pump(stopFlag, runner);
+    basic.SetUserPrompt(&prompt);
+    CScriptRunner::RegisterTestFunction(basic);
+    basic.Reset();
+    runner.SetMessagePump(&pump);
+    return runner.RunOverNames(source, script, finish);
+}
+
 /// Test Run Script over the lines of a names file.
 int RunOverNamesFile(const Options& options, const std::string& script, std::istream& in,
                      std::ostream& out, std::ostream& err, const volatile std::sig_atomic_t* stopFlag) {
@@ -207,17 +222,9 @@ int RunOverNamesFile(const Options& options, const std::string& script, std::ist
     std::string source;
     for (const std::string& line : SplitNamesFile(text)) source += line + "\r\n";
 
-    CBasic basic;
-    CStreamOutput output(err, options.bQuiet);
     CStreamPrompt prompt(err);
-    CScriptRunner runner(basic, output);
-    CFlagPump pump(stopFlag, runner);
-    basic.SetUserPrompt(&prompt);
-    CScriptRunner::RegisterTestFunction(basic);
-    basic.Reset();
-    runner.SetMessagePump(&pump);
-    CScriptRunner::Result result =
-        runner.RunOverNames(source, script, CScriptRunner::Finish::TestRun);
+    CScriptRunner::Result result = RunScript(source, script, CScriptRunner::Finish::TestRun,
+                                             options.bQuiet, err, prompt, stopFlag);
     for (const std::string& line : CScriptRunner::SplitLines(result.strText)) out << line << '\n';
     return result.bSucceeded ? CLI_OK : CLI_SCRIPT_ERROR;
 }
@@ -245,16 +252,8 @@ int RunOverFolder(const Options& options, const std::string& script, std::ostrea
     }
     while (!names.empty() && IsBlank(names.back())) names.pop_back();
 
-    CBasic basic;
-    CStreamOutput output(err, options.bQuiet);
-    CScriptRunner runner(basic, output);
-    CFlagPump pump(stopFlag, runner);
-    basic.SetUserPrompt(&prompt);
-    CScriptRunner::RegisterTestFunction(basic);
-    basic.Reset();
-    runner.SetMessagePump(&pump);
-    CScriptRunner::Result result =
-        runner.RunOverNames(names, script, CScriptRunner::Finish::RunScript);
+    CScriptRunner::Result result = RunScript(names, script, CScriptRunner::Finish::RunScript,
+                                             options.bQuiet, err, prompt, stopFlag);
     if (!result.bSucceeded) return CLI_SCRIPT_ERROR;
 
     if (options.bApply) {
