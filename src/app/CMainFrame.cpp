@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -94,13 +95,18 @@ CMainFrame::CMainFrame(ISettings& settings, FrameParts parts, QWidget* parent)
             m_pActivePane = m_Parts.folderPane.pWidget;
     });
     m_pUpdateTimer = new QTimer(this);
-    connect(m_pUpdateTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandUi);
+    connect(m_pUpdateTimer, &QTimer::timeout, this, &CMainFrame::OnIdleUpdate);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            [this] { m_bClipboardChanged = true; });
     m_pUpdateTimer->start(UPDATE_PERIOD_MS);
     UpdateCommandUi();
 }
 
 CMainFrame::~CMainFrame() {
+    // The panes die after this part of the object, and their focus changes must not reach it.
     qApp->removeEventFilter(this);
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
 }
 
 // ---- building the window ----
@@ -249,7 +255,7 @@ bool CMainFrame::RouteCommand(int id) {
             break;
         }
     }
-    if (isVisible()) UpdateCommandUi();
+    OnIdleUpdate();
     return handled;
 }
 
@@ -287,7 +293,23 @@ void CMainFrame::UpdateAction(QAction* action, int id) {
 }
 
 void CMainFrame::UpdateCommandUi() {
+    m_bClipboardChanged = false;
     for (auto& [id, action] : m_mapActions) UpdateAction(action, id);
+    if (m_pApplyButton != nullptr) {
+        m_pApplyButton->setEnabled(QueryCommand(ID_APPLY_CHANGES).bEnabled);
+    }
+    UpdateIndicators();
+}
+
+void CMainFrame::OnIdleUpdate() {
+    if (!isVisible()) return;
+    if (m_bClipboardChanged) {
+        UpdateCommandUi();
+        return;
+    }
+    for (auto& [id, action] : m_mapActions) {
+        if (id != ID_EDIT_PASTE) UpdateAction(action, id);
+    }
     if (m_pApplyButton != nullptr) {
         m_pApplyButton->setEnabled(QueryCommand(ID_APPLY_CHANGES).bEnabled);
     }

@@ -114,6 +114,9 @@ private:
     void CreateStatusBar();
     void CreatePanes();
     void UpdateAction(QAction* action, int id);
+    /// The periodic refresh; Paste is asked again only after the clipboard changed, since
+    /// asking means reading the clipboard's whole text from its owner.
+    void OnIdleUpdate();
     void UpdateIndicators();
     bool IsInside(const QObject* object, const QWidget* ancestor) const;
     bool IsQuickFindKey(const QKeyEvent* event) const;
@@ -133,6 +136,7 @@ private:
     std::unique_ptr<CLockKeyState> m_pLockKeys;
     QWidget* m_pActivePane = nullptr;  ///< the pane that had the focus last
     bool m_bExitWithoutPlacement = false;
+    bool m_bClipboardChanged = true;
 };
 
 }  // namespace quillet
