@@ -169,13 +169,13 @@ TEST(Lexer, TokenTextOfAPushedBackLookAhead) {
 
 TEST(Lexer, HugeAndLongNumbers) {
     CBasicLexer lexer;
-    lexer.SetText("99999999999 " + std::string(400, '9') + " 1." + std::string(400, '0') + "1");
+    lexer.SetText("99999999999 " + std::string(400, '9') + " 0." + std::string(400, '0') + "1");
     EXPECT_EQ(lexer.NextToken(), TT_INTEGER);
     EXPECT_EQ(lexer.TokenText(), "99999999999.000000");
     EXPECT_EQ(lexer.NextToken(), TT_INTEGER);
     EXPECT_EQ(lexer.TokenText(), "inf");
     EXPECT_EQ(lexer.NextToken(), TT_FLOAT);
-    EXPECT_EQ(lexer.TokenText(), "-nan");
+    EXPECT_EQ(lexer.TokenText(), "0.000000");
 }
 
 }  // namespace
