@@ -1,7 +1,6 @@
 // The Dided Edoved dialog: the script editor, the script library, the snippets and the runs.
 #include "script/qt/CScriptDlg.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 #include <unistd.h>
@@ -46,6 +46,7 @@ constexpr int SCRIPT_ENTRY_ROLE = Qt::UserRole;
 constexpr int SCRIPT_DIALOG_WIDTH = 906;
 constexpr int SCRIPT_DIALOG_HEIGHT = 590;
 constexpr int SCRIPT_SIDE_COLUMN_WIDTH = 300;
+constexpr int SCRIPT_BOX_MIN_HEIGHT = 48;
 
 QString ToQt(const std::string& str) {
     return QString::fromUtf8(str.data(), static_cast<qsizetype>(str.size()));
@@ -196,25 +197,32 @@ void CScriptDlg::BuildControls() {
     remember(IDC_TEST_RUN, pTestRun, "testRun");
     auto* pTestLayout = new QVBoxLayout(pTestBox);
     pTestLayout->addWidget(new QLabel(QStringLiteral("Test Input"), pTestBox));
-    pTestLayout->addWidget(m_pTestInput);
+    pTestLayout->addWidget(m_pTestInput, 1);
     pTestLayout->addWidget(new QLabel(QStringLiteral("Test Output"), pTestBox));
-    pTestLayout->addWidget(m_pTestOutput);
+    pTestLayout->addWidget(m_pTestOutput, 1);
     pTestLayout->addWidget(pTestRun);
+
+    // The column shares its height by the stretch factors below, not by the boxes' own wishes.
+    for (QWidget* pBox : std::initializer_list<QWidget*>{m_pScriptList, m_pSnippetList,
+                                                         m_pTestInput, m_pTestOutput}) {
+        pBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+        pBox->setMinimumHeight(SCRIPT_BOX_MIN_HEIGHT);
+    }
 
     auto* pSaveDelete = new QHBoxLayout;
     pSaveDelete->addWidget(pSave);
     pSaveDelete->addWidget(pDelete);
     auto* pRight = new QVBoxLayout;
     pRight->addWidget(new QLabel(QStringLiteral("Scripts"), this));
-    pRight->addWidget(m_pScriptList, 1);
+    pRight->addWidget(m_pScriptList, 2);
     pRight->addWidget(new QLabel(QStringLiteral("Script Name"), this));
     pRight->addWidget(m_pNameBox);
     pRight->addLayout(pSaveDelete);
     auto* pHelpLabel = new QLabel(QStringLiteral("Help Files (double-click to insert the code)"), this);
     pHelpLabel->setWordWrap(true);
     pRight->addWidget(pHelpLabel);
-    pRight->addWidget(m_pSnippetList, 1);
-    pRight->addWidget(pTestBox, 1);
+    pRight->addWidget(m_pSnippetList, 3);
+    pRight->addWidget(pTestBox, 4);
     auto* pRightColumn = new QWidget(this);
     pRightColumn->setLayout(pRight);
     pRight->setContentsMargins(0, 0, 0, 0);
@@ -326,7 +334,7 @@ void CScriptDlg::OnStop() { m_pRunner->RequestStop(); }
 
 void CScriptDlg::SetRunning(bool bRunning) {
     m_bRunning = bRunning;
-    if (bRunning) m_pFocusBeforeRun = QApplication::focusWidget();
+    if (bRunning) m_pFocusBeforeRun = focusWidget();
     for (auto it = m_mapControls.cbegin(); it != m_mapControls.cend(); ++it) {
         // The output list only shows; it stays live so the user can scroll through a run.
         if (it.key() == IDC_STOP || it.key() == IDC_OUTPUT_LIST) continue;
