@@ -284,7 +284,7 @@ bool CScriptDlg::OnInitDialog() {
 
 void CScriptDlg::done(int nResult) {
     if (m_bRunning) return;  // Escape or the close box under a running script: use "Stop"
-    CopyEditorText();
+    if (m_bInitialised) CopyEditorText();  // before that the editor never showed the script
     QDialog::done(nResult);
 }
 

@@ -231,7 +231,7 @@ TEST_F(ScriptDlgTest, StopDuringALongScriptEndsTheRunAsAnError) {
         bool bStillOpenAfterClose = false;
         int nMaximum = 0;
     } seen;
-    QTimer::singleShot(100, m_pDlg.get(), [&] {
+    auto stopper = [&] {
         seen.bFired = true;
         seen.bRunning = m_pDlg->IsRunning();
         for (int nId : CommandControls())
@@ -242,7 +242,13 @@ TEST_F(ScriptDlgTest, StopDuringALongScriptEndsTheRunAsAnError) {
         m_pDlg->reject();
         seen.bStillOpenAfterClose = m_pDlg->isVisible();
         Click(Dlg::IDC_STOP);
-    });
+    };
+    // Once the first file is under way, Stop a little later, from inside the script's drains.
+    std::function<void()> watch = [&] {
+        if (OutputHas("Processing File1")) QTimer::singleShot(50, m_pDlg.get(), stopper);
+        else QTimer::singleShot(0, m_pDlg.get(), watch);
+    };
+    QTimer::singleShot(0, m_pDlg.get(), watch);
     Click(Dlg::IDC_RUN_SCRIPT);
 
     ASSERT_TRUE(seen.bFired);
@@ -554,6 +560,12 @@ TEST_F(ScriptDlgTest, CloseKeepsTheEditedScriptButNotTheNames) {
     QTest::keyClick(m_pDlg.get(), Qt::Key_Escape);
     EXPECT_FALSE(m_pDlg->isVisible());
     EXPECT_EQ(m_pDlg->m_strScript, "second");
+
+    // Closed before it was ever shown, the opener's script stays.
+    m_pDlg = std::make_unique<Dlg>(m_prompt, m_fs, m_strFolder);
+    m_pDlg->m_strScript = "never shown";
+    m_pDlg->reject();
+    EXPECT_EQ(m_pDlg->m_strScript, "never shown");
 }
 
 }  // namespace
