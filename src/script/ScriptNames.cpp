@@ -83,7 +83,8 @@ bool IsValidScriptName(std::string_view strName) {
 void SortScriptNames(std::vector<std::string>& aNames) {
     std::vector<std::pair<std::string, std::string>> aKeyed;
     aKeyed.reserve(aNames.size());
-    for (std::string& name : aNames) aKeyed.emplace_back(scripttext::ToLower(name), std::move(name));
+    for (std::string& name : aNames)
+        aKeyed.emplace_back(scripttext::ToLower(name), std::move(name));
     // std::string compares its bytes as unsigned char, so this is byte order.
     std::stable_sort(aKeyed.begin(), aKeyed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

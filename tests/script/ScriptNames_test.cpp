@@ -38,7 +38,8 @@ TEST(ScriptNamesText, TestInputIsTheFirstSevenLines) {
     EXPECT_EQ(BuildTestInput(lines), "n1\r\nn2\r\nn3\r\nn4\r\nn5\r\nn6\r\nn7");
     EXPECT_EQ(BuildTestInput({"a", "b"}), "a\r\nb");
     // The seventh line empty: the trailing white space of the whole goes.
-    EXPECT_EQ(BuildTestInput({"1", "2", "3", "4", "5", "6", "", "8"}), "1\r\n2\r\n3\r\n4\r\n5\r\n6");
+    EXPECT_EQ(BuildTestInput({"1", "2", "3", "4", "5", "6", "", "8"}),
+              "1\r\n2\r\n3\r\n4\r\n5\r\n6");
 }
 
 TEST(ScriptNamesText, DefaultScriptAndName) {
@@ -123,7 +124,8 @@ TEST(ScriptLibraryFolder, OtherwiseThePerUserFolderIsCreated) {
     root.WriteFile("bin2/Scripts");  // a file named Scripts is no script folder
     {
         ScopedEnv xdg("XDG_DATA_HOME", (root / "data").c_str());
-        EXPECT_EQ(DefaultScriptFolder(root / "bin/quillet"), root / "data/Ashgrove/Quillet/Scripts/");
+        EXPECT_EQ(DefaultScriptFolder(root / "bin/quillet"),
+                  root / "data/Ashgrove/Quillet/Scripts/");
         EXPECT_TRUE(root.Exists("data/Ashgrove/Quillet/Scripts"));
         EXPECT_EQ(DefaultScriptFolder(root / "bin2/quillet"),
                   root / "data/Ashgrove/Quillet/Scripts/");

@@ -218,7 +218,8 @@ void CScriptDlg::BuildControls() {
     pRight->addWidget(new QLabel(QStringLiteral("Script Name"), this));
     pRight->addWidget(m_pNameBox);
     pRight->addLayout(pSaveDelete);
-    auto* pHelpLabel = new QLabel(QStringLiteral("Help Files (double-click to insert the code)"), this);
+    auto* pHelpLabel =
+        new QLabel(QStringLiteral("Help Files (double-click to insert the code)"), this);
     pHelpLabel->setWordWrap(true);
     pRight->addWidget(pHelpLabel);
     pRight->addWidget(m_pSnippetList, 3);
@@ -394,7 +395,8 @@ void CScriptDlg::OnSelectScript() {
         m_pEditor->SetScriptText(m_strScript);
     } else {
         const size_t nExtension = std::string(SCRIPT_FILE_EXTENSION).size();
-        m_strScriptName = strEntry.substr(0, strEntry.size() - std::min(strEntry.size(), nExtension));
+        m_strScriptName =
+            strEntry.substr(0, strEntry.size() - std::min(strEntry.size(), nExtension));
         // A file that cannot be read leaves the editor as it was.
         m_pEditor->LoadFile(m_strScriptFolder + strEntry);
     }

@@ -42,7 +42,8 @@ protected:
     /// Makes the dialog as the name editor does: fields set, then shown.
     void Open(const std::string& strScript, const std::string& strNames = {},
               const std::string& strTestInput = {}, std::string strFolder = {}) {
-        m_pDlg = std::make_unique<Dlg>(m_prompt, m_fs, strFolder.empty() ? m_strFolder : strFolder);
+        if (strFolder.empty()) strFolder = m_strFolder;
+        m_pDlg = std::make_unique<Dlg>(m_prompt, m_fs, strFolder);
         m_pDlg->m_strScript = strScript;
         m_pDlg->m_strNames = strNames;
         m_pDlg->m_strTestInput = strTestInput;
@@ -117,9 +118,12 @@ TEST_F(ScriptDlgTest, OpensWithItsControlsAndTheOpenersFields) {
     struct Button {
         int nId;
         const char* pText;
-    } buttons[] = {{Dlg::IDC_RUN_SCRIPT, "Run Script"},     {Dlg::IDC_CLOSE, "Close"},
-                   {Dlg::IDC_STOP, "Stop"},                 {Dlg::IDC_SAVE_SCRIPT, "Save Script"},
-                   {Dlg::IDC_DELETE_SCRIPT, "Delete Script"}, {Dlg::IDC_TEST_RUN, "Test Run Script"}};
+    } buttons[] = {{Dlg::IDC_RUN_SCRIPT, "Run Script"},
+                   {Dlg::IDC_CLOSE, "Close"},
+                   {Dlg::IDC_STOP, "Stop"},
+                   {Dlg::IDC_SAVE_SCRIPT, "Save Script"},
+                   {Dlg::IDC_DELETE_SCRIPT, "Delete Script"},
+                   {Dlg::IDC_TEST_RUN, "Test Run Script"}};
     for (const Button& b : buttons) EXPECT_EQ(Utf8(Get<QPushButton>(b.nId)->text()), b.pText);
     EXPECT_TRUE(Get<QPushButton>(Dlg::IDC_RUN_SCRIPT)->isDefault());
 
@@ -363,7 +367,8 @@ TEST_F(ScriptDlgTest, SaveWritesTheFileAndAsksBeforeOverwriting) {
     Click(Dlg::IDC_SAVE_SCRIPT);
     EXPECT_TRUE(m_prompt.Messages().empty());
     EXPECT_EQ(m_root.ReadFile("Scripts/Upper.txt"), "FileName = UCase(FileName)\r");
-    EXPECT_EQ(ListTexts(ScriptList()), (std::vector<std::string>{"<Current Script>", "Upper.txt"}));
+    EXPECT_EQ(ListTexts(ScriptList()),
+              (std::vector<std::string>{"<Current Script>", "Upper.txt"}));
 
     m_pDlg->Editor()->SetScriptText("changed\n");
     m_prompt.QueueAnswer(PromptAnswer::No);
