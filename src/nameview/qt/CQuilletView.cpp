@@ -15,21 +15,14 @@
 #include "nameview/NameTransforms.h"
 #include "nameview/qt/CQtMacroFileDialogs.h"
 #include "nameview/qt/KeyTranslation.h"
+#include "platform/qt/CQtUserPrompt.h"
+#include "script/ScriptNames.h"
+#include "script/qt/CScriptDlg.h"
 
 namespace quillet {
-namespace {
-
-constexpr const char* INITIAL_SCRIPT =
-    "/*This is a Basic-like tiny interpreter\r\n"
-    "it runs this script for every file name in the folder\r\n"
-    "You can access the file name using FileName variable\r\n"
-    "and the extension using FileExt variable\r\n"
-    "*/";
-
-}  // namespace
 
 CQuilletView::CQuilletView(CQuilletDoc& doc, QWidget* parent)
-    : CEditView(parent), m_strScript(INITIAL_SCRIPT), m_strScriptName("New Script"), m_Doc(doc) {
+    : CEditView(parent), m_strScript(SCRIPT_DEFAULT_TEXT), m_strScriptName(SCRIPT_NEW_NAME), m_Doc(doc) {
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
     AddKeyBinding(QKeyCombination(ctrl, Qt::Key_K), ID_SWAP_CASE);
     AddKeyBinding(QKeyCombination(ctrl, Qt::Key_L), ID_LOWER_CASE);
@@ -64,6 +57,7 @@ bool CQuilletView::OnCommand(int id) {
     case ID_CAPITALIZE: OnCapitalize(); return true;
     case ID_ADD_NUMBER: OnAddNumber(); return true;
     case ID_FAST_FIND: OnFastFind(); return true;
+    case ID_SCRIPT_DIALOG: OnScriptDialog(); return true;
     case ID_RECORD_MACRO: OnRecordMacro(); return true;
     case ID_PLAY_MACRO:
     case ID_PLAY_MACRO_TOOLBAR: OnPlayMacro(); return true;
@@ -83,6 +77,7 @@ bool CQuilletView::OnUpdateCommand(int id, CommandState& state) {
     case ID_CAPITALIZE:
     case ID_ADD_NUMBER:
     case ID_FAST_FIND:
+    case ID_SCRIPT_DIALOG:
     case ID_STOP_MACRO:
     case ID_SAVE_MACRO:
     case ID_LOAD_MACRO:
@@ -163,6 +158,58 @@ void CQuilletView::OnAddNumber() {
     SetCaret(caret);
     EnsureVisible(caret);
     buffer->EndUndoGroup(this);
+}
+
+bool CQuilletView::RunScriptDialog(ScriptDialogExchange& exchange) {
+    if (m_fnScriptDialog) return m_fnScriptDialog(exchange);
+    if (m_pFileSystem == nullptr) return false;
+    CQtUserPrompt ownPrompt(this);
+    IUserPrompt& prompt = UserPrompt() != nullptr ? *UserPrompt() : ownPrompt;
+    CScriptDlg dialog(prompt, *m_pFileSystem, CScriptDlg::DefaultScriptFolder(*m_pFileSystem),
+                      window());
+    dialog.m_strScript = exchange.strScript;
+    dialog.m_strScriptName = exchange.strScriptName;
+    dialog.m_strNames = exchange.strNames;
+    dialog.m_strTestInput = exchange.strTestInput;
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    exchange.strScript = dialog.m_strScript;
+    exchange.strScriptName = dialog.m_strScriptName;
+    if (ok) exchange.strResult = dialog.m_strResult;
+    return ok;
+}
+
+void CQuilletView::OnScriptDialog() {
+    CTextBuffer* buffer = FindBuffer();
+    if (buffer == nullptr) return;
+    std::vector<std::string> lines;
+    lines.reserve(size_t(buffer->LineCount()));
+    for (int i = 0; i < buffer->LineCount(); ++i)
+        lines.emplace_back(buffer->LineText(i), size_t(buffer->LineLength(i)));
+
+    ScriptDialogExchange exchange;
+    exchange.strScript = m_strScript;
+    exchange.strScriptName = m_strScriptName;
+    exchange.strNames = BuildNamesText(lines);
+    exchange.strTestInput = BuildTestInput(lines);
+    if (RunScriptDialog(exchange) && QueryEditable()) {
+        // Two undo steps, the deletion and the insertion, as the buffer records them.
+        const int last = buffer->LineCount() - 1;
+        SetSelection(TextPos(0, 0), TextPos(buffer->LineLength(last), last));
+        buffer->DeleteText(this, 0, 0, last, buffer->LineLength(last), ACTION_DELSEL);
+        int endLine = 0, endChar = 0;
+        buffer->InsertText(this, 0, 0, exchange.strResult.c_str(), endLine, endChar,
+                           ACTION_PASTE);
+        buffer->RefreshChangeMarks();
+        const TextPos end(endChar, endLine);
+        SetAnchor(end);
+        SetSelection(end, end);
+        SetCaret(end);
+        EnsureVisible(end);
+        UpdateCaret();
+    }
+    m_strScript = exchange.strScript;
+    m_strScriptName = exchange.strScriptName;
+    viewport()->update();
 }
 
 void CQuilletView::OnFastFind() {

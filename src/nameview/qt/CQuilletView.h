@@ -4,6 +4,7 @@
 
 #include <QBasicTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,18 @@
 namespace quillet {
 
 class CQuilletDoc;
+class IFileSystem;
+
+/// What the Dided Edoved command hands to the script dialog and takes back from it.
+struct ScriptDialogExchange {
+    std::string strScript;
+    std::string strScriptName;
+    std::string strNames;      ///< every line trimmed, CR LF between them
+    std::string strTestInput;  ///< the first seven of those lines
+    std::string strResult;     ///< after OK: the new names, CR LF between them
+};
+/// Shows the dialog modally; true when it closed with OK.
+using ScriptDialogRunner = std::function<bool(ScriptDialogExchange&)>;
 
 // Action ids of the name-editing commands; they have no description, so the undo entry
 // names no action for them.
@@ -53,6 +66,12 @@ public:
     void OnCapitalize();
     void OnAddNumber();
     void OnFastFind();
+    /// Dided Edoved: the names through the script dialog; on OK its result replaces the text.
+    void OnScriptDialog();
+    /// The file system the script dialog keeps its library with; null: none (no dialog).
+    void SetFileSystem(IFileSystem* fileSystem) { m_pFileSystem = fileSystem; }
+    /// Replaces the modal script dialog (tests); empty: the real dialog.
+    void SetScriptDialogRunner(ScriptDialogRunner runner) { m_fnScriptDialog = std::move(runner); }
 
     // Keystroke macros
     void OnRecordMacro();
@@ -86,7 +105,11 @@ private:
     IMacroFileDialogs& FileDialogs();
 
     CQuilletDoc& m_Doc;
+    bool RunScriptDialog(ScriptDialogExchange& exchange);
+
     IQuickFindBox* m_pQuickFindBox = nullptr;
+    IFileSystem* m_pFileSystem = nullptr;
+    ScriptDialogRunner m_fnScriptDialog;
     IMacroFileDialogs* m_pFileDialogs = nullptr;
     std::unique_ptr<IMacroFileDialogs> m_pOwnFileDialogs;
     CKeyMacro m_Macro;
