@@ -309,6 +309,8 @@ void CQuilletView::ReplayEvent(const MacroEvent& event) {
     // The editor acts on keys through its key table only, so a raw key message has no
     // effect; a character message is typed as the key press that made it would be.
     if (!IsCharMessage(event.message)) return;
+    // DEL is what Ctrl+Backspace types; live the key table takes that key, so it is no text.
+    if (event.wParam == 127) return;
     if (std::unique_ptr<QKeyEvent> key = KeyEventForMessage(event)) CEditView::OnUnboundKey(key.get());
 }
 

@@ -399,6 +399,25 @@ TEST_F(QuilletViewTest, DeleteBackspaceAndWordMovesReplay) {
     EXPECT_EQ(m_View.GetCaret(), TextPos(0, 1));
 }
 
+TEST_F(QuilletViewTest, ControlCharactersOfRecordedKeysAreNeverTyped) {
+    // Ctrl+Backspace records the character 127 after its key-down, Ctrl+Q the code 17;
+    // typing refuses them live, so the replay must not put them into a name either.
+    Load({"ab", "cd"});
+    Key(Qt::Key_End);
+    m_View.OnRecordMacro();
+    Key(Qt::Key_Backspace, Qt::ControlModifier);
+    Key(Qt::Key_Q, Qt::ControlModifier);
+    Key(Qt::Key_Down);
+    m_View.OnRecordMacro();
+    ASSERT_EQ(m_View.GetCaret().y, 1);
+    const std::string first = Text()[0];
+    m_View.SetCaret({2, 1});
+    m_View.OnPlayMacro();
+    ASSERT_TRUE(WaitForReplay());
+    // The Backspace key-down replays as deleting one character, as the table says.
+    EXPECT_EQ(Text(), (Lines{first, "c"}));
+}
+
 TEST_F(QuilletViewTest, StopDuringReplayLetsTheNextTickReplayOneEvent) {
     Load({"", ""});
     m_View.OnRecordMacro();
