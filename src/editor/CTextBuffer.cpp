@@ -510,7 +510,11 @@ bool CTextBuffer::ActionDescription(int action, std::string& out) const {
     return true;
 }
 
-void CTextBuffer::DiscardUndoHistory() { FreeUndoHistory(); }
+void CTextBuffer::DiscardUndoHistory() {
+    FreeUndoHistory();
+    // Position 0 is the clean one again, also when the limit had put the old one out of reach.
+    m_nCleanPosition = 0;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Line flags, bookmarks and change marks

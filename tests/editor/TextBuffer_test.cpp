@@ -548,6 +548,21 @@ TEST(TextBufferUndo, DiscardEmptiesTheHistory) {
     EXPECT_EQ(buffer.UndoRecordAt(0).nFlags, RECORD_INSERT | RECORD_GROUP_START);
 }
 
+TEST(TextBufferUndo, AfterADiscardUndoingBackToItClearsModified) {
+    HookedBuffer buffer;
+    Load(buffer, "");
+    int endLine = 0, endChar = 0, pos = 0;
+    // Past the limit the loaded text is out of reach; a discard starts a new history.
+    while (pos <= UNDO_LIMIT) buffer.InsertText(nullptr, 0, pos++, "x", endLine, endChar);
+    buffer.DiscardUndoHistory();
+    buffer.InsertText(nullptr, 0, pos, "y", endLine, endChar);
+    ASSERT_TRUE(buffer.IsModified());
+    TextPos cursor;
+    ASSERT_TRUE(buffer.Undo(cursor));
+    EXPECT_FALSE(buffer.IsModified());
+    EXPECT_EQ(buffer.m_aSetModified.back(), false);
+}
+
 struct DescriptionCase {
     int nAction;
     bool bKnown;
