@@ -154,6 +154,71 @@ TEST_F(EditViewTest, PasteOfTwoLinesIntoNNamesBeepsAndUndoRestoresN) {
     EXPECT_EQ(Line(2), "c.txt");
 }
 
+TEST_F(EditViewTest, PasteWithAnEmptyClipboardStillChecksTheCountAndTheMarks) {
+    Load({"a.txt", "b.txt"});
+    int endLine, endChar;
+    // A line added from elsewhere, its mark not yet computed.
+    m_buffer.InsertTextNoUndo(nullptr, 1, 5, "\r\nc.txt", endLine, endChar);
+    ASSERT_FALSE(m_buffer.LineFlags(2) & LINE_CHANGED);
+    ASSERT_FALSE(m_clipboard.m_bHasText);
+    m_pView->OnCommand(ID_EDIT_PASTE);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+    ASSERT_EQ(m_prompt.Beeps().size(), 1u);
+    EXPECT_EQ(m_prompt.Beeps()[0], BeepKind::Warning);
+    EXPECT_TRUE(m_buffer.LineFlags(2) & LINE_CHANGED);  // no reference text
+    EXPECT_FALSE(m_buffer.CanUndo());
+}
+
+TEST_F(EditViewTest, TypingOverASelectionInOverwriteModeReplacesOnlyTheSelection) {
+    Load({"abcdef"});
+    m_pView->OnCommand(ID_EDIT_SWITCH_OVRMODE);
+    Select(TextPos(1, 0), TextPos(3, 0));
+    Type("X");
+    EXPECT_EQ(Line(0), "aXdef");
+    m_pView->OnCommand(ID_EDIT_UNDO);  // one step: the selection and the character
+    EXPECT_EQ(Line(0), "abcdef");
+}
+
+TEST_F(EditViewTest, NothingIsTypedWhileAMouseButtonIsDown) {
+    Load({"name"});
+    m_pView->show();
+    m_pView->SetCaret(TextPos(4, 0));
+    const QPoint point(m_pView->MarginWidth() + 300, 5);
+    QTest::mousePress(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    ASSERT_TRUE(QGuiApplication::mouseButtons() & Qt::LeftButton);
+    Type("x");
+    QTest::mouseRelease(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    EXPECT_EQ(Line(0), "name");
+    Type("x");
+    EXPECT_EQ(Line(0), "namex");
+}
+
+TEST_F(EditViewTest, IndicatorsAndAnUndoStepWithoutDescription) {
+    Load({"name"});
+    CommandState state;
+    m_pView->OnUpdateCommand(ID_EDIT_SWITCH_OVRMODE, state);
+    EXPECT_FALSE(state.bChecked);
+    m_pView->OnUpdateCommand(ID_INDICATOR_OVR, state);
+    EXPECT_FALSE(state.bEnabled);
+    m_pView->OnCommand(ID_EDIT_SWITCH_OVRMODE);
+    m_pView->OnUpdateCommand(ID_EDIT_SWITCH_OVRMODE, state);
+    EXPECT_TRUE(state.bChecked);
+    CommandState off;
+    ASSERT_TRUE(m_pView->OnUpdateCommand(37900, off));
+    EXPECT_FALSE(off.bEnabled);
+    m_pView->OnUpdateCommand(ID_INDICATOR_READ, state);
+    EXPECT_FALSE(state.bEnabled);
+
+    // The name-editing commands record ids that have no description.
+    int endLine, endChar;
+    m_buffer.InsertText(nullptr, 0, 0, "1 ", endLine, endChar, 14);
+    m_pView->OnUpdateCommand(ID_EDIT_UNDO, state);
+    EXPECT_EQ(state.strText, "&Undo \tCtrl+Z");
+    m_pView->OnCommand(ID_EDIT_UNDO);
+    m_pView->OnUpdateCommand(ID_EDIT_REDO, state);
+    EXPECT_EQ(state.strText, "&Redo \tCtrl+Y");
+}
+
 TEST_F(EditViewTest, CutAndCopyGoThroughTheClipboard) {
     Load({"one.txt", "two.txt"});
     CommandState state;

@@ -95,6 +95,56 @@ TEST_F(TextViewTest, PageDownAndUpMoveCaretAndTopLineByAPageLessOne) {
     EXPECT_EQ(m_pView->FirstVisibleLine(), 200 - m_pView->ScreenLines());
 }
 
+TEST_F(TextViewTest, CtrlUpAndDownScrollWithoutMovingTheCaret) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 100; ++i) names.push_back("n" + std::to_string(i));
+    Load(names);
+    m_pView->show();
+    m_pView->SetCaret(TextPos(1, 2));
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(m_pView->FirstVisibleLine(), 2);
+    EXPECT_EQ(m_pView->verticalScrollBar()->value(), 2);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(1, 2));
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(m_pView->FirstVisibleLine(), 1);
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    Key(Qt::Key_Up, Qt::ControlModifier);  // already at the top
+    EXPECT_EQ(m_pView->FirstVisibleLine(), 0);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(1, 2));
+}
+
+TEST_F(TextViewTest, AViewScrolledAwayComesBackWhenEverythingFits) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 200; ++i) names.push_back("n" + std::to_string(i));
+    names[3] = std::string(300, 'w');
+    Load(names);
+    m_pView->show();
+    m_pView->SetCaret(TextPos(0, 3));
+    Key(Qt::Key_End);
+    Key(Qt::Key_PageDown);
+    ASSERT_GT(m_pView->FirstVisibleLine(), 0);
+    ASSERT_GT(m_pView->FirstVisibleColumn(), 0);
+    m_buffer.DeleteText(nullptr, 3, 2, 3, 300, ACTION_DELETE);
+    EXPECT_EQ(m_pView->FirstVisibleColumn(), 0);
+    m_buffer.DeleteText(nullptr, 4, 0, 199, m_buffer.LineLength(199), ACTION_DELETE);
+    EXPECT_EQ(m_pView->FirstVisibleLine(), 0);
+    EXPECT_EQ(m_pView->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(TextViewTest, UpAndDownPassATabOnlyWhenLessThanHalfOfItLiesBeyond) {
+    Load({"0123456789", "\tabc"});
+    ASSERT_EQ(m_pView->TabSize(), 4);
+    struct Case { int nFrom; int nTo; };
+    for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{2, 0}, Case{3, 1}, Case{4, 1}, Case{5, 2},
+                          Case{9, 4}}) {
+        m_pView->SetCaret(TextPos(c.nFrom, 0));
+        Key(Qt::Key_Down);
+        EXPECT_EQ(m_pView->GetCaret(), TextPos(c.nTo, 1)) << "from column " << c.nFrom;
+    }
+    EXPECT_EQ(m_pView->DisplayLength(1), 7);
+}
+
 TEST_F(TextViewTest, KeyboardSelectionExtendsFromTheAnchorAndCollapses) {
     Load({"alpha.txt", "beta.txt", "gamma.txt"});
     m_pView->SetCaret(TextPos(1, 0));
