@@ -18,6 +18,7 @@
 #include "platform/CScriptedPrompt.h"
 #include "platform/qt/CQtClipboard.h"
 #include "platform/qt/CQtSettings.h"
+#include "script/qt/CScriptDlg.h"
 #include "shell/CAboutBox.h"
 #include "shell/CQuilletViewList.h"
 #include "support/TempFolder.h"
@@ -181,6 +182,19 @@ TEST_F(QuilletAppTest, HelpAboutShowsTheAboutBoxOverTheWindow) {
     });
     m_pApp->MainFrame()->Action(ID_APP_ABOUT)->trigger();
     EXPECT_EQ(shown.toStdString(), "about over the frame");
+}
+
+TEST_F(QuilletAppTest, DidedEdovedOpensTheScriptDialogOverTheWindow) {
+    Start({m_Files / "photos/"});
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CScriptDlg*>(QApplication::activeModalWidget());
+        shown = dialog != nullptr && dialog->window()->parentWidget() == m_pApp->MainFrame();
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    m_pApp->MainFrame()->Action(ID_SCRIPT_DIALOG)->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"A.jpg", "b.jpg"}));  // cancelled
 }
 
 TEST_F(QuilletAppTest, ToolsRegisterAndUnregisterTheFileManagerEntries) {
