@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -302,12 +303,16 @@ TEST_F(OutputListModelTest, LayoutCarriesColoursIntoWrappedRows) {
 }
 
 TEST(OutputPalette, HoldsTheSixteenColours) {
-    EXPECT_EQ(OUTPUT_PALETTE[0], (OutputColour{255, 255, 255}));
-    EXPECT_EQ(OUTPUT_PALETTE[1], (OutputColour{0, 0, 0}));
-    EXPECT_EQ(OUTPUT_PALETTE[4], (OutputColour{255, 0, 0}));
-    EXPECT_EQ(OUTPUT_PALETTE[5], (OutputColour{128, 0, 0}));
-    EXPECT_EQ(OUTPUT_PALETTE[12], (OutputColour{0, 0, 255}));
-    EXPECT_EQ(OUTPUT_PALETTE[15], (OutputColour{192, 192, 192}));
+    const std::array<OutputColour, 16> aExpected = {{
+        {255, 255, 255}, {0, 0, 0},     {0, 0, 128},   {0, 128, 0},
+        {255, 0, 0},     {128, 0, 0},   {128, 0, 128}, {128, 128, 0},
+        {255, 255, 0},   {0, 255, 0},   {0, 128, 128}, {0, 255, 255},
+        {0, 0, 255},     {255, 0, 255}, {128, 128, 128}, {192, 192, 192},
+    }};
+    for (size_t i = 0; i < aExpected.size(); ++i)
+        EXPECT_EQ(OUTPUT_PALETTE[i], aExpected[i]) << "index " << i;
+    EXPECT_TRUE(IsPaletteIndex(0));
+    EXPECT_TRUE(IsPaletteIndex(15));
     EXPECT_FALSE(IsPaletteIndex(16));
     EXPECT_FALSE(IsPaletteIndex(-1));
 }

@@ -230,6 +230,19 @@ TEST_F(ScriptEditorTest, MarginsAreSetUpAndTheNumberMarginIsNotWidenedLater) {
     EXPECT_EQ(Send(Sci::SCI_GETMARGINWIDTHN, 2), 16);
 }
 
+TEST_F(ScriptEditorTest, SetupFixesTabsIndentCaretAndMarkers) {
+    EXPECT_EQ(Send(Sci::SCI_GETTABWIDTH), 1);
+    EXPECT_EQ(Send(Sci::SCI_GETINDENT), 1);
+    EXPECT_EQ(Send(Sci::SCI_GETINDENTATIONGUIDES), 0);
+    EXPECT_EQ(Send(Sci::SCI_GETCARETPERIOD), 400);
+    EXPECT_EQ(Send(Sci::SCI_MARKERSYMBOLDEFINED, 0), Sci::SC_MARK_CIRCLE);
+    EXPECT_EQ(Send(Sci::SCI_MARKERSYMBOLDEFINED, 1), Sci::SC_MARK_ARROWS);
+    // numbers and operators stay black, as plain text does
+    for (int nStyle : {4, 10})
+        EXPECT_EQ(Send(Sci::SCI_STYLEGETFORE, static_cast<unsigned long>(nStyle)), 0)
+            << "style " << nStyle;
+}
+
 TEST(ScriptTextMode, WritesLineFeedsAsCrLfAndReadsCrLfAsLineFeeds) {
     struct Case {
         std::string strText, strFile;
