@@ -354,8 +354,9 @@ bool CTextBuffer::DeleteText(ITextBufferView* source, int startLine, int startCh
     if (!DeleteTextNoUndo(source, startLine, startChar, endLine, endChar)) return false;
     const bool openedGroup = !m_bInGroup;
     if (openedGroup) BeginUndoGroup(false);
-    AddUndoRecord(false, TextPos(startChar, startLine), TextPos(endChar, endLine),
-                  removed.c_str(), action);
+    // With its length: a NUL byte inside a line must not cut the saved text short.
+    AddUndoRecordBytes(false, TextPos(startChar, startLine), TextPos(endChar, endLine), removed,
+                       action);
     if (openedGroup) EndUndoGroup(source);
     return true;
 }
@@ -406,6 +407,11 @@ void CTextBuffer::FreeUndoHistory() {
 
 void CTextBuffer::AddUndoRecord(bool insertion, TextPos start, TextPos end, const char* text,
                                 int action) {
+    AddUndoRecordBytes(insertion, start, end, text ? text : EMPTY_TEXT, action);
+}
+
+void CTextBuffer::AddUndoRecordBytes(bool insertion, TextPos start, TextPos end,
+                                     std::string_view text, int action) {
     TruncateUndo(m_nUndoPosition);
     if (m_nUndoCount >= m_nUndoLimit && m_nUndoCount > 0) DropOldestUndoGroup();
 
@@ -424,7 +430,7 @@ void CTextBuffer::AddUndoRecord(bool insertion, TextPos start, TextPos end, cons
     rec.ptStart = start;
     rec.ptEnd = end;
     rec.nAction = action;
-    rec.strText.assign(text ? text : EMPTY_TEXT);
+    rec.strText.assign(text);
     ++m_nUndoCount;
     m_nUndoPosition = m_nUndoCount;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/TextPos.h"
@@ -184,6 +185,8 @@ private:
 
     bool InsertLines(ITextBufferView* source, int line, int pos, const char* text,
                      size_t length, BreakRule rule, int& endLine, int& endChar);
+    void AddUndoRecordBytes(bool insertion, TextPos start, TextPos end, std::string_view text,
+                            int action);
     static LineRecord MakeLine(const char* text, size_t length);
     static void AppendToLine(LineRecord& rec, const char* text, size_t length);
     static void FreeLine(LineRecord& rec);

@@ -474,6 +474,17 @@ TEST(TextBufferUndo, UndoRestoresDeletedLinesExactly) {
     EXPECT_EQ(Lines(buffer), std::vector<std::string>{"our"});
 }
 
+TEST(TextBufferUndo, UndoRestoresDeletedZeroBytes) {
+    CTextBuffer buffer;
+    // A load keeps the bytes after a NUL; the deletion's record must keep them too.
+    Load(buffer, std::string("a\0b\r\nc", 6), LINEBREAK_DOS);
+    ASSERT_TRUE(buffer.DeleteText(nullptr, 0, 0, 1, 1));
+    EXPECT_EQ(buffer.UndoRecordAt(0).strText, std::string("a\0b\r\nc", 6));
+    TextPos cursor;
+    ASSERT_TRUE(buffer.Undo(cursor));
+    EXPECT_EQ(Lines(buffer), (std::vector<std::string>{std::string("a\0b", 3), "c"}));
+}
+
 TEST(TextBufferUndo, UndoAndRedoFollowTheModifiedRule) {
     HookedBuffer buffer;
     Load(buffer, "a");
