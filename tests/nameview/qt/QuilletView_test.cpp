@@ -379,6 +379,27 @@ TEST_F(QuilletViewTest, ClipboardAndNameCommandKeysReplayAsCommands) {
     EXPECT_EQ(m_View.GetCaret().y, 2);
 }
 
+TEST_F(QuilletViewTest, NumberAndCaseKeysReplayOnEveryLine) {
+    const Lines names = {"one.txt", "two words.txt", "three.TXT"};
+    Load(names);
+    m_View.OnRecordMacro();
+    Key(Qt::Key_Home);
+    Key(Qt::Key_N, Qt::ControlModifier);  // Add Number on the caret's line
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    Key(Qt::Key_J, Qt::ControlModifier);  // Capitalize the line
+    Key(Qt::Key_End);
+    for (int i = 0; i < 3; ++i) Key(Qt::Key_Left, Qt::ShiftModifier);
+    Key(Qt::Key_U, Qt::ControlModifier);  // Upper Case of the extension
+    Key(Qt::Key_Down);
+    m_View.OnRecordMacro();
+    EXPECT_EQ(Text(), (Lines{"1-One.TXT", "two words.txt", "three.TXT"}));
+
+    Load(names);
+    m_View.OnPlayMacroLoop();
+    ASSERT_TRUE(WaitForReplay());
+    EXPECT_EQ(Text(), (Lines{"1-One.TXT", "2-Two Words.TXT", "3-Three.TXT"}));
+}
+
 TEST_F(QuilletViewTest, DeleteBackspaceAndWordMovesReplay) {
     Load({"one two three", "four five six"});
     m_View.OnRecordMacro();
