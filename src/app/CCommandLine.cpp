@@ -14,6 +14,7 @@
 #include "platform/IMessagePump.h"
 #include "platform/IUserPrompt.h"
 #include "script/CBasic.h"
+#include "script/COutputListModel.h"
 #include "script/CScriptRunner.h"
 #include "script/IOutputSink.h"
 
@@ -32,22 +33,15 @@ std::string Trim(const std::string& text) {
     return text.substr(start, end - start);
 }
 
-/// A line of the output list, colour codes removed: byte 3, one or two digits, and
-/// optionally a comma with one or two more.
+/// A line of the output list without the colour codes, read as the list itself reads them.
 std::string StripColourCodes(const std::string& line) {
-    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     std::string text;
     for (size_t i = 0; i < line.size();) {
-        if (line[i] != '\x03') {
+        if (line[i] != OUTPUT_CODE_CHAR) {
             text += line[i++];
             continue;
         }
-        ++i;
-        for (int n = 0; n < 2 && i < line.size() && isDigit(line[i]); ++n) ++i;
-        if (i + 1 < line.size() && line[i] == ',' && isDigit(line[i + 1])) {
-            ++i;
-            for (int n = 0; n < 2 && i < line.size() && isDigit(line[i]); ++n) ++i;
-        }
+        i += size_t(ParseColourCode(std::string_view(line).substr(i)).nConsumed);
     }
     return text;
 }
@@ -101,14 +95,19 @@ private:
 };
 
 bool ReadAll(const std::string& path, std::istream& in, std::string& text) {
-    if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return !in.bad();
+    // A read error (a folder opens, but reading it fails) throws out of the stream buffer.
+    try {
+        if (path == "-") {
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            return !in.bad();
+        }
+        std::ifstream file(path, std::ios::binary);
+        if (!file) return false;
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        return !file.bad();
+    } catch (const std::ios_base::failure&) {
+        return false;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
 }
 
 /// Lines ended by LF or CR LF, each as it stands; a last line without an end counts too.
@@ -256,30 +255,30 @@ int RunOverFolder(const Options& options, const std::string& script, std::ostrea
                                              options.bQuiet, err, prompt, stopFlag);
     if (!result.bSucceeded) return CLI_SCRIPT_ERROR;
 
+    // The result replaces the edited lines, as the dialog's OK does; the buffer splits it into
+    // lines, so the preview sees the lines that Apply would see.
+    int last = buffer.LineCount() - 1;
+    buffer.DeleteText(nullptr, 0, 0, last, buffer.LineLength(last), ACTION_UNKNOWN);
+    int endLine = 0, endChar = 0;
+    buffer.InsertText(nullptr, 0, 0, result.strText.c_str(), endLine, endChar, ACTION_UNKNOWN);
     if (options.bApply) {
-        // The result replaces the edited lines, as the dialog's OK does, then Apply runs.
-        int last = buffer.LineCount() - 1;
-        buffer.DeleteText(nullptr, 0, 0, last, buffer.LineLength(last), ACTION_UNKNOWN);
-        int endLine = 0, endChar = 0;
-        buffer.InsertText(nullptr, 0, 0, result.strText.c_str(), endLine, endChar,
-                          ACTION_UNKNOWN);
         doc.OnApplyChanges();
         return prompt.MessageCount() > 0 ? CLI_MESSAGES : CLI_OK;
     }
 
     // Preview: what Apply would do, message for message, without touching the disk.
-    std::vector<std::string> lines = CScriptRunner::SplitLines(result.strText + "\r\n");
-    if (result.strText.empty()) lines.assign(1, "");
+    const size_t lineCount = size_t(buffer.LineCount());
     const size_t count = doc.m_aOriginalNames.size();
-    if (lines.size() < count) {
+    if (lineCount < count) {
         prompt.MessageBox("For some reason there are less lines than in original!\nAborting!");
-    } else if (lines.size() > count) {
+    } else if (lineCount > count) {
         prompt.MessageBox("For some reason there are more lines than in original!\nAborting!");
     } else {
         for (size_t i = 0; i < count; ++i) {
             const std::string& name = doc.m_aOriginalNames[i];
-            if (lines[i].empty() || lines[i] == name) continue;
-            std::string trimmed = Trim(lines[i]);
+            const std::string line(buffer.LineText(int(i)), size_t(buffer.LineLength(int(i))));
+            if (line.empty() || line == name) continue;
+            std::string trimmed = Trim(line);
             if (trimmed.empty()) {
                 prompt.MessageBox("An Empty Line?");
                 continue;

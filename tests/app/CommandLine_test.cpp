@@ -106,6 +106,30 @@ TEST_F(CommandLineTest, ScriptErrorInAFolderRunRenamesNothing) {
     EXPECT_TRUE(photos.Exists("b.TXT"));
 }
 
+TEST_F(CommandLineTest, ColourCodesAreRemovedAsTheOutputListReadsThem) {
+    // The character after the code character always belongs to the code, even a letter.
+    Outcome o = RunCli({"--script", Script("print Char(3), 'xab', Char(3), '1,yc'"), "--names",
+                        "-"},
+                       "a\n");
+    EXPECT_EQ(o.nStatus, CLI_OK);
+    EXPECT_NE(o.strErr.find(">Processing File1: a\nabc\n"), std::string::npos) << o.strErr;
+}
+
+TEST_F(CommandLineTest, PreviewSplitsTheResultIntoLinesAsApplyDoes) {
+    // A carriage return in a new name starts another line of the editor: Apply refuses the
+    // result, so the preview must not list renames.
+    const std::string script = Script("FileName = FileName + Char(13) + \"x\"");
+    Outcome preview = RunCli({"--script", script, "--quiet", photos.Path()});
+    EXPECT_EQ(preview.nStatus, CLI_MESSAGES);
+    EXPECT_EQ(preview.strOut, "");
+    EXPECT_EQ(preview.strErr,
+              "For some reason there are more lines than in original!\nAborting!\n");
+    Outcome apply = RunCli({"--script", script, "--apply", "--quiet", photos.Path()});
+    EXPECT_EQ(apply.nStatus, CLI_MESSAGES);
+    EXPECT_EQ(apply.strErr, preview.strErr);
+    EXPECT_TRUE(photos.Exists("a.doc"));
+}
+
 TEST_F(CommandLineTest, UsageErrorsAndUnreadableFiles) {
     struct Case {
         std::vector<std::string> args;
@@ -118,6 +142,9 @@ TEST_F(CommandLineTest, UsageErrorsAndUnreadableFiles) {
         {{"--script", "-", "--sort", "size", "x"}, "--sort"},
         {{"--script", "-"}, "either --names FILE or a FOLDER"},
         {{"--script", "-", "--bogus", "x"}, "--bogus"},
+        // A folder where a file belongs cannot be read either.
+        {{"--script", scripts.Path(), "--names", "-"}, scripts.Path()},
+        {{"--script", "-", "--names", scripts.Path()}, scripts.Path()},
     };
     for (const Case& c : cases) {
         Outcome o = RunCli(c.args, "a = 1");
