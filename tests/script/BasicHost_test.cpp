@@ -67,6 +67,16 @@ TEST(BasicHost, HostFunctionsInExpressionsAndAsStatements) {
     EXPECT_EQ(host.Run("print Now()"), std::vector<std::string>{"42"});
 }
 
+TEST(BasicHost, OnlyTheFirstTwoLineFeedsOfAnErrorBecomeBlanks) {
+    CScriptHost host;
+    host.m_basic.RegisterFunction("Fail", 0, [](const std::string&, ScriptValue&,
+                                                std::span<const ScriptValue>) {
+        throw std::runtime_error("one\ntwo\nthree");
+    });
+    EXPECT_EQ(host.Run("x = 1\nx = Fail()"),
+              std::vector<std::string>{"\x03" "00,04>Error on line:2 one two\nthree"});
+}
+
 class PromptHost : public ::testing::Test {
 protected:
     PromptHost() { m_basic.SetUserPrompt(&m_prompt); }

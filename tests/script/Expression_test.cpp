@@ -75,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
     Comparisons, ExpressionTable,
     ::testing::Values(
         ExprCase{"1 < 2", "I:1"}, ExprCase{"2 < 1", "I:0"}, ExprCase{"1 == 1.0", "I:1"},
+        ExprCase{"16777217 > 16777216.0", "I:1"},
         ExprCase{"1 <> 1", "I:0"}, ExprCase{"1 != 2", "I:1"}, ExprCase{"2 <= 2", "I:1"},
         ExprCase{"2 >= 3", "I:0"}, ExprCase{"0.1 > 0", "I:1"}, ExprCase{"1 < 2 < 3", "I:1"},
         ExprCase{"3 > 2 > 1", "I:0"}, ExprCase{"'abc' < 'abd'", "I:1"},
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExprCase{"1 & 2", "I:0"}, ExprCase{"3 & 1", "I:1"}, ExprCase{"2.7 | 0", "I:2"},
         ExprCase{"1 | 2", "I:3"}, ExprCase{"-1.5 & 255", "I:255"},
         ExprCase{"3 > 1 & 2 < 3", "I:1"}, ExprCase{"1 == 1 | 0", "I:1"},
-        ExprCase{"1 + 1 & 3", "I:2"},
+        ExprCase{"1 + 1 & 3", "I:2"}, ExprCase{"4294967296.0 | 1", "I:1"},
         ExprCase{"'a' & 1", "error: One of the parameters in BOOLEAN 'AND' expression is string."},
         ExprCase{"1 | 'a'", "error: One of the parameters in BOOLEAN 'OR' expression is string."}));
 
@@ -118,8 +119,8 @@ TEST(Expression, NamesAreCaseSensitive) {
 TEST(Expression, ArrayElementsAreVariablesWithAnIndexInTheName) {
     CScriptHost host;
     auto aLines = host.Run("a[3] = 5\nb = a[3.7]\na[1+1] = 'two'\nc = a[2.9]\na['x'] = 7\n"
-                           "d = a[0]\na [ -1 ] = 9\nprint b, c, d, a[-1]");
-    EXPECT_EQ(aLines, std::vector<std::string>{"5two79"});
+                           "d = a[0]\na [ -1 ] = 9\nprint b, c, d, a[-1], a[-1.5]");
+    EXPECT_EQ(aLines, std::vector<std::string>{"5two799"});
     EXPECT_NE(host.m_basic.FindVariable("a[-1]"), nullptr);
     EXPECT_NE(host.m_basic.FindVariable("a[2]"), nullptr);
     EXPECT_EQ(host.m_basic.FindVariable("a"), nullptr);

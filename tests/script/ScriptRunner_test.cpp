@@ -149,6 +149,15 @@ TEST_F(ScriptRunnerTest, ErrorInTheThirdOfFiveFilesFailsTheWholeRun) {
     EXPECT_EQ(prompt.Beeps().size(), 1u);
 }
 
+TEST_F(ScriptRunnerTest, TestRunWithAnErrorNeitherReportsNorBeeps) {
+    auto result = Run("a\r\nb", "x = 1 / 0");
+    EXPECT_FALSE(result.bSucceeded);
+    EXPECT_EQ(result.strText, "a\r\nb\r\n");
+    EXPECT_EQ(sink.aLines.back(), "\x03" "04,00>Script Test END ");
+    EXPECT_FALSE(sink.Contains("Errors in Script!"));
+    EXPECT_TRUE(prompt.Beeps().empty());
+}
+
 TEST_F(ScriptRunnerTest, TerminateEndsTheLoopAfterTheCurrentFile) {
     auto result = Run("a\r\nb\r\nc", "FileName = UCase(FileName)\r\nif FileNumber == 2 then\r\n"
                                       "n = Terminate\r\nendif",
@@ -191,6 +200,9 @@ TEST_F(ScriptRunnerTest, StopBeforeAFileKeepsTheNamesDoneSoFar) {
     EXPECT_EQ(result.strText, "A\r\nB");
     EXPECT_TRUE(sink.Contains("\x03" "04,00>BREAK "));
     EXPECT_EQ(sink.aLines.back(), "\x03" "04,00>Script Test END ");
+    // The next run starts with the request cleared.
+    pump.nLeft = 0;
+    EXPECT_EQ(Run("a\r\nb", "FileName = UCase(FileName)").strText, "A\r\nB\r\n");
 }
 
 TEST_F(ScriptRunnerTest, StopInsideALongScriptIsAScriptError) {

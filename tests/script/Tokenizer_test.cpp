@@ -92,6 +92,8 @@ TEST(Lexer, LineBreaksEndTokensOnlyWhileSignificant) {
     EXPECT_EQ(Tokens("'abc\nx", true), "-5:abc -6:EOL -4:x -1:EOF");
     EXPECT_EQ(Tokens("a // note\r\nb", true), "-4:a -6:EOL -4:b -1:EOF");
     EXPECT_EQ(Tokens("a { \n } b", true), "-4:a -4:b -1:EOF");
+    // A significant line break parts the two characters of an operator.
+    EXPECT_EQ(Tokens("a <\n= b", true), "-4:a 60:'<' -6:EOL 61:'=' -4:b -1:EOF");
 }
 
 struct LineCase {
