@@ -15,10 +15,11 @@ struct Outcome {
     std::string strErr;
 };
 
-Outcome RunCli(std::vector<std::string> args, const std::string& input = {}) {
+Outcome RunCli(std::vector<std::string> args, const std::string& input = {},
+               const volatile std::sig_atomic_t* stopFlag = nullptr) {
     std::istringstream in(input);
     std::ostringstream out, err;
-    int status = RunCommandLine(args, in, out, err);
+    int status = RunCommandLine(args, in, out, err, stopFlag);
     return {status, out.str(), err.str()};
 }
 
@@ -127,6 +128,25 @@ TEST_F(CommandLineTest, PreviewSplitsTheResultIntoLinesAsApplyDoes) {
     Outcome apply = RunCli({"--script", script, "--apply", "--quiet", photos.Path()});
     EXPECT_EQ(apply.nStatus, CLI_MESSAGES);
     EXPECT_EQ(apply.strErr, preview.strErr);
+    EXPECT_TRUE(photos.Exists("a.doc"));
+}
+
+TEST_F(CommandLineTest, CtrlCActsAsTheStopButton) {
+    const volatile std::sig_atomic_t stop = 1;
+    Outcome names = RunCli({"--script", Script("FileName = \"x\""), "--names", "-"}, "a\nb\n",
+                           &stop);
+    EXPECT_EQ(names.nStatus, CLI_OK);
+    EXPECT_EQ(names.strOut, "");
+    EXPECT_NE(names.strErr.find(">FileCount=2\n>BREAK \n>Script Test END \n"),
+              std::string::npos)
+        << names.strErr;
+    // Run Script over a folder then holds fewer lines than names, and Apply refuses it.
+    Outcome folder = RunCli({"--script", Script("FileName = \"x\""), "--apply", "--quiet",
+                             photos.Path()},
+                            {}, &stop);
+    EXPECT_EQ(folder.nStatus, CLI_MESSAGES);
+    EXPECT_EQ(folder.strErr,
+              "For some reason there are less lines than in original!\nAborting!\n");
     EXPECT_TRUE(photos.Exists("a.doc"));
 }
 
