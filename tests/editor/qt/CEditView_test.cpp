@@ -26,6 +26,12 @@ TEST_F(EditViewTest, RefusedCharactersChangeNothing) {
     Key(Qt::Key_Return);
     Key(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(m_pView.get(), 'b', Qt::AltModifier);
+    // A key that carries a character, with Ctrl or Alt held (AltGr gives both)
+    for (Qt::KeyboardModifiers held : {Qt::KeyboardModifiers(Qt::ControlModifier),
+                                       Qt::ControlModifier | Qt::AltModifier}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, held, QStringLiteral("q"));
+        QApplication::sendEvent(m_pView.get(), &press);
+    }
     EXPECT_EQ(Line(0), "name.txt");
     EXPECT_FALSE(m_buffer.CanUndo());
     EXPECT_TRUE(m_prompt.Beeps().empty());

@@ -1,7 +1,10 @@
 // The display view: caret moves, selection by keys and mouse, the margin, bookmarks, painting.
 #include "EditorViewFixture.h"
 
+#include <QPainter>
 #include <QScrollBar>
+
+#include "editor/qt/MarginImages.h"
 
 namespace quillet::test {
 namespace {
@@ -527,6 +530,77 @@ TEST_F(TextViewPaintTest, RowsShowChangeMarksReferenceTextsAndFlags) {
         for (int y = 0; y < m_pView->LineHeight(); ++y)
             if (image.pixelColor(x, y).red() < 100) textFound = true;
     EXPECT_TRUE(textFound);
+}
+
+TEST_F(TextViewPaintTest, MarginIconsFollowTheFlagsInTheirOrder) {
+    Load({"name", "plain"});
+    m_pView->show();
+    const int height = m_pView->LineHeight();
+    const QColor flagged(202, 203, 171);
+    // Antialiased edges may come out a shade apart at another place of the image.
+    auto alike = [](const QImage& a, const QImage& b) {
+        if (a.size() != b.size()) return false;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+                if (std::abs(p.red() - q.red()) > 24 || std::abs(p.green() - q.green()) > 24 ||
+                    std::abs(p.blue() - q.blue()) > 24)
+                    return false;
+            }
+        return true;
+    };
+    // An image drawn on a flagged row at x, cut to the width given.
+    auto expected = [&](int icon, int x, int width) {
+        QImage row(width, height - 1, QImage::Format_RGB32);
+        row.fill(flagged);
+        QPainter painter(&row);
+        DrawMarginImage(painter, icon, QRectF(x, (height - 16) / 2.0, 16, 16));
+        painter.end();
+        return row;
+    };
+    const struct {
+        uint32_t nFlags;
+        int nIcon;
+    } aCases[] = {
+        {LINE_CHANGED | LINE_BOOKMARK_N(3) | LINE_BOOKMARK, MARGIN_IMAGE_CHANGED},
+        {LINE_BOOKMARK_N(0) | LINE_BOOKMARK_N(5) | LINE_BOOKMARK, MARGIN_IMAGE_DIGIT1 + 4},
+        {LINE_BOOKMARK_N(1) | LINE_BOOKMARK_N(9), MARGIN_IMAGE_DIGIT1},
+        {LINE_BOOKMARK_N(9), MARGIN_IMAGE_DIGIT1 + 8},
+        {LINE_BOOKMARK_N(0) | LINE_BOOKMARK, MARGIN_IMAGE_DIGIT0},
+        {LINE_BOOKMARK, MARGIN_IMAGE_BOOKMARK},
+    };
+    for (const auto& c : aCases) {
+        for (int bit = 0; bit < 32; ++bit) m_buffer.SetLineFlag(0, 1u << bit, false, false);
+        for (int bit = 0; bit < 32; ++bit)
+            if (c.nFlags & (1u << bit)) m_buffer.SetLineFlag(0, 1u << bit, true, false);
+        const QImage image = Paint().convertToFormat(QImage::Format_RGB32);
+        // the icon 2 pixels from the left, up to the reference text at 18
+        EXPECT_TRUE(alike(image.copy(0, 0, 18, height - 1), expected(c.nIcon, 2, 18)))
+            << "flags " << std::hex << c.nFlags;
+        // the restore arrows 20 pixels from the margin's right edge
+        EXPECT_TRUE(alike(image.copy(MARGIN_WIDTH - 20, 0, 15, height - 1),
+                          expected(MARGIN_IMAGE_RESTORE, 0, 15)))
+            << "flags " << std::hex << c.nFlags;
+    }
+
+    // An unflagged row has neither: only the margin colour around its grey reference text.
+    const QImage image = Paint().convertToFormat(QImage::Format_RGB32);
+    for (int y = height; y < 2 * height - 1; ++y)
+        for (int x = 0; x < 18; ++x)
+            ASSERT_EQ(image.pixelColor(x, y), QColor(200, 200, 200)) << x << "," << y;
+    for (int y = height; y < 2 * height - 1; ++y)
+        for (int x = MARGIN_WIDTH - 20; x < MARGIN_WIDTH; ++x)
+            ASSERT_EQ(image.pixelColor(x, y), x < MARGIN_WIDTH - 5
+                                                  ? QColor(200, 200, 200)
+                                                  : m_pView->palette().color(QPalette::Base))
+                << x;
+    bool grey = false;
+    for (int y = height; y < 2 * height - 1; ++y)
+        for (int x = 18; x < MARGIN_WIDTH - 7; ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (p.red() == p.green() && p.green() == p.blue() && p.red() <= 150) grey = true;
+        }
+    EXPECT_TRUE(grey);
 }
 
 TEST_F(TextViewPaintTest, SelectionIsDrawnWhileFocusedOrKeptVisible) {
