@@ -215,6 +215,10 @@ const char* CTextBuffer::LineText(int line) const {
     return line >= 0 && line < LineCount() ? m_aLines[size_t(line)].pText : EMPTY_TEXT;
 }
 
+int CTextBuffer::LineCapacity(int line) const {
+    return line >= 0 && line < LineCount() ? m_aLines[size_t(line)].nCapacity : 0;
+}
+
 uint32_t CTextBuffer::LineFlags(int line) const {
     return line >= 0 && line < LineCount() ? m_aLines[size_t(line)].nFlags : 0;
 }

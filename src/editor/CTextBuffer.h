@@ -123,6 +123,8 @@ public:
     int LineLength(int line) const;
     const char* LineText(int line) const;
     uint32_t LineFlags(int line) const;
+    /// Bytes allocated for the line's text: a multiple of 16 above its length.
+    int LineCapacity(int line) const;
     /// Copies [start, end) with breakText (null = CR LF) between lines; returns out.
     std::string& GetTextRange(int startLine, int startChar, int endLine, int endChar,
                               std::string& out, const char* breakText = nullptr) const;

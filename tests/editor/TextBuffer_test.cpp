@@ -133,11 +133,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextBufferLoad, LineStorageComesInSixteenByteSteps) {
     CTextBuffer buffer;
     Load(buffer, "\r\n" + std::string(15, 'a') + "\r\n" + std::string(16, 'b'));
-    // Capacity is private; it shows through appending without losing text.
+    EXPECT_EQ(buffer.LineCapacity(0), 16);  // an empty line still gets 16
+    EXPECT_EQ(buffer.LineCapacity(1), 16);
+    EXPECT_EQ(buffer.LineCapacity(2), 32);
     int endLine = 0, endChar = 0;
-    ASSERT_TRUE(buffer.InsertText(nullptr, 2, 16, std::string(40, 'c').c_str(), endLine, endChar));
-    EXPECT_EQ(buffer.LineLength(2), 56);
-    EXPECT_EQ(std::string(buffer.LineText(2), 56), std::string(16, 'b') + std::string(40, 'c'));
+    ASSERT_TRUE(buffer.InsertText(nullptr, 2, 16, std::string(15, 'c').c_str(), endLine, endChar));
+    EXPECT_EQ(buffer.LineCapacity(2), 32);  // 31 bytes still fit
+    ASSERT_TRUE(buffer.InsertText(nullptr, 2, 0, std::string(40, 'd').c_str(), endLine, endChar));
+    EXPECT_EQ(buffer.LineCapacity(2), 80);  // 71 bytes: (71 / 16 + 1) * 16
+    EXPECT_EQ(std::string(buffer.LineText(2), 71),
+              std::string(40, 'd') + std::string(16, 'b') + std::string(15, 'c'));
+    const std::string twoLines = "x\r\n" + std::string(20, 'e') + "y";
+    ASSERT_TRUE(buffer.InsertText(nullptr, 1, 3, twoLines.c_str(), endLine, endChar));
+    EXPECT_EQ(buffer.LineCapacity(1), 16);  // "aaax"
+    EXPECT_EQ(buffer.LineCapacity(2), 48);  // 20 e, y and the 12 a of the tail: 33 bytes
+    EXPECT_EQ(buffer.LineLength(2), 33);
 }
 
 TEST(TextBufferLoad, ResetsEditingState) {
