@@ -218,6 +218,22 @@ TEST(Statements, LoopEntriesLeftByARunAreTakenUpByTheNext) {
     EXPECT_EQ(host.m_basic.ErrorLine(), -1);
 }
 
+TEST(Statements, ReturnEntriesLeftByARunAreTakenUpByTheNext) {
+    CScriptHost host;
+    EXPECT_EQ(host.Run("gosub 10\nend\n10 end"), std::vector<std::string>{});
+    // The entry's offset lies beyond the end of this text: the run ends there, without error.
+    EXPECT_EQ(host.Run("return"), std::vector<std::string>{});
+    EXPECT_EQ(host.m_basic.ErrorLine(), -1);
+    EXPECT_EQ(host.Run("return"),
+              std::vector<std::string>{"\x03" "00,04>Error on line:1 Return without calling "
+                                       "GOSUB. Did you forgot to put END in the main program?"});
+    // Reset empties the stack.
+    host.Run("gosub 10\nend\n10 end");
+    host.m_basic.Reset();
+    host.Run("return");
+    EXPECT_EQ(host.m_basic.ErrorLine(), 1);
+}
+
 TEST(Statements, LabelsComeFromTheScriptBeingRun) {
     CScriptHost host;
     host.Run("end\n10 print 'old'");
