@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "editor/qt/Utf8Line.h"
-#include "platform/qt/CQtUserPrompt.h"
 
 namespace quillet {
 
@@ -42,9 +41,7 @@ const std::vector<CTextView::KeyBinding>& EditKeys() {
 
 }  // namespace
 
-CEditView::CEditView(QWidget* parent)
-    : CTextView(parent), m_pOwnPrompt(std::make_unique<CQtUserPrompt>(this)) {
-    m_pPrompt = m_pOwnPrompt.get();
+CEditView::CEditView(QWidget* parent) : CTextView(parent) {
     for (const KeyBinding& binding : EditKeys()) AddKeyBinding(binding.key, binding.nCommand);
 }
 
@@ -286,8 +283,8 @@ void CEditView::Paste() {
             MoveCaretTo(TextPos(endChar, endLine));
     }
     buffer->EndUndoGroup(this);
-    if (size_t(buffer->LineCount()) != buffer->ReferenceLines.size() && m_pPrompt != nullptr)
-        m_pPrompt->Beep(BeepKind::Warning);
+    if (size_t(buffer->LineCount()) != buffer->ReferenceLines.size() && UserPrompt() != nullptr)
+        UserPrompt()->Beep(BeepKind::Warning);
     buffer->RefreshChangeMarks();
 }
 
@@ -336,6 +333,7 @@ bool CEditView::OnCommand(int id) {
     case ID_EDIT_SWITCH_OVRMODE: m_bOvrMode = !m_bOvrMode; return true;
     case ID_EDIT_UNDO: Undo(); return true;
     case ID_EDIT_REDO: Redo(); return true;
+    case ID_EDIT_REPLACE: OnEditReplace(); return true;
     default: return CTextView::OnCommand(id);
     }
 }
@@ -367,7 +365,8 @@ bool CEditView::OnUpdateCommand(int id, CommandState& state) {
     case ID_EDIT_DELETE:
     case ID_EDIT_DELETE_BACK:
     case ID_EDIT_TAB:
-    case ID_EDIT_UNTAB: state.bEnabled = true; return true;
+    case ID_EDIT_UNTAB:
+    case ID_EDIT_REPLACE: state.bEnabled = true; return true;
     default: return CTextView::OnUpdateCommand(id, state);
     }
 }

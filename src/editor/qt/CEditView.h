@@ -17,10 +17,6 @@ public:
     explicit CEditView(QWidget* parent = nullptr);
     ~CEditView() override;
 
-    /// Where the warning beep of a paste that changes the line count goes.
-    void SetUserPrompt(IUserPrompt* prompt) { m_pPrompt = prompt; }
-    IUserPrompt* UserPrompt() const { return m_pPrompt; }
-
     /// A buffer is attached and it is not read-only.
     virtual bool QueryEditable() const;
     void Reset() override;
@@ -48,6 +44,8 @@ public:
     void Undo();
     void Redo();
     void SetOverwriteMode(bool overwrite);
+    /// The Replace dialog, when the view is editable.
+    void OnEditReplace();
     bool IsOverwriteMode() const { return m_bOvrMode; }
     bool IsAutoIndent() const { return m_bAutoIndent; }
 
@@ -72,8 +70,6 @@ private:
     bool m_bSelectionPushed = false;  ///< the replace range is active
     TextPos m_ptSavedSelStart;
     TextPos m_ptSavedSelEnd;
-    std::unique_ptr<IUserPrompt> m_pOwnPrompt;
-    IUserPrompt* m_pPrompt = nullptr;
 };
 
 }  // namespace quillet

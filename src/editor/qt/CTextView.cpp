@@ -18,6 +18,7 @@
 
 #include "editor/qt/Utf8Line.h"
 #include "platform/qt/CQtClipboard.h"
+#include "platform/qt/CQtUserPrompt.h"
 
 namespace quillet {
 
@@ -60,8 +61,10 @@ CTextView::CTextView(QWidget* parent)
       m_fntText(QFontDatabase::systemFont(QFontDatabase::FixedFont)),
       m_curMargin(MakeMarginCursor()),
       m_aKeyTable(DefaultKeyTable()),
-      m_pOwnClipboard(std::make_unique<CQtClipboard>()) {
+      m_pOwnClipboard(std::make_unique<CQtClipboard>()),
+      m_pOwnPrompt(std::make_unique<CQtUserPrompt>(this)) {
     m_pClipboard = m_pOwnClipboard.get();
+    m_pPrompt = m_pOwnPrompt.get();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, true);
     // Every pixel is painted by the rows, so the background is never erased first.

@@ -19,6 +19,8 @@
 #include "editor/TextPos.h"
 #include "platform/CommandIds.h"
 #include "platform/IClipboard.h"
+#include "platform/ISettings.h"
+#include "platform/IUserPrompt.h"
 
 namespace quillet {
 
@@ -189,7 +191,31 @@ public:
     uint32_t LastSearchFlags() const { return m_nLastSearchFlags; }
     const std::string& LastSearchText() const { return m_strLastSearchText; }
     void SetLastSearch(const std::string& text, uint32_t flags);
+    /// Sets the text to search for and keeps the flags; Find Next then searches for it.
     void SetLastSearchText(const std::string& text);
+
+    // Find and replace
+    /// Where the find and replace dialogs keep their options; null: nowhere.
+    void SetSettings(ISettings* settings) { m_pSettings = settings; }
+    ISettings* Settings() const { return m_pSettings; }
+    /// Messages ("Cannot find string", the edit view's beep) go here.
+    void SetUserPrompt(IUserPrompt* prompt) { m_pPrompt = prompt; }
+    IUserPrompt* UserPrompt() const { return m_pPrompt; }
+    /// FindTextInBlock over the whole text.
+    bool FindText(const std::string& text, TextPos start, uint32_t flags, bool wrap,
+                  TextPos& found) const;
+    /// Searches line by line inside [begin, end) (see CTextSearch); false without a buffer.
+    bool FindTextInBlock(const std::string& text, TextPos start, TextPos begin, TextPos end,
+                         uint32_t flags, bool wrap, TextPos& found) const;
+    /// Find Next: the last search from the caret, wrapping; highlights the match or tells
+    /// the user that there is none. Nothing without a last search.
+    void FindNext();
+    /// Find Next in the other direction; the last flags stay as they were.
+    void FindPrevious();
+    /// The Find dialog, preset from the last search, the settings or the selection.
+    void OnEditFind();
+    /// Tells the user that text was not found.
+    void ShowNotFound(const std::string& text);
 
     bool IsDragSelecting() const { return m_bDragSelection; }
 
@@ -308,6 +334,9 @@ private:
     std::vector<ICommandTarget*> m_aCommandHandlers;
     std::unique_ptr<IClipboard> m_pOwnClipboard;
     IClipboard* m_pClipboard = nullptr;
+    ISettings* m_pSettings = nullptr;
+    std::unique_ptr<IUserPrompt> m_pOwnPrompt;
+    IUserPrompt* m_pPrompt = nullptr;
 };
 
 }  // namespace quillet

@@ -150,6 +150,9 @@ bool CTextView::OnCommand(int id) {
     case ID_EDIT_NEXT_BOOKMARK: NextBookmark(); return true;
     case ID_EDIT_PREV_BOOKMARK: PrevBookmark(); return true;
     case ID_EDIT_CLEAR_BOOKMARKS: ClearBookmarks(); return true;
+    case ID_EDIT_FIND: OnEditFind(); return true;
+    case ID_EDIT_REPEAT: FindNext(); return true;
+    case ID_EDIT_FIND_PREVIOUS: FindPrevious(); return true;
     default: break;
     }
     if (id >= ID_EDIT_TOGGLE_BOOKMARK0 && id <= ID_EDIT_TOGGLE_BOOKMARK0 + 9) {
@@ -178,6 +181,9 @@ bool CTextView::OnUpdateCommand(int id, CommandState& state) {
     case ID_EDIT_NEXT_BOOKMARK:
     case ID_EDIT_PREV_BOOKMARK:
     case ID_EDIT_CLEAR_BOOKMARKS: state.bEnabled = m_bBookmarkExist; return true;
+    case ID_EDIT_FIND: state.bEnabled = true; return true;
+    case ID_EDIT_REPEAT:
+    case ID_EDIT_FIND_PREVIOUS: state.bEnabled = m_bLastSearch; return true;
     case ID_INDICATOR_POSITION:
         state.bEnabled = true;
         state.SetText(PositionText());

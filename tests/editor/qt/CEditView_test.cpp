@@ -369,13 +369,14 @@ TEST_F(EditViewTest, OnlyKeysOfCommandsTheViewAnswersOverrideWindowShortcuts) {
     EXPECT_TRUE(overridden(Qt::Key_Z, Qt::ControlModifier, {}));
     EXPECT_TRUE(overridden(Qt::Key_Left, Qt::NoModifier, {}));
     EXPECT_TRUE(overridden(Qt::Key_A, Qt::NoModifier, "a"));      // typing
-    EXPECT_FALSE(overridden(Qt::Key_F, Qt::ControlModifier, {}));  // Find belongs elsewhere
-    EXPECT_FALSE(overridden(Qt::Key_F3, Qt::NoModifier, {}));
+    EXPECT_TRUE(overridden(Qt::Key_F, Qt::ControlModifier, {}));   // Find
+    EXPECT_TRUE(overridden(Qt::Key_F3, Qt::NoModifier, {}));       // Find Next
+    EXPECT_FALSE(overridden(Qt::Key_Backspace, Qt::ControlModifier, {}));  // no handler
     EXPECT_FALSE(overridden(Qt::Key_Q, Qt::ControlModifier, {}));  // not in the table
     // A key whose command no one here handles travels on to the parent.
-    QKeyEvent find(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier);
-    QApplication::sendEvent(m_pView.get(), &find);
-    EXPECT_FALSE(find.isAccepted());
+    QKeyEvent unhandled(QEvent::KeyPress, Qt::Key_Backspace, Qt::ControlModifier);
+    QApplication::sendEvent(m_pView.get(), &unhandled);
+    EXPECT_FALSE(unhandled.isAccepted());
 }
 
 /// A derived view adds its own key and command, as the name editor does.

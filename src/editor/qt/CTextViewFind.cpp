@@ -1,0 +1,123 @@
+// The text view's searching: Find Next, Find Previous and the Find dialog; the edit view's
+// Replace dialog.
+#include "editor/qt/CTextView.h"
+
+#include "editor/CTextSearch.h"
+#include "editor/qt/CEditView.h"
+#include "editor/qt/CFindDialog.h"
+#include "editor/qt/CReplaceDialog.h"
+
+namespace quillet {
+
+bool CTextView::FindText(const std::string& text, TextPos start, uint32_t flags, bool wrap,
+                         TextPos& found) const {
+    if (m_pBuffer == nullptr) return false;
+    return CTextSearch(*m_pBuffer).FindText(text, start, flags, wrap, found);
+}
+
+bool CTextView::FindTextInBlock(const std::string& text, TextPos start, TextPos begin,
+                                TextPos end, uint32_t flags, bool wrap, TextPos& found) const {
+    if (m_pBuffer == nullptr) return false;
+    return CTextSearch(*m_pBuffer).FindTextInBlock(text, start, begin, end, flags, wrap, found);
+}
+
+void CTextView::ShowNotFound(const std::string& text) {
+    if (m_pPrompt != nullptr) m_pPrompt->MessageBox(CannotFindMessage(text));
+}
+
+void CTextView::FindNext() {
+    if (!m_bLastSearch) return;
+    TextPos found;
+    if (FindText(m_strLastSearchText, m_ptCursorPos, m_nLastSearchFlags, true, found))
+        HighlightText(found, int(m_strLastSearchText.size()));
+    else
+        ShowNotFound(m_strLastSearchText);
+}
+
+void CTextView::FindPrevious() {
+    const uint32_t flags = m_nLastSearchFlags;
+    m_nLastSearchFlags ^= SEARCH_UP;
+    FindNext();
+    m_nLastSearchFlags = flags;
+}
+
+void CTextView::OnEditFind() {
+    CFindDialog dialog(*this, this);
+    if (m_bLastSearch) {
+        dialog.m_bMatchCase = (m_nLastSearchFlags & SEARCH_MATCH_CASE) != 0;
+        dialog.m_bWholeWord = (m_nLastSearchFlags & SEARCH_WHOLE_WORD) != 0;
+        dialog.m_nDirection = (m_nLastSearchFlags & SEARCH_UP) ? 0 : 1;
+        dialog.m_strText = m_strLastSearchText;
+    } else {
+        if (m_pSettings != nullptr) {
+            dialog.m_bMatchCase = m_pSettings->GetInt(FIND_SECTION, "MatchCase", 0) != 0;
+            dialog.m_bWholeWord = m_pSettings->GetInt(FIND_SECTION, "WholeWord", 0) != 0;
+            dialog.m_strText = m_pSettings->GetString(FIND_SECTION, "FindWhat", "");
+        }
+        dialog.m_nDirection = 1;
+    }
+    TextPos start, end;
+    GetSelection(start, end);
+    if (start != end && start.y == end.y) dialog.m_strText = GetTextRange(start, end);
+    dialog.m_ptCurrentPos = m_ptCursorPos;
+
+    SetKeepSelectionVisible(true);
+    dialog.exec();
+    SetKeepSelectionVisible(false);
+
+    // However the dialog closed, its text is what Find Next looks for now.
+    SetLastSearch(dialog.m_strText, dialog.SearchFlags());
+    if (m_pSettings != nullptr) {
+        m_pSettings->SetInt(FIND_SECTION, "MatchCase", dialog.m_bMatchCase ? 1 : 0);
+        m_pSettings->SetInt(FIND_SECTION, "WholeWord", dialog.m_bWholeWord ? 1 : 0);
+        m_pSettings->SetString(FIND_SECTION, "FindWhat", dialog.m_strText);
+    }
+}
+
+void CEditView::OnEditReplace() {
+    if (!QueryEditable()) return;
+    CReplaceDialog dialog(*this, this);
+    ISettings* settings = Settings();
+    if (settings != nullptr) {
+        dialog.m_bMatchCase = settings->GetInt(REPLACE_SECTION, "MatchCase", 0) != 0;
+        dialog.m_bWholeWord = settings->GetInt(REPLACE_SECTION, "WholeWord", 0) != 0;
+        dialog.m_strText = settings->GetString(REPLACE_SECTION, "FindWhat", "");
+        dialog.m_strNewText = settings->GetString(REPLACE_SECTION, "ReplaceWith", "");
+    }
+    TextPos start, end;
+    GetSelection(start, end);
+    if (start != end && start.y != end.y) {
+        dialog.m_nScope = 0;
+        dialog.m_bEnableScopeSelection = true;
+        dialog.m_ptStartPos = dialog.m_ptBlockBegin = start;
+        dialog.m_ptBlockEnd = end;
+        // The view keeps the selection up to date while the replacements change the text.
+        SetReplaceRange(start, end);
+    } else {
+        dialog.m_nScope = 1;
+        dialog.m_bEnableScopeSelection = false;
+        dialog.m_ptStartPos = GetCaret();
+    }
+
+    SetKeepSelectionVisible(true);
+    dialog.exec();
+    SetKeepSelectionVisible(false);
+
+    if (IsReplaceRangeActive()) {
+        TextPos rangeStart, rangeEnd;
+        GetReplaceRange(rangeStart, rangeEnd);
+        ReleaseReplaceRange();
+        // Caret and anchor at its ends, so that Shift and an arrow key extend this selection.
+        SetAnchor(rangeStart);
+        SetCaret(rangeEnd);
+        SetSelection(rangeStart, rangeEnd);
+    }
+    if (settings != nullptr) {
+        settings->SetInt(REPLACE_SECTION, "MatchCase", dialog.m_bMatchCase ? 1 : 0);
+        settings->SetInt(REPLACE_SECTION, "WholeWord", dialog.m_bWholeWord ? 1 : 0);
+        settings->SetString(REPLACE_SECTION, "FindWhat", dialog.m_strText);
+        settings->SetString(REPLACE_SECTION, "ReplaceWith", dialog.m_strNewText);
+    }
+}
+
+}  // namespace quillet
