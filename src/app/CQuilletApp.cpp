@@ -68,6 +68,7 @@ FrameParts CQuilletApp::CreatePanes(CQuilletDoc& doc) {
     auto* editor = new CQuilletView(doc);  // on the document's buffer
     editor->SetClipboard(&m_Services.clipboard);
     editor->SetUserPrompt(&m_Services.prompt);
+    editor->SetSettings(&m_Services.settings);
     editor->SetFileSystem(&m_Services.fileSystem);  // the script dialog's library
     m_pNameView = editor;
     parts.editor = {editor, editor};
