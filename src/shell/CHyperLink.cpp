@@ -81,7 +81,8 @@ void CHyperLink::mousePressEvent(QMouseEvent* event) {
 
 void CHyperLink::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QLabel::mouseReleaseEvent(event);
-    if (m_bActive) FollowLink();
+    // Released off the link, as when the pointer was dragged away: the click is taken back.
+    if (m_bActive && rect().contains(event->position().toPoint())) FollowLink();
 }
 
 void CHyperLink::mouseMoveEvent(QMouseEvent* event) {
@@ -119,18 +120,18 @@ void CHyperLink::focusOutEvent(QFocusEvent* event) {
 }
 
 void CHyperLink::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Space) {
         FollowLink();
         return;
     }
     QLabel::keyPressEvent(event);
 }
 
-LaunchResult CHyperLink::OpenWithBrowserVariable() {
+LaunchResult CHyperLink::OpenWithBrowserVariable(bool& tried) {
     // $BROWSER lists commands separated by ":"; "%s" in one stands for the address.
     const QString browsers = qEnvironmentVariable("BROWSER");
     LaunchResult result = LAUNCH_FAILED;
-    bool tried = false;
+    tried = false;
     for (const QString& entry : browsers.split(':', Qt::SkipEmptyParts)) {
         QStringList words = QProcess::splitCommand(entry);
         if (words.isEmpty()) continue;
@@ -146,16 +147,21 @@ LaunchResult CHyperLink::OpenWithBrowserVariable() {
         result = m_Launcher.StartDetached(program, words);
         if (result == LAUNCH_OK) return result;
     }
-    return tried ? result : LAUNCH_FAILED;
+    return result;
 }
 
 bool CHyperLink::FollowLink() {
     int shellResult = SE_NO_ASSOCIATION;
     QString reason;
     LaunchResult result = m_Launcher.OpenUrl(QUrl(m_strAddress, QUrl::TolerantMode));
-    if (result != LAUNCH_OK && !qEnvironmentVariable("BROWSER").trimmed().isEmpty()) {
-        result = OpenWithBrowserVariable();
-        shellResult = ShellResultOf(result);
+    if (result != LAUNCH_OK) {
+        // A $BROWSER that names no program leaves the desktop's answer standing.
+        bool tried = false;
+        LaunchResult browserResult = OpenWithBrowserVariable(tried);
+        if (tried) {
+            result = browserResult;
+            shellResult = ShellResultOf(result);
+        }
     }
     if (result == LAUNCH_OK) {
         m_bVisited = true;

@@ -47,8 +47,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    /// The browsers of $BROWSER ("a:b --flag %s"), each started without a shell.
-    LaunchResult OpenWithBrowserVariable();
+    /// The browsers of $BROWSER ("a:b --flag %s"), each started without a shell; tried is
+    /// false when the variable names none.
+    LaunchResult OpenWithBrowserVariable(bool& tried);
     void UpdateColour();
 
     IUserPrompt& m_Prompt;

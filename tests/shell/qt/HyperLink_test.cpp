@@ -122,6 +122,20 @@ TEST_F(HyperLinkTest, ClickOpensTheAddressAndMarksItVisited) {
     EXPECT_TRUE(Shows(*m_pLink, CHyperLink::CLR_VISITED));
 }
 
+TEST_F(HyperLinkTest, PressOnTheLinkAndReleaseOutsideOpensNothing) {
+    QPoint inside = m_pLink->rect().center();
+    QTest::mousePress(m_pLink, Qt::LeftButton, {}, inside);
+    EXPECT_TRUE(m_pLink->IsActive());
+    QPoint outside(m_pLink->width() + 5, inside.y());
+    QTest::mouseMove(m_pLink, outside);
+    QTest::mouseRelease(m_pLink, Qt::LeftButton, {}, outside);
+    EXPECT_TRUE(m_Launcher.m_aUrls.empty());
+    EXPECT_FALSE(m_pLink->IsVisited());
+    // Back on the link, a click opens it.
+    Click();
+    EXPECT_EQ(m_Launcher.m_aUrls.size(), 1u);
+}
+
 TEST_F(HyperLinkTest, TabToTheLinkAndPressSpace) {
     QTest::keyClick(m_pBefore, Qt::Key_Tab);
     ASSERT_TRUE(m_pLink->hasFocus());
@@ -132,6 +146,9 @@ TEST_F(HyperLinkTest, TabToTheLinkAndPressSpace) {
     QTest::keyClick(m_pLink, Qt::Key_Space);
     EXPECT_EQ(m_Launcher.m_aUrls.size(), 1u);
     EXPECT_TRUE(m_pLink->IsVisited());
+    // The space bar opens it with Shift held too.
+    QTest::keyClick(m_pLink, Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(m_Launcher.m_aUrls.size(), 2u);
 }
 
 TEST_F(HyperLinkTest, PointerOverAndOutLeavesNoMouseGrab) {
@@ -189,6 +206,10 @@ TEST(HyperLinkFailure, BothFailingShowsCantOpenLinkWithTheReason) {
     const Case cases[] = {
         {nullptr, LAUNCH_OK, "There is no application associated\nwith the given filename extension."},
         {"", LAUNCH_OK, "There is no application associated\nwith the given filename extension."},
+        // Set, but naming no program: the desktop's answer stands.
+        {":", LAUNCH_OK, "There is no application associated\nwith the given filename extension."},
+        {" : \"\" ", LAUNCH_OK,
+         "There is no application associated\nwith the given filename extension."},
         {"nosuch", ENOENT, "The specified file was not found."},
         {"locked", EACCES, "The operating system denied\naccess to the specified file."},
         {"broken", LAUNCH_FAILED, "The operating system is out\nof memory or resources."},
