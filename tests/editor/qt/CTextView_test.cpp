@@ -254,6 +254,35 @@ TEST_F(TextViewTest, MarginClicksSelectWholeLines) {
     EXPECT_EQ(end, TextPos(8, 3));
 }
 
+TEST_F(TextViewTest, ShiftClickInTheMarginAndTheRightButtonInsideTheSelection) {
+    Load({"one.txt", "two.txt", "three.txt", "four.txt"});
+    QWidget* viewport = m_pView->viewport();
+    m_pView->SetDragDropDisabled(true);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, MarginPoint(100, 1));
+    // From the end of the anchor's line to column 0 of the clicked line
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, MarginPoint(100, 3));
+    TextPos start, end;
+    m_pView->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(7, 1));
+    EXPECT_EQ(end, TextPos(0, 3));
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(0, 3));
+    EXPECT_EQ(m_pView->GetAnchor(), TextPos(0, 1));
+    // The right button inside the selection leaves it alone
+    QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, CellPoint(2, 2));
+    m_pView->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(7, 1));
+    EXPECT_EQ(end, TextPos(0, 3));
+    // Ctrl in the revert zone of a changed line selects everything and restores nothing
+    int endLine, endChar;
+    m_buffer.InsertText(nullptr, 0, 0, "X", endLine, endChar, ACTION_TYPING);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier,
+                      MarginPoint(m_pView->MarginWidth() - 3, 0));
+    EXPECT_EQ(Line(0), "Xone.txt");
+    m_pView->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(0, 0));
+    EXPECT_EQ(end, TextPos(8, 3));
+}
+
 TEST_F(TextViewTest, RevertZoneRestoresAChangedLineInTwoUndoSteps) {
     Load({"one.txt", "two.txt", "three.txt"});
     int endLine, endChar;
@@ -393,6 +422,23 @@ TEST_F(TextViewTest, ChangesFromElsewhereKeepTheCaretOnItsText) {
     Load({"x"});
     EXPECT_EQ(m_pView->GetCaret(), TextPos(0, 0));
     EXPECT_FALSE(m_pView->HasSelection());
+}
+
+TEST_F(TextViewTest, LinesAddedOrRemovedAboveKeepTheTopLineOnItsText) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 200; ++i) names.push_back("n" + std::to_string(i));
+    Load(names);
+    m_pView->show();
+    for (int i = 0; i < 50; ++i) Key(Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_EQ(m_pView->FirstVisibleLine(), 50);
+    int endLine, endChar;
+    m_buffer.InsertText(nullptr, 10, 0, "a\r\nb\r\nc\r\n", endLine, endChar, ACTION_PASTE);
+    EXPECT_EQ(m_pView->FirstVisibleLine(), 53);
+    EXPECT_EQ(m_pView->verticalScrollBar()->value(), 53);
+    m_buffer.DeleteText(nullptr, 0, 0, 5, 0, ACTION_DELETE);
+    EXPECT_EQ(m_pView->FirstVisibleLine(), 48);
+    EXPECT_EQ(m_pView->verticalScrollBar()->value(), 48);
+    EXPECT_EQ(m_pView->verticalScrollBar()->maximum(), 198 - m_pView->ScreenLines());
 }
 
 TEST_F(TextViewTest, HorizontalScrollFollowsTheLongestLineAndTheCaret) {
