@@ -184,6 +184,35 @@ TEST_F(QuilletAppTest, HelpAboutShowsTheAboutBoxOverTheWindow) {
     EXPECT_EQ(shown.toStdString(), "about over the frame");
 }
 
+TEST_F(QuilletAppTest, QuickFindSearchesTheNameEditor) {
+    m_Files.WriteFile("photos/beach.jpg");
+    Start({m_Files / "photos/"});  // A.jpg, b.jpg, beach.jpg
+    CMainFrame* frame = m_pApp->MainFrame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    frame->UpdateCommandUi();
+    EXPECT_FALSE(frame->Action(ID_EDIT_REPEAT)->isEnabled());  // no last search yet
+    EXPECT_FALSE(frame->Action(ID_EDIT_FIND_PREVIOUS)->isEnabled());
+
+    QComboBox* box = frame->QuickFindBox();
+    box->setFocus();
+    QTest::keyClicks(box, "jpg");
+    QTest::keyClick(box, Qt::Key_Return);
+    CQuilletView* editor = m_pApp->NameView();
+    EXPECT_TRUE(editor->hasFocus());
+    TextPos start, end;
+    editor->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(2, 0));  // the first "jpg" after the caret, in A.jpg
+    EXPECT_EQ(end, TextPos(5, 0));
+
+    QTest::keyClick(editor, Qt::Key_F3);  // the box's text again: the next one
+    editor->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(2, 1));
+    frame->UpdateCommandUi();
+    EXPECT_TRUE(frame->Action(ID_EDIT_REPEAT)->isEnabled());
+    EXPECT_TRUE(m_Prompt.Messages().empty());
+}
+
 TEST_F(QuilletAppTest, DidedEdovedOpensTheScriptDialogOverTheWindow) {
     Start({m_Files / "photos/"});
     bool shown = false;
