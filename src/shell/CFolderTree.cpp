@@ -274,8 +274,15 @@ void CFolderTree::OnItemExpanded(QTreeWidgetItem* item) { FillChildren(item); }
 void CFolderTree::contextMenuEvent(QContextMenuEvent* event) {
     QTreeWidgetItem* item = nullptr;
     QPoint globalPos = event->globalPos();
+    bool onLabel = true;
     if (event->reason() == QContextMenuEvent::Mouse) {
         item = itemAt(event->pos());
+        // The menu belongs to the icon and the label; beside them the click only selects.
+        if (item != nullptr) {
+            QRect label = visualItemRect(item);
+            label.setWidth(std::min(label.width(), sizeHintForIndex(indexFromItem(item)).width()));
+            onLabel = label.contains(event->pos());
+        }
     } else {
         item = currentItem();
         if (item != nullptr)
@@ -285,7 +292,7 @@ void CFolderTree::contextMenuEvent(QContextMenuEvent* event) {
     if (item == nullptr) return;
     // The menu acts on the item under the mouse, and that item's folder is read first.
     if (currentItem() != item) setCurrentItem(item);
-    emit ContextMenuRequested(item, globalPos);
+    if (onLabel) emit ContextMenuRequested(item, globalPos);
 }
 
 }  // namespace quillet

@@ -43,7 +43,7 @@ public:
     static bool IsFilled(const QTreeWidgetItem* item);
 
 signals:
-    /// A right click or the menu key on item, after the item was selected.
+    /// A right click on the item's icon or label, or the menu key, after the item was selected.
     void ContextMenuRequested(QTreeWidgetItem* item, const QPoint& globalPos);
 
 protected:

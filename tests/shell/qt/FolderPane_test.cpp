@@ -256,6 +256,31 @@ TEST_F(FolderPaneTest, RightClickSelectsAndReadsTheItemBeforeTheMenu) {
     EXPECT_EQ(entries, (QStringList{"Open in File Manager", "Open Terminal Here", "Copy Path",
                                     "Refresh"}));
 
+    // Beside the label, or on the indentation in front of the icon, the click selects and
+    // reads the item but shows no menu.
+    m_Home.MakeFolder("a folder whose name is much longer than the others");
+    tree->RefreshChildren(tree->topLevelItem(0));
+    QApplication::processEvents();
+    struct Spot {
+        const char* pszFolder;
+        bool bIndent;  // else beside the label
+    };
+    for (const Spot& spot : {Spot{"deep", false}, Spot{"photos", true}}) {
+        QTreeWidgetItem* item = Item(m_Home / spot.pszFolder);
+        ASSERT_NE(item, nullptr) << spot.pszFolder;
+        QRect rect = tree->visualItemRect(item);
+        QPoint off = spot.bIndent ? QPoint(rect.left() - 4, rect.center().y())
+                                  : QPoint(rect.right() - 2, rect.center().y());
+        ASSERT_GE(off.x(), 0) << spot.pszFolder;
+        ASSERT_EQ(tree->itemAt(off), item) << spot.pszFolder;
+        readWhenShown.clear();
+        QContextMenuEvent beside(QContextMenuEvent::Mouse, off, tree->viewport()->mapToGlobal(off));
+        QApplication::sendEvent(tree->viewport(), &beside);
+        EXPECT_EQ(tree->currentItem(), item) << spot.pszFolder;
+        EXPECT_EQ(m_Doc.m_strFolder, m_Home / (std::string(spot.pszFolder) + "/"));
+        EXPECT_TRUE(readWhenShown.empty()) << spot.pszFolder << ": a menu off the label";
+    }
+
     // Below the last item there is nothing to act on: no menu.
     readWhenShown.clear();
     QPoint empty(5, tree->viewport()->height() - 2);
