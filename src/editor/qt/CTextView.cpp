@@ -794,10 +794,12 @@ void CTextView::RevertLine(int line) {
     const int len = LineLength(line);
     if (len > 0 && !m_pBuffer->DeleteText(this, line, 0, line, len, ACTION_DELSEL)) return;
     int endLine = line, endChar = 0;
+    // An empty reference has nothing to insert; the line is restored all the same, so its
+    // mark follows the buffer's check of the line, as after an insertion.
     if (!reference.empty())
         m_pBuffer->InsertText(this, line, 0, reference.c_str(), endLine, endChar, ACTION_PASTE);
     else
-        IsLineChangedForView(line);
+        m_pBuffer->SetLineFlag(line, LINE_CHANGED, m_pBuffer->IsLineChanged(line), false);
     MoveCaretTo(TextPos(endChar, endLine));
 }
 

@@ -314,6 +314,22 @@ TEST_F(TextViewTest, RevertZoneRestoresAChangedLineInTwoUndoSteps) {
     EXPECT_EQ(Line(1), "two_new.txt");
 }
 
+TEST_F(TextViewTest, RevertZoneOnALineWithoutReferenceEmptiesItAndClearsItsMark) {
+    Load({"one.txt", "two.txt"});
+    int endLine, endChar;
+    m_buffer.InsertText(nullptr, 1, 7, "\r\nextra", endLine, endChar, ACTION_PASTE);
+    ASSERT_TRUE(m_buffer.LineFlags(2) & LINE_CHANGED);
+    QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      MarginPoint(m_pView->MarginWidth() - 5, 2));
+    EXPECT_EQ(Line(2), "");
+    // Restored to its (empty) reference text, as the buffer's check of the insertion says
+    EXPECT_FALSE(m_buffer.LineFlags(2) & LINE_CHANGED);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(0, 2));
+    TextPos cursor;
+    m_buffer.Undo(cursor);
+    EXPECT_EQ(Line(2), "extra");
+}
+
 TEST_F(TextViewTest, NumberedBookmarksMoveBetweenLines) {
     std::vector<std::string> names;
     for (int i = 0; i < 12; ++i) names.push_back("n" + std::to_string(i));
