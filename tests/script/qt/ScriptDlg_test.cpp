@@ -371,8 +371,18 @@ TEST_F(ScriptDlgTest, SaveWritesTheFileAndAsksBeforeOverwriting) {
               (std::vector<std::string>{"<Current Script>", "Upper.txt"}));
 
     m_pDlg->Editor()->SetScriptText("changed\n");
+    {
+        // Selected without a pick, so the editor keeps its text.
+        const QSignalBlocker blocker(ScriptList());
+        ScriptList()->setCurrentRow(1);
+    }
+    m_root.WriteFile("Scripts/Later.txt", "later");  // a refill would list it
     m_prompt.QueueAnswer(PromptAnswer::No);
     Click(Dlg::IDC_SAVE_SCRIPT);
+    // No leaves the list as it was: not refilled, the selection kept.
+    EXPECT_EQ(ListTexts(ScriptList()),
+              (std::vector<std::string>{"<Current Script>", "Upper.txt"}));
+    EXPECT_EQ(ScriptList()->currentRow(), 1);
     ASSERT_EQ(m_prompt.Messages().size(), 1u);
     const CScriptedPrompt::Message& question = m_prompt.Messages()[0];
     EXPECT_EQ(question.strText,
@@ -385,6 +395,8 @@ TEST_F(ScriptDlgTest, SaveWritesTheFileAndAsksBeforeOverwriting) {
     m_prompt.QueueAnswer(PromptAnswer::Yes);
     Click(Dlg::IDC_SAVE_SCRIPT);
     EXPECT_EQ(m_root.ReadFile("Scripts/Upper.txt"), "changed\r\n");  // written in text mode
+    EXPECT_EQ(ListTexts(ScriptList()),
+              (std::vector<std::string>{"<Current Script>", "Later.txt", "Upper.txt"}));
     EXPECT_EQ(m_prompt.Messages().size(), 2u);
 }
 
@@ -510,10 +522,17 @@ TEST_F(ScriptDlgTest, ScriptListIsInLowerCasedByteOrder) {
     for (const char* p : {"b.txt", "_u.txt", "A.txt", "10.txt", "Zeta.txt", "a.txt", "c.md"})
         m_root.WriteFile("Scripts/"s + p);
     m_root.MakeFolder("Scripts/d.txt");
+    // "A.txt" and "a.txt" compare equal and keep the order the folder lists them in.
+    std::vector<DirEntry> entries;
+    ASSERT_TRUE(m_fs.ListFolder(m_strFolder, entries));
+    std::vector<std::string> equal;
+    for (const DirEntry& entry : entries)
+        if (entry.strName == "A.txt" || entry.strName == "a.txt") equal.push_back(entry.strName);
+    ASSERT_EQ(equal.size(), 2u);
     Open("");
     EXPECT_EQ(ListTexts(ScriptList()),
-              (std::vector<std::string>{"<Current Script>", "10.txt", "_u.txt", "A.txt", "a.txt",
-                                        "b.txt", "Zeta.txt"}));
+              (std::vector<std::string>{"<Current Script>", "10.txt", "_u.txt", equal[0],
+                                        equal[1], "b.txt", "Zeta.txt"}));
     EXPECT_TRUE(ScriptList()->selectedItems().isEmpty());
 }
 
