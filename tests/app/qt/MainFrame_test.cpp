@@ -145,6 +145,19 @@ TEST_F(MainFrameTest, KeysOfTheMenuAndTheFrameAreBound) {
     }
 }
 
+TEST_F(MainFrameTest, NoKeyIsBoundTwice) {
+    // Qt runs neither of two actions that share a key, so a doubled key would silently die.
+    std::map<std::string, int> owners;
+    for (QAction* action : m_pFrame->actions()) {
+        for (const QKeySequence& key : action->shortcuts()) {
+            auto [it, fresh] = owners.emplace(key.toString().toStdString(), action->data().toInt());
+            EXPECT_TRUE(fresh) << it->first << " is bound to " << it->second << " and "
+                               << action->data().toInt();
+        }
+    }
+    EXPECT_GE(owners.size(), 20u);
+}
+
 TEST_F(MainFrameTest, EnabledStatesAndTextsComeFromTheUpdateHandlers) {
     m_Document.m_mapStates[ID_UNDO_WRITTEN_CHANGES].bEnabled = false;  // empty batch
     m_Editor.m_mapStates[ID_EDIT_REPEAT].bEnabled = false;            // no last search
