@@ -552,6 +552,49 @@ TEST_F(TextViewTest, ALargerFontMeansFewerScreenLines) {
     EXPECT_LT(m_pView->ScreenLines(), lines);
 }
 
+TEST_F(TextViewTest, ResizingMeasuresTheScreenAgain) {
+    std::vector<std::string> names(100, "name");
+    Load(names);
+    m_pView->show();
+    const int lines = m_pView->ScreenLines();
+    const int columns = m_pView->ScreenColumns();
+    m_pView->resize(m_pView->width() + 20 * m_pView->CharWidth(),
+                    m_pView->height() + 5 * m_pView->LineHeight());
+    EXPECT_EQ(m_pView->ScreenLines(), lines + 5);
+    EXPECT_EQ(m_pView->ScreenColumns(), columns + 20);
+    EXPECT_EQ(m_pView->verticalScrollBar()->pageStep(), lines + 5);
+    EXPECT_EQ(m_pView->verticalScrollBar()->maximum(), 100 - (lines + 5));
+}
+
+/// A view that finds its buffer itself, as the name editor finds its document's.
+class CFindingView : public CTextView {
+public:
+    explicit CFindingView(CTextBuffer* buffer) : m_pFound(buffer) {}
+    CTextBuffer* FindBuffer() override { return m_pFound; }
+    CTextBuffer* m_pFound;
+};
+
+TEST(TextViewAttach, TheFirstShowAndANullAttachTakeTheBufferFound) {
+    CTextBuffer found, other;  // outlive the view, which detaches when destroyed
+    found.LoadFromMemory("a\r\nb", 4, LINEBREAK_DOS);
+    other.CreateEmpty();
+    CFindingView view(&found);
+    EXPECT_EQ(view.Buffer(), nullptr);
+    view.show();
+    EXPECT_EQ(view.Buffer(), &found);
+    view.AttachBuffer(&other);
+    EXPECT_EQ(view.Buffer(), &other);
+    view.AttachBuffer(nullptr);
+    EXPECT_EQ(view.Buffer(), &found);
+    // Detached from the other buffer: its changes move the caret no more.
+    view.SetCaret(TextPos(1, 1));
+    int endLine, endChar;
+    other.InsertText(nullptr, 0, 0, "x\r\n", endLine, endChar);
+    EXPECT_EQ(view.GetCaret(), TextPos(1, 1));
+    found.InsertText(nullptr, 0, 0, "x\r\n", endLine, endChar);
+    EXPECT_EQ(view.GetCaret(), TextPos(1, 2));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Painting
 
