@@ -63,7 +63,8 @@ TEST_F(ShellExtensionTest, RegisterInstallsEveryFileWithTheProgramPathAndConfirm
         {"applications/quillet.desktop",
          "Exec=\"" "MY/my apps/quil'let \\\\\"\\\\$HOME\\\\\" 100%%\" %f", false},
         {"nemo/actions/quillet.nemo_action",
-         "Exec='" "MY/my apps/quil'\\\\''let \"$HOME\" 100%' %F", false},
+         "Exec=sh -c 'exec \"$0\" \"$1\"' 'MY/my apps/quil'\\\\''let \"$HOME\" 100%' %F",
+         false},
         {"nautilus/scripts/Quillet", "exec 'MY/my apps/quil'\\''let \"$HOME\" 100%' \"$target\"",
          true},
     };
@@ -103,6 +104,45 @@ TEST_F(ShellExtensionTest, NautilusScriptPassesTheSelectedPathAsOneAbsoluteArgum
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
     EXPECT_EQ(m_Data.ReadFile("arguments"), m_Data / "photos/" + name + "\n");
     EXPECT_FALSE(m_Data.Exists("photos/pwned"));
+}
+
+TEST_F(ShellExtensionTest, NemoActionPassesOnlyTheFirstWordOfTheSelectedPath) {
+    const std::string record = m_Data / "arguments";
+    m_Data.WriteFile("my apps/quil'let \"$HOME\" 100%",
+                     "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " +
+                         QuoteForTestShell(record) + "\n");
+    chmod(ProgramPath().c_str(), 0755);
+    CShellExtension extension(Source(), ProgramPath());
+    ASSERT_TRUE(extension.OnRegisterShellExt(m_Prompt, m_Data.Path()));
+    std::string text = m_Data.ReadFile("nemo/actions/quillet.nemo_action");
+    size_t at = text.find("\nExec=");
+    ASSERT_NE(at, std::string::npos) << text;
+    std::string value = text.substr(at + 6, text.find('\n', at + 1) - at - 6);
+    // The key file's escapes, as Nemo reads the value.
+    std::string exec;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            exec += value[i];
+            continue;
+        }
+        char c = value[++i];
+        exec += c == 'n' ? '\n' : c == 't' ? '\t' : c == 's' ? ' ' : c == 'r' ? '\r' : c;
+    }
+    // Nemo puts the path in place of %F with only its blanks escaped and splits the line into
+    // words as a shell would: a tab in a file name starts a new word there.
+    const std::string name = "a b\t--script\tevil.bas";
+    m_Data.WriteFile("photos/" + name, "");
+    std::string path = m_Data / "photos/" + name;
+    std::string escaped;
+    for (char c : path) escaped += c == ' ' ? std::string("\\ ") : std::string(1, c);
+    size_t field = exec.find("%F");
+    ASSERT_NE(field, std::string::npos) << exec;
+    exec.replace(field, 2, escaped);
+    int status = std::system(exec.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << exec;
+    // Whatever the words, the program gets one argument: the path up to the first of them,
+    // which still names the file's folder.
+    EXPECT_EQ(m_Data.ReadFile("arguments"), m_Data / "photos/a b\n");
 }
 
 TEST_F(ShellExtensionTest, UnregisterRemovesExactlyTheInstalledFiles) {
