@@ -73,8 +73,8 @@ CFindDialog::CFindDialog(CTextView& view, QWidget* parent) : QDialog(parent), m_
     grid->addWidget(direction, 1, 2);
     grid->addWidget(m_pCancel, 1, 3, Qt::AlignTop);
     grid->setColumnStretch(1, 1);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
     m_pText->setMinimumWidth(fontMetrics().averageCharWidth() * 28);
+    setFixedSize(sizeHint());  // a dialog box, not a window to resize
 
     connect(m_pText, &QLineEdit::textChanged, this, [this] { UpdateFindButton(); });
     connect(m_pFindNext, &QPushButton::clicked, this, [this] { OnFindNext(); });

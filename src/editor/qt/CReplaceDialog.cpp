@@ -80,8 +80,8 @@ CReplaceDialog::CReplaceDialog(CEditView& view, QWidget* parent)
     grid->addWidget(scope, 2, 2);
     grid->addLayout(buttons, 0, 3, 3, 1);
     grid->setColumnStretch(1, 1);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
     m_pText->setMinimumWidth(fontMetrics().averageCharWidth() * 24);
+    setFixedSize(sizeHint());  // a dialog box, not a window to resize
 
     connect(m_pText, &QLineEdit::textChanged, this, [this] { UpdateFindButton(); });
     connect(m_pFindNext, &QPushButton::clicked, this, [this] { OnFindNext(); });

@@ -1,0 +1,483 @@
+// Find Next and Find Previous on the view's last search, and the Find and Replace dialogs
+// driven as the user would: presets, buttons, messages, undo steps and the settings.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include "editor/CTextSearch.h"
+#include "editor/qt/CFindDialog.h"
+#include "editor/qt/CReplaceDialog.h"
+#include "EditorViewFixture.h"
+#include "platform/CMemorySettings.h"
+
+namespace quillet::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class FindTest : public EditorViewFixture {
+protected:
+    void SetUp() override {
+        EditorViewFixture::SetUp();
+        m_pView->SetSettings(&m_settings);
+    }
+
+    /// Sends command, which opens a modal dialog of type D, and lets drive work the dialog
+    /// while it is open; drive must close it. False when no such dialog came up.
+    template <class D>
+    bool WithDialog(int command, const std::function<void(D&)>& drive) {
+        bool driven = false;
+        QTimer timer;  // gone with this call, so it never fires into a later test
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* dialog = qobject_cast<D*>(modal);
+            if (dialog == nullptr) {
+                ADD_FAILURE() << "the expected dialog is not open";
+                if (auto* other = qobject_cast<QDialog*>(modal)) other->reject();
+                return;
+            }
+            drive(*dialog);
+            driven = true;
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog is still open";
+                dialog->done(QDialog::Rejected);
+            }
+        });
+        timer.start(0);
+        m_pView->OnCommand(command);
+        return driven;
+    }
+
+    static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    static void SetText(QLineEdit* edit, const QString& text) {
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        ASSERT_EQ(edit->text(), text);
+    }
+
+    void ExpectSelection(TextPos start, TextPos end) {
+        TextPos s, e;
+        m_pView->GetSelection(s, e);
+        EXPECT_EQ(s, start);
+        EXPECT_EQ(e, end);
+    }
+    bool Enabled(int command) {
+        CommandState state;
+        EXPECT_TRUE(m_pView->OnUpdateCommand(command, state)) << command;
+        return state.bEnabled;
+    }
+
+    CMemorySettings m_settings;
+};
+
+const Strings SAMPLE = {"ab x", "ab ab", "", "end ab"};
+
+// ---------------------------------------------------------------------------------------------
+// Find Next and Find Previous
+
+TEST_F(FindTest, F3WalksThroughTheMatchesAndWrapsToTheFirst) {
+    Load(SAMPLE);
+    m_pView->SetLastSearchText("AB");  // flags 0: any case
+    m_pView->SetCaret({1, 0});
+    const TextPos expected[] = {{0, 1}, {3, 1}, {4, 3}, {0, 0}, {0, 1}};
+    for (const TextPos& start : expected) {
+        Key(Qt::Key_F3);
+        ExpectSelection(start, {start.x + 2, start.y});
+        EXPECT_EQ(m_pView->GetCaret(), TextPos(start.x + 2, start.y));
+        EXPECT_EQ(m_pView->GetAnchor(), m_pView->GetCaret());
+    }
+    EXPECT_TRUE(m_prompt.Messages().empty());
+}
+
+TEST_F(FindTest, FindNextWithoutAMatchSaysSoAndLeavesTheSelection) {
+    Load(SAMPLE);
+    Select({0, 1}, {2, 1});
+    m_pView->SetLastSearch("zz", SEARCH_MATCH_CASE);
+    m_pView->FindNext();
+    ASSERT_EQ(m_prompt.Messages().size(), 1u);
+    EXPECT_EQ(m_prompt.Messages()[0].strText, "Cannot find string\"zz\"");
+    EXPECT_EQ(m_prompt.Messages()[0].buttons, PromptButtons::Ok);
+    EXPECT_EQ(m_prompt.Messages()[0].strCaption, "Quillet");
+    ExpectSelection({0, 1}, {2, 1});
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(2, 1));
+}
+
+TEST_F(FindTest, ShiftF3SearchesUpwardAndKeepsTheFlags) {
+    Strings lines(10, "line");
+    lines[2] = "ab ab";
+    lines[7] = "xab";
+    Load(lines);
+    m_pView->SetLastSearch("ab", SEARCH_WHOLE_WORD);
+    m_pView->SetCaret({0, 5});
+    Key(Qt::Key_F3, Qt::ShiftModifier);
+    ExpectSelection({0, 2}, {2, 2});
+    EXPECT_EQ(m_pView->LastSearchFlags(), SEARCH_WHOLE_WORD);
+    // From the caret after that match, the rest of its line comes first, then upward with
+    // wrap: line 7's "xab" is no whole word, so line 2's first match again.
+    Key(Qt::Key_F3, Qt::ShiftModifier);
+    ExpectSelection({3, 2}, {5, 2});
+    Key(Qt::Key_F3, Qt::ShiftModifier);
+    ExpectSelection({0, 2}, {2, 2});
+    EXPECT_TRUE(m_prompt.Messages().empty());
+}
+
+TEST_F(FindTest, FindNextAndPreviousNeedALastSearchThatAResetClears) {
+    Load(SAMPLE);
+    EXPECT_TRUE(Enabled(ID_EDIT_FIND));
+    EXPECT_TRUE(Enabled(ID_EDIT_REPLACE));
+    EXPECT_FALSE(Enabled(ID_EDIT_REPEAT));
+    EXPECT_FALSE(Enabled(ID_EDIT_FIND_PREVIOUS));
+    m_pView->FindNext();  // nothing to look for: no message, no move
+    EXPECT_TRUE(m_prompt.Messages().empty());
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(0, 0));
+
+    m_pView->SetLastSearchText("end");
+    EXPECT_TRUE(Enabled(ID_EDIT_REPEAT));
+    EXPECT_TRUE(Enabled(ID_EDIT_FIND_PREVIOUS));
+    m_pView->OnCommand(ID_EDIT_REPEAT);
+    ExpectSelection({0, 3}, {3, 3});
+
+    m_buffer.Clear();  // a folder read anew resets the view
+    m_buffer.LoadFromMemory("end", 3, LINEBREAK_DOS);
+    EXPECT_FALSE(m_pView->HasLastSearch());
+    EXPECT_FALSE(Enabled(ID_EDIT_REPEAT));
+    EXPECT_FALSE(Enabled(ID_EDIT_FIND_PREVIOUS));
+}
+
+TEST_F(FindTest, SettingTheTextKeepsTheFlags) {
+    Load({"Ab", "ab"});
+    m_pView->SetLastSearch("x", SEARCH_MATCH_CASE);
+    m_pView->SetLastSearchText("ab");
+    EXPECT_EQ(m_pView->LastSearchFlags(), SEARCH_MATCH_CASE);
+    m_pView->FindNext();
+    ExpectSelection({0, 1}, {2, 1});
+}
+
+// ---------------------------------------------------------------------------------------------
+// The Find dialog
+
+TEST_F(FindTest, TheFindDialogTakesAOneLineSelectionAndFindsTheNextMatch) {
+    Load({"alpha beta", "beta gamma", "beta"});
+    Select({6, 0}, {10, 0});
+    const bool shown = WithDialog<CFindDialog>(ID_EDIT_FIND, [&](CFindDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Find");
+        EXPECT_EQ(dialog.TextEdit()->text(), "beta");
+        EXPECT_TRUE(dialog.DownButton()->isChecked());
+        EXPECT_TRUE(dialog.FindNextButton()->isDefault());
+        EXPECT_TRUE(m_pView->KeepSelectionVisible());
+        // The default button follows the text.
+        EXPECT_TRUE(dialog.FindNextButton()->isEnabled());
+        dialog.TextEdit()->clear();
+        EXPECT_FALSE(dialog.FindNextButton()->isEnabled());
+        QTest::keyClick(dialog.TextEdit(), Qt::Key_Return);  // a disabled default does nothing
+        EXPECT_TRUE(dialog.isVisible());
+        SetText(dialog.TextEdit(), "beta");
+        EXPECT_TRUE(dialog.FindNextButton()->isEnabled());
+        QTest::keyClick(dialog.TextEdit(), Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    ASSERT_TRUE(shown);
+    // From the caret at the selection's end the next one is on line 1.
+    ExpectSelection({0, 1}, {4, 1});
+    EXPECT_FALSE(m_pView->KeepSelectionVisible());
+    EXPECT_EQ(m_pView->LastSearchText(), "beta");
+    EXPECT_EQ(m_pView->LastSearchFlags(), 0u);
+    EXPECT_EQ(m_settings.GetString(FIND_SECTION, "FindWhat"), "beta");
+    EXPECT_TRUE(m_prompt.Messages().empty());
+}
+
+TEST_F(FindTest, CancellingTheFindDialogStillSetsTheLastSearch) {
+    Load({"xgamma", "gamma"});
+    ASSERT_TRUE(WithDialog<CFindDialog>(ID_EDIT_FIND, [&](CFindDialog& dialog) {
+        EXPECT_EQ(dialog.TextEdit()->text(), "");
+        EXPECT_FALSE(dialog.FindNextButton()->isEnabled());
+        SetText(dialog.TextEdit(), "GAMMA");
+        dialog.WholeWordBox()->setChecked(true);
+        dialog.UpButton()->setChecked(true);
+        Click(dialog.CancelButton());
+    }));
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(0, 0));  // nothing searched
+    EXPECT_TRUE(m_pView->HasLastSearch());
+    EXPECT_EQ(m_pView->LastSearchText(), "GAMMA");
+    EXPECT_EQ(m_pView->LastSearchFlags(), SEARCH_WHOLE_WORD | SEARCH_UP);
+    m_pView->OnCommand(ID_EDIT_REPEAT);  // up from (0, 0) wraps to the last line
+    ExpectSelection({0, 1}, {5, 1});
+}
+
+TEST_F(FindTest, EscapeClosesTheFindDialogAndKeepsItsText) {
+    Load({"one"});
+    ASSERT_TRUE(WithDialog<CFindDialog>(ID_EDIT_FIND, [&](CFindDialog& dialog) {
+        SetText(dialog.TextEdit(), "on");
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    }));
+    EXPECT_EQ(m_pView->LastSearchText(), "on");
+    EXPECT_EQ(m_settings.GetString(FIND_SECTION, "FindWhat"), "on");
+}
+
+TEST_F(FindTest, AFailedSearchInTheFindDialogStartsOverFromTheTop) {
+    Load({"ab", "cd", "ef"});
+    m_pView->SetCaret({0, 2});
+    ASSERT_TRUE(WithDialog<CFindDialog>(ID_EDIT_FIND, [&](CFindDialog& dialog) {
+        SetText(dialog.TextEdit(), "zz");
+        Click(dialog.FindNextButton());
+        ASSERT_TRUE(dialog.isVisible());
+        ASSERT_EQ(m_prompt.Texts(), Strings{"Cannot find string\"zz\""});
+        EXPECT_EQ(dialog.m_ptCurrentPos, TextPos(0, 0));
+        EXPECT_EQ(m_pView->GetCaret(), TextPos(0, 2));  // unchanged
+        // Match case now: "CD" is not there; "cd" is found from the top.
+        dialog.MatchCaseBox()->setChecked(true);
+        SetText(dialog.TextEdit(), "CD");
+        Click(dialog.FindNextButton());
+        ASSERT_TRUE(dialog.isVisible());
+        SetText(dialog.TextEdit(), "cd");
+        Click(dialog.FindNextButton());
+        EXPECT_FALSE(dialog.isVisible());
+    }));
+    EXPECT_EQ(m_prompt.Texts().size(), 2u);
+    ExpectSelection({0, 1}, {2, 1});
+    EXPECT_EQ(m_pView->LastSearchFlags(), SEARCH_MATCH_CASE);
+}
+
+TEST_F(FindTest, TheFindDialogPresetsFromTheLastSearchElseFromTheSettings) {
+    Load({"ab", "cd"});
+    m_settings.SetInt(FIND_SECTION, "MatchCase", 1);
+    m_settings.SetInt(FIND_SECTION, "WholeWord", 1);
+    m_settings.SetString(FIND_SECTION, "FindWhat", "stored");
+    Select({0, 0}, {1, 1});  // over two lines: no preset from the selection
+    ASSERT_TRUE(WithDialog<CFindDialog>(ID_EDIT_FIND, [&](CFindDialog& dialog) {
+        EXPECT_EQ(dialog.TextEdit()->text(), "stored");
+        EXPECT_TRUE(dialog.MatchCaseBox()->isChecked());
+        EXPECT_TRUE(dialog.WholeWordBox()->isChecked());
+        EXPECT_TRUE(dialog.DownButton()->isChecked());
+        Click(dialog.CancelButton());
+    }));
+
+    m_pView->SetLastSearch("last", SEARCH_UP);
+    ASSERT_TRUE(WithDialog<CFindDialog>(ID_EDIT_FIND, [&](CFindDialog& dialog) {
+        EXPECT_EQ(dialog.TextEdit()->text(), "last");
+        EXPECT_FALSE(dialog.MatchCaseBox()->isChecked());
+        EXPECT_FALSE(dialog.WholeWordBox()->isChecked());
+        EXPECT_TRUE(dialog.UpButton()->isChecked());
+        Click(dialog.CancelButton());
+    }));
+    // The direction is not stored.
+    EXPECT_EQ(m_settings.GetInt(FIND_SECTION, "MatchCase", -1), 0);
+    EXPECT_EQ(m_settings.GetInt(FIND_SECTION, "WholeWord", -1), 0);
+    EXPECT_EQ(m_settings.GetString(FIND_SECTION, "FindWhat"), "last");
+}
+
+TEST_F(FindTest, TheFindOptionsComeBackAfterAReset) {
+    Load({"Name_1", "name_1"});
+    ASSERT_TRUE(WithDialog<CFindDialog>(ID_EDIT_FIND, [&](CFindDialog& dialog) {
+        SetText(dialog.TextEdit(), "name_1");
+        dialog.MatchCaseBox()->setChecked(true);
+        dialog.WholeWordBox()->setChecked(true);
+        Click(dialog.FindNextButton());
+    }));
+    ExpectSelection({0, 1}, {6, 1});
+    Load({"other"});  // reset: no last search, the settings speak
+    ASSERT_FALSE(m_pView->HasLastSearch());
+    ASSERT_TRUE(WithDialog<CFindDialog>(ID_EDIT_FIND, [&](CFindDialog& dialog) {
+        EXPECT_EQ(dialog.TextEdit()->text(), "name_1");
+        EXPECT_TRUE(dialog.MatchCaseBox()->isChecked());
+        EXPECT_TRUE(dialog.WholeWordBox()->isChecked());
+        Click(dialog.CancelButton());
+    }));
+}
+
+TEST_F(FindTest, TheFindDialogSearchesForBytesThatAreNoUtf8) {
+    // A name with a Latin-1 byte: the dialog shows U+FFFD but searches for the byte itself.
+    Load({"x caf\xe9", "caf\xe9"});
+    Select({2, 0}, {6, 0});
+    ASSERT_TRUE(WithDialog<CFindDialog>(ID_EDIT_FIND, [&](CFindDialog& dialog) {
+        Click(dialog.FindNextButton());
+    }));
+    ExpectSelection({0, 1}, {4, 1});
+    EXPECT_EQ(m_pView->LastSearchText(), "caf\xe9");
+    EXPECT_TRUE(m_prompt.Messages().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The Replace dialog
+
+TEST_F(FindTest, ReplaceAllStaysInsideAMultiLineSelection) {
+    Load({"ab ab", "x ab", "ab ab ab", "ab"});
+    // From column 3 of line 0 to column 6 of line 2: the last "ab" of line 2 starts at the
+    // end column and stays; a shorter replacement moves that column left as it goes.
+    Select({3, 0}, {6, 2});
+    ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Replace");
+        EXPECT_TRUE(dialog.SelectionButton()->isEnabled());
+        EXPECT_TRUE(dialog.SelectionButton()->isChecked());
+        EXPECT_TRUE(m_pView->IsReplaceRangeActive());
+        EXPECT_TRUE(m_pView->KeepSelectionVisible());
+        SetText(dialog.TextEdit(), "ab");
+        SetText(dialog.NewTextEdit(), "c");
+        Click(dialog.ReplaceAllButton());
+        ASSERT_TRUE(dialog.isVisible());
+        Click(dialog.CancelButton());
+    }));
+    EXPECT_EQ(Lines(), (Strings{"ab c", "x c", "c c ab", "ab"}));
+    EXPECT_EQ(m_prompt.Texts(), Strings{"Cannot find string\"ab\""});
+    // The selection is the replace range, moved with the text.
+    EXPECT_FALSE(m_pView->IsReplaceRangeActive());
+    EXPECT_FALSE(m_pView->KeepSelectionVisible());
+    ExpectSelection({3, 0}, {4, 2});
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(4, 2));
+    // Two undo steps for each of the four replacements.
+    for (int step = 0; step < 8; ++step) {
+        ASSERT_TRUE(m_buffer.CanUndo()) << step;
+        m_pView->OnCommand(ID_EDIT_UNDO);
+    }
+    EXPECT_FALSE(m_buffer.CanUndo());
+    EXPECT_EQ(Lines(), (Strings{"ab ab", "x ab", "ab ab ab", "ab"}));
+}
+
+TEST_F(FindTest, ReplaceAllOverTheWholeTextGoesFromTheCaretToTheEnd) {
+    Load({"ab", "ab ab", "AB"});
+    m_pView->SetCaret({0, 1});
+    ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
+        EXPECT_FALSE(dialog.SelectionButton()->isEnabled());
+        EXPECT_TRUE(dialog.WholeFileButton()->isChecked());
+        EXPECT_FALSE(m_pView->IsReplaceRangeActive());
+        SetText(dialog.TextEdit(), "ab");
+        SetText(dialog.NewTextEdit(), "ab-ab");  // holds the text: must not loop
+        Click(dialog.ReplaceAllButton());
+        EXPECT_EQ(m_prompt.Texts(), Strings{"Cannot find string\"ab\""});
+        // The next search starts over from the top.
+        Click(dialog.ReplaceAllButton());
+        Click(dialog.CancelButton());
+    }));
+    EXPECT_EQ(Lines(), (Strings{"ab-ab", "ab-ab-ab-ab ab-ab-ab-ab", "ab-ab-ab-ab"}));
+    EXPECT_EQ(m_prompt.Texts().size(), 2u);
+}
+
+TEST_F(FindTest, EachReplacementIsTwoUndoSteps) {
+    Load({"one two", "two"});
+    ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
+        SetText(dialog.TextEdit(), "two");
+        SetText(dialog.NewTextEdit(), "2");
+        Click(dialog.ReplaceButton());  // nothing found yet: finds the first
+        ExpectSelection({4, 0}, {7, 0});
+        EXPECT_EQ(Lines(), (Strings{"one two", "two"}));
+        Click(dialog.ReplaceButton());  // replaces it and finds the next
+        EXPECT_EQ(Lines(), (Strings{"one 2", "two"}));
+        ExpectSelection({0, 1}, {3, 1});
+        Click(dialog.CancelButton());
+    }));
+    std::string description;
+    m_buffer.UndoDescription(description);
+    EXPECT_EQ(description, "Replace");
+    m_pView->OnCommand(ID_EDIT_UNDO);
+    EXPECT_EQ(Lines(), (Strings{"one ", "two"}));
+    m_buffer.UndoDescription(description);
+    EXPECT_EQ(description, "Delete Selection");
+    m_pView->OnCommand(ID_EDIT_UNDO);
+    EXPECT_EQ(Lines(), (Strings{"one two", "two"}));
+    EXPECT_FALSE(m_buffer.CanUndo());
+}
+
+TEST_F(FindTest, ReplaceFindNextMovesOneCharacterOnAndStartsOverAfterTheLast) {
+    Load({"aaa", "\xc3\xa9\xc3\xa9"});
+    ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
+        SetText(dialog.TextEdit(), "aa");
+        Click(dialog.FindNextButton());
+        ExpectSelection({0, 0}, {2, 0});
+        Click(dialog.FindNextButton());  // overlapping: one character further
+        ExpectSelection({1, 0}, {3, 0});
+        Click(dialog.FindNextButton());
+        EXPECT_EQ(m_prompt.Texts().size(), 1u);
+        ExpectSelection({1, 0}, {3, 0});  // unchanged by the failure
+        Click(dialog.FindNextButton());   // from the top again
+        ExpectSelection({0, 0}, {2, 0});
+        // One character is two bytes here: the next search starts after the first é.
+        dialog.TextEdit()->setText(QString::fromUtf8("\xc3\xa9"));  // no key for it
+        Click(dialog.FindNextButton());
+        ExpectSelection({0, 1}, {2, 1});
+        Click(dialog.FindNextButton());
+        ExpectSelection({2, 1}, {4, 1});
+        Click(dialog.CancelButton());
+    }));
+    EXPECT_EQ(m_prompt.Texts().size(), 1u);
+}
+
+TEST_F(FindTest, TheReplaceOptionsAreWrittenHoweverTheDialogCloses) {
+    Load({"a"});
+    m_settings.SetInt(REPLACE_SECTION, "MatchCase", 1);
+    m_settings.SetString(REPLACE_SECTION, "FindWhat", "old");
+    m_settings.SetString(REPLACE_SECTION, "ReplaceWith", "new");
+    ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
+        EXPECT_EQ(dialog.TextEdit()->text(), "old");
+        EXPECT_EQ(dialog.NewTextEdit()->text(), "new");
+        EXPECT_TRUE(dialog.MatchCaseBox()->isChecked());
+        EXPECT_FALSE(dialog.WholeWordBox()->isChecked());
+        EXPECT_TRUE(dialog.FindNextButton()->isEnabled());
+        SetText(dialog.TextEdit(), "older");
+        SetText(dialog.NewTextEdit(), "newer");
+        dialog.MatchCaseBox()->setChecked(false);
+        dialog.WholeWordBox()->setChecked(true);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    }));
+    EXPECT_EQ(m_settings.GetInt(REPLACE_SECTION, "MatchCase", -1), 0);
+    EXPECT_EQ(m_settings.GetInt(REPLACE_SECTION, "WholeWord", -1), 1);
+    EXPECT_EQ(m_settings.GetString(REPLACE_SECTION, "FindWhat"), "older");
+    EXPECT_EQ(m_settings.GetString(REPLACE_SECTION, "ReplaceWith"), "newer");
+    // The Replace dialog keeps no last search of the view, and the Find dialog's options are
+    // its own.
+    EXPECT_FALSE(m_pView->HasLastSearch());
+    EXPECT_FALSE(m_settings.Exists(FIND_SECTION, "FindWhat"));
+    ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
+        EXPECT_EQ(dialog.TextEdit()->text(), "older");
+        EXPECT_EQ(dialog.NewTextEdit()->text(), "newer");
+        EXPECT_TRUE(dialog.WholeWordBox()->isChecked());
+        Click(dialog.CancelButton());
+    }));
+}
+
+TEST_F(FindTest, CtrlHOnAReadOnlyTextOpensNothing) {
+    Load({"a"});
+    m_buffer.SetReadOnly(true);
+    bool opened = false;
+    QTimer guard;  // closes a dialog that should not be there
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            dialog->reject();
+        }
+    });
+    guard.start(0);
+    Key(Qt::Key_H, Qt::ControlModifier);
+    EXPECT_FALSE(opened);
+    guard.stop();
+    m_buffer.SetReadOnly(false);
+    ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
+        Click(dialog.CancelButton());
+    }));
+}
+
+TEST_F(FindTest, CtrlFOpensTheFindDialog) {
+    Load({"a"});
+    bool driven = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CFindDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        driven = true;
+        dialog->reject();
+    });
+    timer.start(0);
+    Key(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(driven);
+}
+
+}  // namespace
+}  // namespace quillet::test
