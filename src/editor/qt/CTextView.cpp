@@ -716,6 +716,7 @@ void CTextView::MoveTextEnd(bool extend) {
 void CTextView::SelectAll() {
     const int last = LineCount() - 1;
     m_ptCursorPos = TextPos(LineLength(last), last);
+    m_nIdealCharPos = CalculateActualOffset(last, m_ptCursorPos.x);  // a caret move like the rest
     SetSelection(TextPos(0, 0), m_ptCursorPos);
     EnsureVisible(m_ptCursorPos);
     UpdateCaret();

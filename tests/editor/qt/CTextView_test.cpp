@@ -173,6 +173,20 @@ TEST_F(TextViewTest, KeyboardSelectionExtendsFromTheAnchorAndCollapses) {
     EXPECT_EQ(m_pView->GetCaret(), TextPos(9, 2));
 }
 
+TEST_F(TextViewTest, SelectAllRemembersTheCaretsColumnForVerticalMoves) {
+    Load({"0123456789", "0123456789", "abcdefgh"});
+    m_pView->SetCaret(TextPos(1, 0));
+    Key(Qt::Key_Right);  // ideal column 2
+    Key(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(m_pView->GetCaret(), TextPos(8, 2));
+    Key(Qt::Key_Up, Qt::ShiftModifier);  // from the caret's column 8, not the older 2
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(8, 1));
+    TextPos start, end;
+    m_pView->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(2, 0));  // the anchor stayed where it was
+    EXPECT_EQ(end, TextPos(8, 1));
+}
+
 TEST_F(TextViewTest, MouseClicksPlaceTheCaretAndSelect) {
     Load({"alpha beta.txt", "second", "third"});
     QWidget* viewport = m_pView->viewport();
