@@ -65,7 +65,8 @@ std::string CFolderPaneDialog::StartFolder(const std::string& startPath,
 }
 
 bool CFolderPaneDialog::SelectPath(const std::string& path) {
-    if (!DirectoryExists(path)) {
+    // A folder that cannot be listed would only show an empty list.
+    if (!FolderCanBeListed(path)) {
         m_Services.prompt.MessageBox(path, PromptButtons::Ok, PromptIcon::Stop,
                                      "Folder not found");
         return false;

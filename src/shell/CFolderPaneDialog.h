@@ -47,7 +47,7 @@ public:
     /// The folder a start path (the command line's text) opens; empty start path: "LastPath".
     static std::string StartFolder(const std::string& startPath, const ISettings& settings);
 
-    /// Shows "Folder not found" when path is no folder; otherwise OpenPath.
+    /// Shows "Folder not found" when path is no folder or cannot be listed; otherwise OpenPath.
     bool SelectPath(const std::string& path);
     /// Selects (and so reads) the root that holds path, then each folder down to it; stops at
     /// the first component that is no folder, leaving the deepest one found selected.

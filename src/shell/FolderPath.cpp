@@ -4,6 +4,7 @@
 #include <climits>
 #include <memory>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,14 @@ namespace quillet {
 bool DirectoryExists(const std::string& path) {
     struct stat st;
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FolderCanBeListed(const std::string& path) {
+    if (!DirectoryExists(path)) return false;
+    DIR* dir = opendir(path.c_str());
+    if (dir == nullptr) return false;
+    closedir(dir);
+    return true;
 }
 
 std::string NormalizeFolderPath(const std::string& path) {

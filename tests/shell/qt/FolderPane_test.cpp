@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -197,6 +200,19 @@ TEST_F(FolderPaneTest, MissingFolderShowsFolderNotFoundAndLeavesTheFirstRoot) {
     EXPECT_EQ(message.icon, PromptIcon::Stop);
     EXPECT_EQ(m_pPane->Tree()->currentItem(), m_pPane->Tree()->topLevelItem(0));
     EXPECT_EQ(m_Doc.m_strFolder, m_Home.Path());
+}
+
+TEST_F(FolderPaneTest, StartFolderThatCannotBeListedShowsFolderNotFound) {
+    if (geteuid() == 0) GTEST_SKIP() << "root lists every folder";
+    m_Home.WriteFile("locked/inside.txt");
+    chmod((m_Home / "locked").c_str(), 0300);  // can be entered, not listed
+    MakePane(m_Home / "locked/");
+    chmod((m_Home / "locked").c_str(), 0755);
+    ASSERT_EQ(m_Prompt.Messages().size(), 1u);
+    EXPECT_EQ(m_Prompt.Messages()[0].strText, m_Home / "locked");
+    EXPECT_EQ(m_Prompt.Messages()[0].strCaption, "Folder not found");
+    EXPECT_EQ(m_Prompt.Messages()[0].icon, PromptIcon::Stop);
+    EXPECT_EQ(m_pPane->Tree()->currentItem(), m_pPane->Tree()->topLevelItem(0));
 }
 
 TEST_F(FolderPaneTest, MissingComponentLeavesTheDeepestFolderFoundSelected) {
