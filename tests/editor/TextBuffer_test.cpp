@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -582,6 +583,54 @@ TEST(TextBufferUndo, AfterADiscardUndoingBackToItClearsModified) {
     ASSERT_TRUE(buffer.Undo(cursor));
     EXPECT_FALSE(buffer.IsModified());
     EXPECT_EQ(buffer.m_aSetModified.back(), false);
+}
+
+TEST(TextBufferUndo, RandomEditsUndoAndRedoThroughEveryState) {
+    CTextBuffer buffer;
+    // Names may hold a lone CR or LF of their own.
+    Load(buffer, "alpha\r\nbe\rta\r\ngam\nma\r\n\r\nx\r", LINEBREAK_DOS);
+    std::vector<std::vector<std::string>> states = {Lines(buffer)};
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const char* const TEXTS[] = {"a", "xy", "\r\n", "p\rq", "l\nf", "\r", "1\r\n2\r\n3", ""};
+    for (int step = 0; step < 300; ++step) {
+        buffer.BeginUndoGroup();
+        const int edits = 1 + int(next(3));
+        for (int e = 0; e < edits; ++e) {
+            const int line = int(next(unsigned(buffer.LineCount())));
+            const int pos = int(next(unsigned(buffer.LineLength(line) + 1)));
+            int endLine = 0, endChar = 0;
+            if (next(2) == 0) {
+                ASSERT_TRUE(buffer.InsertText(nullptr, line, pos, TEXTS[next(8)], endLine,
+                                              endChar, ACTION_PASTE));
+            } else {
+                const int last = std::min(buffer.LineCount() - 1, line + int(next(3)));
+                int endPos = int(next(unsigned(buffer.LineLength(last) + 1)));
+                if (last == line && endPos < pos) endPos = pos;
+                ASSERT_TRUE(buffer.DeleteText(nullptr, line, pos, last, endPos, ACTION_DELETE));
+            }
+        }
+        buffer.EndUndoGroup(nullptr);
+        states.push_back(Lines(buffer));
+    }
+    ASSERT_LT(buffer.UndoRecordCount(), UNDO_LIMIT);
+    TextPos cursor;
+    for (size_t i = states.size() - 1; i > 0; --i) {
+        ASSERT_TRUE(buffer.Undo(cursor));
+        ASSERT_EQ(Lines(buffer), states[i - 1]) << "undo to state " << i - 1;
+        ASSERT_GE(cursor.y, 0);
+        ASSERT_LT(cursor.y, buffer.LineCount());
+    }
+    EXPECT_FALSE(buffer.CanUndo());
+    EXPECT_FALSE(buffer.IsModified());
+    for (size_t i = 1; i < states.size(); ++i) {
+        ASSERT_TRUE(buffer.Redo(cursor));
+        ASSERT_EQ(Lines(buffer), states[i]) << "redo to state " << i;
+    }
+    EXPECT_FALSE(buffer.CanRedo());
 }
 
 struct DescriptionCase {
