@@ -265,6 +265,11 @@ TEST_F(QuilletAppTest, KeysPressedInTheFolderTreeReachTheEditor) {
     EXPECT_EQ(Lines(), (std::vector<std::string>{"A.jpg", "b.jpg"}));
     frame->UpdateCommandUi();
     EXPECT_FALSE(frame->Action(ID_EDIT_UNDO)->isEnabled());
+
+    QTest::keyClick(tree, Qt::Key_F6);  // to the name editor and back
+    EXPECT_TRUE(editor->hasFocus());
+    QTest::keyClick(editor, Qt::Key_F6);
+    EXPECT_TRUE(tree->hasFocus());
 }
 
 TEST_F(QuilletAppTest, NameEditingKeysFromTheTreeAndFastFindIntoTheBox) {
