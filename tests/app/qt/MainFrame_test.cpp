@@ -386,6 +386,18 @@ TEST_F(MainFrameTest, ClosingWithTheCloseBoxWritesThePlacement) {
     EXPECT_EQ(m_pFrame->geometry(), geometry);
 }
 
+TEST_F(MainFrameTest, AWindowLeftOffTheScreenComesBack) {
+    const ScreenMetrics screen = CMainFrame::CurrentScreenMetrics();
+    const int values[] = {1, 9000, 9000, 9400, 9500};  // Status, Top, Left, Bottom, Right
+    const char* names[] = {"Status", "Top", "Left", "Bottom", "Right"};
+    for (int i = 0; i < 5; ++i) m_Settings.SetInt("Frame", names[i], values[i]);
+    Build();
+    const QRect geometry = m_pFrame->geometry();
+    EXPECT_EQ(geometry.left(), screen.nScreenLeft + screen.nScreenWidth - screen.nIconWidth);
+    EXPECT_EQ(geometry.top(), screen.nScreenTop + screen.nScreenHeight - screen.nIconHeight);
+    EXPECT_EQ(geometry.size(), QSize(500, 400));
+}
+
 TEST_F(MainFrameTest, FileExitClosesWithoutWritingThePlacement) {
     ShowAndActivate();
     m_pFrame->Action(ID_APP_EXIT)->trigger();
