@@ -585,7 +585,10 @@ TEST(TextBufferUndo, AfterADiscardUndoingBackToItClearsModified) {
     EXPECT_EQ(buffer.m_aSetModified.back(), false);
 }
 
-TEST(TextBufferUndo, RandomEditsUndoAndRedoThroughEveryState) {
+class RandomEditTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(RandomEditTest, UndoAndRedoPassThroughEveryState) {
+    const int steps = GetParam();
     CTextBuffer buffer;
     // Names may hold a lone CR or LF of their own.
     Load(buffer, "alpha\r\nbe\rta\r\ngam\nma\r\n\r\nx\r", LINEBREAK_DOS);
@@ -596,7 +599,7 @@ TEST(TextBufferUndo, RandomEditsUndoAndRedoThroughEveryState) {
         return (seed >> 16) % n;
     };
     const char* const TEXTS[] = {"a", "xy", "\r\n", "p\rq", "l\nf", "\r", "1\r\n2\r\n3", ""};
-    for (int step = 0; step < 300; ++step) {
+    for (int step = 0; step < steps; ++step) {
         buffer.BeginUndoGroup();
         const int edits = 1 + int(next(3));
         for (int e = 0; e < edits; ++e) {
@@ -616,22 +619,28 @@ TEST(TextBufferUndo, RandomEditsUndoAndRedoThroughEveryState) {
         buffer.EndUndoGroup(nullptr);
         states.push_back(Lines(buffer));
     }
-    ASSERT_LT(buffer.UndoRecordCount(), UNDO_LIMIT);
+    // Past the limit whole groups drop out at the front: undo reaches back as far as they go.
+    ASSERT_LE(buffer.UndoRecordCount(), UNDO_LIMIT);
     TextPos cursor;
-    for (size_t i = states.size() - 1; i > 0; --i) {
+    size_t i = states.size() - 1;
+    while (buffer.CanUndo()) {
+        ASSERT_GT(i, 0u);
         ASSERT_TRUE(buffer.Undo(cursor));
-        ASSERT_EQ(Lines(buffer), states[i - 1]) << "undo to state " << i - 1;
+        --i;
+        ASSERT_EQ(Lines(buffer), states[i]) << "undo to state " << i;
         ASSERT_GE(cursor.y, 0);
         ASSERT_LT(cursor.y, buffer.LineCount());
     }
-    EXPECT_FALSE(buffer.CanUndo());
-    EXPECT_FALSE(buffer.IsModified());
-    for (size_t i = 1; i < states.size(); ++i) {
+    EXPECT_EQ(i != 0, steps > 300);  // 300 steps stay below the limit, 1500 go past it
+    EXPECT_EQ(buffer.IsModified(), i != 0);
+    for (++i; i < states.size(); ++i) {
         ASSERT_TRUE(buffer.Redo(cursor));
         ASSERT_EQ(Lines(buffer), states[i]) << "redo to state " << i;
     }
     EXPECT_FALSE(buffer.CanRedo());
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, RandomEditTest, ::testing::Values(300, 1500));
 
 struct DescriptionCase {
     int nAction;
