@@ -45,6 +45,14 @@ QKeySequence KeyOf(const QKeyEvent* event) {
                                         Qt::Key(event->key())));
 }
 
+/// A command's own text: its menu text with its key, or for a toolbar-only command its tip.
+QString DefaultText(const CommandInfo& info) {
+    CommandInfo shown = info;
+    if (shown.pszMenuText == nullptr)
+        shown.pszMenuText = info.pszToolTip != nullptr ? info.pszToolTip : info.pszPrompt;
+    return QString::fromStdString(CCommandTable::MenuTextWithKey(shown));
+}
+
 /// Gives the focus to a pane, or to its first child that takes the focus.
 void FocusPane(QWidget* pane) {
     if (pane == nullptr) return;
@@ -113,13 +121,7 @@ CMainFrame::~CMainFrame() {
 
 void CMainFrame::CreateActions() {
     for (const CommandInfo& info : CCommandTable::Commands()) {
-        auto* action = new QAction(this);
-        const char* text = info.pszMenuText != nullptr ? info.pszMenuText
-                           : info.pszToolTip != nullptr ? info.pszToolTip
-                                                        : info.pszPrompt;
-        CommandInfo shown = info;
-        shown.pszMenuText = text;
-        action->setText(QString::fromStdString(CCommandTable::MenuTextWithKey(shown)));
+        auto* action = new QAction(DefaultText(info), this);
         action->setStatusTip(FromUtf8(info.pszPrompt));
         if (info.pszToolTip != nullptr) action->setToolTip(FromUtf8(info.pszToolTip));
         if (info.pszIcon != nullptr) action->setIcon(QIcon(FromUtf8(info.pszIcon)));
@@ -284,10 +286,7 @@ void CMainFrame::UpdateAction(QAction* action, int id) {
     if (state.bHasText) {
         text = QString::fromStdString(state.strText);
     } else if (const CommandInfo* info = CCommandTable::Find(id)) {
-        CommandInfo shown = *info;
-        if (shown.pszMenuText == nullptr)
-            shown.pszMenuText = info->pszToolTip != nullptr ? info->pszToolTip : info->pszPrompt;
-        text = QString::fromStdString(CCommandTable::MenuTextWithKey(shown));
+        text = DefaultText(*info);
     }
     if (action->text() != text) action->setText(text);
 }
