@@ -200,6 +200,16 @@ TEST_F(FolderPaneTest, MissingFolderShowsFolderNotFoundAndLeavesTheFirstRoot) {
     EXPECT_EQ(message.icon, PromptIcon::Stop);
     EXPECT_EQ(m_pPane->Tree()->currentItem(), m_pPane->Tree()->topLevelItem(0));
     EXPECT_EQ(m_Doc.m_strFolder, m_Home.Path());
+
+    // The folder used last, deleted since, does the same.
+    m_Home.MakeFolder("was-here");
+    m_Settings.SetString("Settings", "LastPath", m_Home / "was-here/");
+    std::filesystem::remove(m_Home / "was-here");
+    m_Prompt.ClearRecord();
+    MakePane("");
+    EXPECT_EQ(m_Prompt.Texts(), std::vector<std::string>{m_Home / "was-here/"});
+    EXPECT_EQ(m_pPane->Tree()->currentItem(), m_pPane->Tree()->topLevelItem(0));
+    EXPECT_EQ(m_Doc.m_strFolder, m_Home.Path());
 }
 
 TEST_F(FolderPaneTest, StartFolderThatCannotBeListedShowsFolderNotFound) {
