@@ -1,6 +1,8 @@
 // The edit view: typing rules, the delete keys, overwrite, clipboard, undo and its menu texts.
 #include "EditorViewFixture.h"
 
+#include "editor/qt/Utf8Line.h"
+
 namespace quillet::test {
 namespace {
 
@@ -329,6 +331,61 @@ TEST_F(EditViewTest, Utf8CharactersAreTypedAndDeletedWhole) {
     m_pView->SetCaret(TextPos(2, 1));
     Key(Qt::Key_Backspace);
     EXPECT_EQ(Line(1), "abc");
+}
+
+TEST_F(EditViewTest, RandomKeysKeepTheLinesTheCaretAndTheCharacters) {
+    const std::vector<std::string> names = {"caf\xC3\xA9.txt", "  two words", "\tlead",
+                                            "", "\xE2\x82\xAC" "100.pdf", "last"};
+    Load(names);
+    m_pView->show();
+    unsigned seed = 777;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home,
+                            Qt::Key_End, Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Insert,
+                            Qt::Key_Backtab};
+    const char* const typed[] = {"a", " ", "\xC3\xB6", "\xE2\x82\xAC", ":", "Z"};
+    for (int step = 0; step < 2000; ++step) {
+        const unsigned what = next(14);
+        if (what < 10) {
+            const Qt::Key key = keys[what];
+            // Shift+Delete and Shift+Insert are cut and paste, which may change the line count.
+            const bool moves = what < 6;
+            const bool shift = moves && next(3) == 0;
+            const bool ctrl = (key == Qt::Key_Left || key == Qt::Key_Right) && next(3) == 0;
+            Key(key, (shift ? Qt::ShiftModifier : Qt::NoModifier) |
+                         (ctrl ? Qt::ControlModifier : Qt::NoModifier) |
+                         (key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier));
+        } else if (what < 12) {
+            TextPos start, end;
+            m_pView->GetSelection(start, end);
+            if (start.y != end.y) continue;  // typing over lines joins them, as it should
+            Type(QString::fromUtf8(typed[next(6)]));
+        } else {
+            m_pView->OnCommand(what == 12 ? ID_EDIT_UNDO : ID_EDIT_REDO);
+        }
+        // Typing and the delete keys never split or join lines.
+        ASSERT_EQ(m_buffer.LineCount(), int(names.size())) << "step " << step;
+        const TextPos caret = m_pView->GetCaret();
+        ASSERT_GE(caret.y, 0);
+        ASSERT_LT(caret.y, m_buffer.LineCount());
+        const char* text = m_buffer.LineText(caret.y);
+        const int len = m_buffer.LineLength(caret.y);
+        ASSERT_LE(caret.x, len) << "step " << step;
+        ASSERT_EQ(utf8::Snap(text, len, caret.x), caret.x) << "step " << step;
+        for (int i = 0; i < m_buffer.LineCount(); ++i) {
+            const std::string line = Line(i);
+            // Whole characters only: every line is still well-formed UTF-8.
+            ASSERT_TRUE(QString::fromUtf8(line.data(), qsizetype(line.size())).toUtf8() ==
+                        QByteArray(line.data(), qsizetype(line.size())))
+                << "step " << step << " line " << i;
+            ASSERT_EQ(line.find_first_of(":"), std::string::npos);
+        }
+    }
+    while (m_buffer.CanUndo()) m_pView->OnCommand(ID_EDIT_UNDO);
+    EXPECT_EQ(Lines(), names);
 }
 
 TEST_F(EditViewTest, AnUnchangedNameWithBlanksStaysUnchanged) {
