@@ -194,6 +194,11 @@ TEST_F(ScriptEditorTest, LoadFileFailuresLeaveTheTextAlone) {
     m_folder.WriteFile("empty.txt", "");
     EXPECT_TRUE(m_editor.LoadFile(m_folder / "empty.txt"));  // an empty script empties the editor
     EXPECT_EQ(m_editor.ScriptText(), "");
+
+    // A file that opens but fails to read: false, and what was read (nothing) is shown.
+    m_editor.SetScriptText("kept");
+    EXPECT_FALSE(m_editor.LoadFile("/proc/self/mem"));
+    EXPECT_EQ(m_editor.ScriptText(), "");
 }
 
 TEST_F(ScriptEditorTest, SaveFileReportsEveryFailure) {
