@@ -3,6 +3,7 @@
 
 #include "support/TempFolder.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QTest>
@@ -157,6 +158,19 @@ TEST_F(ScriptEditorTest, TextIsSetReadAndReplacedAsBytes) {
     EXPECT_EQ(m_editor.ScriptText(), "FileName aXYc");
     m_editor.SetScriptText("");
     EXPECT_EQ(m_editor.ScriptText(), "");
+}
+
+TEST_F(ScriptEditorTest, SettingTheTextGivesTheEditorTheFocus) {
+    QWidget window;
+    QWidget other(&window);
+    other.setFocusPolicy(Qt::StrongFocus);
+    CScriptEditor editor(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    other.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.hasFocus(); }));
+    editor.SetScriptText("print 1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.hasFocus(); }));
 }
 
 TEST_F(ScriptEditorTest, ASavedFileLoadsBackUnchanged) {
