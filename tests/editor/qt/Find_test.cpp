@@ -245,6 +245,32 @@ TEST_F(FindTest, AFailedSearchInTheFindDialogStartsOverFromTheTop) {
     EXPECT_EQ(m_pView->LastSearchFlags(), SEARCH_MATCH_CASE);
 }
 
+TEST_F(FindTest, TheFindDialogAnswersItsMnemonics) {
+    Load({"Ab ab", "ab"});
+    m_pView->SetCaret({0, 1});
+    ASSERT_TRUE(WithDialog<CFindDialog>(ID_EDIT_FIND, [&](CFindDialog& dialog) {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        // A button's mnemonic clicks it after a short animation.
+        QTest::keyClick(&dialog, Qt::Key_C, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.MatchCaseBox()->isChecked(); }));
+        QTest::keyClick(&dialog, Qt::Key_W, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.WholeWordBox()->isChecked(); }));
+        QTest::keyClick(&dialog, Qt::Key_U, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.UpButton()->isChecked(); }));
+        dialog.CancelButton()->setFocus();
+        QTest::keyClick(&dialog, Qt::Key_N, Qt::AltModifier);
+        EXPECT_TRUE(dialog.TextEdit()->hasFocus());
+        QTest::keyClicks(dialog.TextEdit(), "ab");
+        QTest::keyClick(&dialog, Qt::Key_F, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
+    }));
+    // Up from (0, 1): its line right of the caret first, then line 0, where "Ab" has the
+    // wrong case.
+    ExpectSelection({0, 1}, {2, 1});
+    EXPECT_EQ(m_pView->LastSearchFlags(), SEARCH_MATCH_CASE | SEARCH_WHOLE_WORD | SEARCH_UP);
+}
+
 TEST_F(FindTest, TheFindDialogPresetsFromTheLastSearchElseFromTheSettings) {
     Load({"ab", "cd"});
     m_settings.SetInt(FIND_SECTION, "MatchCase", 1);
@@ -357,6 +383,22 @@ TEST_F(FindTest, ReplaceAllOverTheWholeTextGoesFromTheCaretToTheEnd) {
     }));
     EXPECT_EQ(Lines(), (Strings{"ab-ab", "ab-ab-ab-ab ab-ab-ab-ab", "ab-ab-ab-ab"}));
     EXPECT_EQ(m_prompt.Texts().size(), 2u);
+}
+
+TEST_F(FindTest, TheReplaceDialogAnswersItsMnemonics) {
+    Load({"a b", "b"});
+    ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClicks(dialog.TextEdit(), "b");
+        QTest::keyClick(&dialog, Qt::Key_P, Qt::AltModifier);
+        ASSERT_TRUE(dialog.NewTextEdit()->hasFocus());
+        QTest::keyClicks(dialog.NewTextEdit(), "c");
+        QTest::keyClick(&dialog, Qt::Key_A, Qt::AltModifier);  // Replace All
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_prompt.Texts().size() == 1; }));
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    }));
+    EXPECT_EQ(Lines(), (Strings{"a c", "c"}));
 }
 
 TEST_F(FindTest, EachReplacementIsTwoUndoSteps) {
