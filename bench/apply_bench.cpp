@@ -2,6 +2,8 @@
 // on the same number of files; the ratios of the fastest repetitions end the output.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -130,46 +132,17 @@ void BM_ApplyChanges(benchmark::State& state) {
 BENCHMARK(BM_ApplyChanges)->Arg(0)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_ApplyChanges)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 
-/// Keeps the fastest repetition of each benchmark, so the ratios printed at the end compare
-/// the runs least disturbed by whatever else the machine is doing.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            std::string name = run.benchmark_name();
-            name = name.substr(0, name.find("/repeats:"));
-            double time = run.GetAdjustedRealTime();
-            auto it = m_mapTimes.find(name);
-            if (it == m_mapTimes.end() || time < it->second) m_mapTimes[name] = time;
-        }
-    }
-    double Time(const std::string& name) const {
-        auto it = m_mapTimes.find(name);
-        return it == m_mapTimes.end() ? 0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_mapTimes;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    quillet::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double floor = reporter.Time("BM_FloorRenameat2Loop");
-    double apply = reporter.Time("BM_ApplyChanges/0");
-    double withReload = reporter.Time("BM_ApplyChanges/1");
-    if (floor > 0 && apply > 0)
-        std::printf("ratio (fastest repetitions) OnApplyChanges / floor: %.2f (goal: 1.20 or less)\n", apply / floor);
-    if (floor > 0 && withReload > 0)
-        std::printf("ratio (fastest repetitions) OnApplyChanges with the reload of the folder / floor: %.2f\n",
-                    withReload / floor);
+    reporter.PrintRatio("ratio (fastest repetitions) OnApplyChanges / floor", "BM_ApplyChanges/0",
+                        "BM_FloorRenameat2Loop", "1.20 or less");
+    reporter.PrintRatio("ratio (fastest repetitions) OnApplyChanges with the reload of the folder / floor",
+                        "BM_ApplyChanges/1", "BM_FloorRenameat2Loop");
     benchmark::Shutdown();
     return 0;
 }

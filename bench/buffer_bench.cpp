@@ -2,6 +2,8 @@
 // number of lines, and searching them.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -98,33 +100,15 @@ void BM_FindTextNoMatch(benchmark::State& state) {
 }
 BENCHMARK(BM_FindTextNoMatch)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-/// The console output plus the real time of each run, to compare the two typing runs.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    // Colours only on a terminal, so that saved output stays readable.
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                m_aRealTime[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> m_aRealTime;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    quillet::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto small = reporter.m_aRealTime.find("BM_TypeIntoMiddleLine/1000");
-    const auto large = reporter.m_aRealTime.find("BM_TypeIntoMiddleLine/100000");
-    if (small != reporter.m_aRealTime.end() && large != reporter.m_aRealTime.end() &&
-        small->second > 0)
-        std::printf("Typing cost per character, 100,000 lines / 1,000 lines: %.2f\n",
-                    large->second / small->second);
+    reporter.PrintRatio("Typing cost per character, 100,000 lines / 1,000 lines",
+                        "BM_TypeIntoMiddleLine/100000", "BM_TypeIntoMiddleLine/1000");
     return 0;
 }

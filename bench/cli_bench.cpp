@@ -2,6 +2,8 @@
 // against perl's rename in its dry run.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -119,37 +121,16 @@ void BM_PerlRenameDryRun(benchmark::State& state) {
 }
 BENCHMARK(BM_PerlRenameDryRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-/// Prints the ratios of the preview to the floor and to rename -n.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        double floor = m_times["BM_ReadFolder/iterations:3"];
-        double preview = m_times["BM_CommandLinePreview/iterations:3"];
-        double perl = m_times["BM_PerlRenameDryRun/iterations:3"];
-        if (floor > 0 && preview > 0)
-            std::printf("preview / read folder: %.2f (%.2f us per name)\n", preview / floor,
-                        preview * 1000.0 / FILE_COUNT);
-        if (perl > 0 && preview > 0) std::printf("preview / rename -n: %.2f\n", preview / perl);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    quillet::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double preview = reporter.Time("BM_CommandLinePreview");
+    if (reporter.PrintRatio("preview / read folder", "BM_CommandLinePreview", "BM_ReadFolder") > 0)
+        std::printf("preview: %.2f us per name\n", preview * 1000.0 / FILE_COUNT);
+    reporter.PrintRatio("preview / rename -n", "BM_CommandLinePreview", "BM_PerlRenameDryRun");
     benchmark::Shutdown();
     return 0;
 }

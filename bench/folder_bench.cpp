@@ -3,6 +3,8 @@
 // repetitions end the output.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -100,31 +102,6 @@ void BM_LoadFolder(benchmark::State& state) {
 BENCHMARK(BM_LoadFolder)->Arg(quillet::SORT_BY_NAME)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_LoadFolder)->Arg(quillet::SORT_AS_ON_DISK)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 
-/// Keeps the fastest repetition of each benchmark, so the ratios printed at the end compare
-/// the runs least disturbed by whatever else the machine is doing.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            std::string name = run.benchmark_name();
-            name = name.substr(0, name.find("/repeats:"));
-            double time = run.GetAdjustedRealTime();
-            auto it = m_mapTimes.find(name);
-            if (it == m_mapTimes.end() || time < it->second) m_mapTimes[name] = time;
-        }
-    }
-    double Time(const std::string& name) const {
-        auto it = m_mapTimes.find(name);
-        return it == m_mapTimes.end() ? 0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_mapTimes;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,16 +109,12 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     BenchFolder folder;
     g_pFolder = &folder;
-    RatioReporter reporter;
+    quillet::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double floor = reporter.Time("BM_FloorReaddirAndSort");
-    double byName = reporter.Time("BM_LoadFolder/0");
-    double onDisk = reporter.Time("BM_LoadFolder/1");
-    if (floor > 0 && byName > 0)
-        std::printf("ratio (fastest repetitions) LoadFolder sorted by name / floor: %.2f (goal: 1.30 or less)\n",
-                    byName / floor);
-    if (floor > 0 && onDisk > 0)
-        std::printf("ratio (fastest repetitions) LoadFolder as on disk / floor: %.2f\n", onDisk / floor);
+    reporter.PrintRatio("ratio (fastest repetitions) LoadFolder sorted by name / floor",
+                        "BM_LoadFolder/0", "BM_FloorReaddirAndSort", "1.30 or less");
+    reporter.PrintRatio("ratio (fastest repetitions) LoadFolder as on disk / floor",
+                        "BM_LoadFolder/1", "BM_FloorReaddirAndSort");
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,8 @@
 // written as a plain C++ loop.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -105,18 +107,6 @@ void BM_PlainLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond);
 
-/// Keeps each benchmark's time per iteration for the ratio printed at the end.
-class CRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& aRuns) override {
-        for (const Run& run : aRuns) {
-            m_mapMilliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(aRuns);
-    }
-    std::map<std::string, double> m_mapMilliseconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,15 +124,14 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::Initialize(&argc, argv);
-    CRatioReporter reporter;
+    quillet::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    auto& m = reporter.m_mapMilliseconds;
-    if (m.count("BM_InterpretedScript") && m.count("BM_PlainLoop") && m["BM_PlainLoop"] > 0) {
+    const double script = reporter.Time("BM_InterpretedScript");
+    const double plain = reporter.Time("BM_PlainLoop");
+    if (script > 0 && plain > 0) {
         std::printf("interpreted: %.2f us per name, plain loop: %.3f us per name, ratio %.1f\n",
-                    m["BM_InterpretedScript"] * 1000.0 / NAME_COUNT,
-                    m["BM_PlainLoop"] * 1000.0 / NAME_COUNT,
-                    m["BM_InterpretedScript"] / m["BM_PlainLoop"]);
+                    script * 1000.0 / NAME_COUNT, plain * 1000.0 / NAME_COUNT, script / plain);
     }
     return 0;
 }

@@ -2,6 +2,8 @@
 // same on a 100,000-line list as on a 1,000-line one.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <QApplication>
 #include <QImage>
 
@@ -100,19 +102,6 @@ void BM_TypeCharacter(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeCharacter)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-/// The console output plus the real time of each run, to compare the sizes.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                m_aRealTime[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> m_aRealTime;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,16 +109,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    quillet::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (const char* name : {"BM_PaintScreen", "BM_MoveCaret", "BM_TypeCharacter"}) {
-        const auto small = reporter.m_aRealTime.find(std::string(name) + "/1000");
-        const auto large = reporter.m_aRealTime.find(std::string(name) + "/100000");
-        if (small != reporter.m_aRealTime.end() && large != reporter.m_aRealTime.end() &&
-            small->second > 0)
-            std::printf("%s, 100,000 lines / 1,000 lines: %.2f (goal 1.5 or less)\n", name,
-                        large->second / small->second);
+        const std::string label = std::string(name) + ", 100,000 lines / 1,000 lines";
+        reporter.PrintRatio(label.c_str(), std::string(name) + "/100000",
+                            std::string(name) + "/1000", "1.5 or less");
     }
     return 0;
 }
