@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -179,13 +180,16 @@ std::string CScriptEditor::FromTextModeFile(std::string_view strFile) {
 
 bool CScriptEditor::LoadFile(const std::string& strPath) {
     if (strPath.empty()) return true;
-    const int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting, so a pipe in the Scripts folder cannot freeze the program;
+    // only a plain file is a script (a folder or a device is not).
+    const int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // a folder is no script to open
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return false;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     bool bOk = true;
     std::string strFile;
     char buffer[65536];
@@ -207,22 +211,54 @@ bool CScriptEditor::LoadFile(const std::string& strPath) {
     return bOk;
 }
 
-bool CScriptEditor::SaveFile(const std::string& strPath) const {
-    const int fd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    const std::string strFile = ToTextModeFile(ScriptText());
-    bool bOk = true;
-    for (size_t nDone = 0; nDone < strFile.size();) {
-        const ssize_t n = ::write(fd, strFile.data() + nDone, strFile.size() - nDone);
+namespace {
+
+/// Writes all of text to fd; false on any error (a full disk must not pass for a save).
+bool WriteAll(int fd, const std::string& text) {
+    for (size_t nDone = 0; nDone < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + nDone, text.size() - nDone);
         if (n >= 0) {
             nDone += static_cast<size_t>(n);
         } else if (errno != EINTR) {
-            bOk = false;  // a full disk must not pass for a saved script
-            break;
+            return false;
         }
     }
+    return true;
+}
+
+/// Writes text over path in place: creating or truncating it.
+bool WriteInPlace(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool bOk = WriteAll(fd, text);
     if (::close(fd) != 0) bOk = false;
     return bOk;
+}
+
+}  // namespace
+
+bool CScriptEditor::SaveFile(const std::string& strPath) const {
+    const std::string strFile = ToTextModeFile(ScriptText());
+    struct stat st {};
+    const bool bExists = ::lstat(strPath.c_str(), &st) == 0;
+    if (bExists && !S_ISREG(st.st_mode)) return WriteInPlace(strPath, strFile);
+
+    // The new text goes to a temporary file beside the old one and replaces it only when it
+    // was written whole, so a failed save never destroys the script it was to overwrite.
+    std::string strTemp = strPath + ".XXXXXX";
+    const int fd = ::mkstemp(strTemp.data());
+    if (fd < 0) {
+        // A folder we may not add to may still hold a file we may write.
+        return bExists && errno == EACCES && WriteInPlace(strPath, strFile);
+    }
+    const mode_t nUmask = ::umask(0);
+    ::umask(nUmask);
+    ::fchmod(fd, bExists ? (st.st_mode & 07777) : (0666 & ~nUmask));
+    bool bOk = WriteAll(fd, strFile);
+    if (::close(fd) != 0) bOk = false;
+    if (bOk && ::rename(strTemp.c_str(), strPath.c_str()) == 0) return true;
+    ::unlink(strTemp.c_str());
+    return false;
 }
 
 int CScriptEditor::LineNumberChars() const {

@@ -9,7 +9,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace quillet {
 namespace {
@@ -224,6 +229,38 @@ TEST_F(ScriptEditorTest, SaveFileReportsEveryFailure) {
     m_folder.WriteFile("old.txt", "a much longer old text than the new one\r\n");
     EXPECT_TRUE(m_editor.SaveFile(m_folder / "old.txt"));
     EXPECT_EQ(m_folder.ReadFile("old.txt"), "print 1\r\n");  // truncated, not overlaid
+}
+
+TEST_F(ScriptEditorTest, FailedSaveKeepsTheScriptItWasToOverwrite) {
+    m_folder.WriteFile("old.txt", "print \"old\"\r\n");
+    m_editor.SetScriptText(std::string(4096, 'x'));
+    // A file size limit makes the write fail half way, as a full disk would.
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved100 = m_editor.SaveFile(m_folder / "old.txt");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved100);
+    EXPECT_EQ(m_folder.ReadFile("old.txt"), "print \"old\"\r\n");
+    // No temporary file is left behind.
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(ScriptEditorTest, PipeInTheScriptsFolderIsNoScript) {
+    const std::string pipe = m_folder / "pipe.txt";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    m_editor.SetScriptText("kept");
+    EXPECT_FALSE(m_editor.LoadFile(pipe));  // returns at once instead of waiting for a writer
+    EXPECT_EQ(m_editor.ScriptText(), "kept");
 }
 
 TEST_F(ScriptEditorTest, MarginsAreSetUpAndTheNumberMarginIsNotWidenedLater) {
