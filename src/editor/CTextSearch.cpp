@@ -3,66 +3,13 @@
 
 #include <algorithm>
 
-#include <locale.h>
 #include <wctype.h>
+
+#include "platform/Utf8.h"
 
 namespace quillet {
 
 namespace {
-
-/// C.UTF-8's character tables cover all of Unicode and do not depend on the user's locale.
-/// Null when the locale is missing: then only ASCII folds, and every valid multi-byte
-/// sequence counts as a word character.
-locale_t Utf8Locale() {
-    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
-    return locale;
-}
-
-/// Decodes one UTF-8 sequence of 2 to 4 bytes at text[i]; its length, or 0 when not valid.
-int DecodeSequence(std::string_view text, size_t i, uint32_t& code) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    int length;
-    uint32_t minimum;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-        minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-        minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-        minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + size_t(length) > text.size()) return 0;
-    for (int k = 1; k < length; ++k) {
-        const unsigned char next = static_cast<unsigned char>(text[i + size_t(k)]);
-        if ((next & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
-}
-
-int EncodedLength(uint32_t code) {
-    if (code < 0x80) return 1;
-    if (code < 0x800) return 2;
-    if (code < 0x10000) return 3;
-    return 4;
-}
-
-void Encode(uint32_t code, int length, char* out) {
-    static const unsigned char LEAD[5] = {0, 0, 0xC0, 0xE0, 0xF0};
-    for (int k = length - 1; k > 0; --k) {
-        out[k] = static_cast<char>(0x80 | (code & 0x3F));
-        code >>= 6;
-    }
-    out[0] = static_cast<char>(LEAD[length] | code);
-}
 
 bool IsAsciiWordChar(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -70,7 +17,7 @@ bool IsAsciiWordChar(unsigned char c) {
 }
 
 bool IsWordCode(uint32_t code) {
-    const locale_t locale = Utf8Locale();
+    const locale_t locale = utf8::Locale();
     return locale == locale_t(nullptr) || iswalnum_l(static_cast<wint_t>(code), locale) != 0;
 }
 
@@ -84,7 +31,7 @@ bool IsWordCharBefore(std::string_view text, size_t i) {
     while (lead > 0 && i - lead < 4 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80)
         --lead;
     uint32_t code = 0;
-    const int length = DecodeSequence(text, lead, code);
+    const int length = utf8::DecodeSequence(text, lead, code);
     return length > 0 && lead + size_t(length) == i && IsWordCode(code);
 }
 
@@ -95,7 +42,7 @@ bool IsWordCharAt(std::string_view text, size_t i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) return IsAsciiWordChar(c);
     uint32_t code = 0;
-    return DecodeSequence(text, i, code) > 0 && IsWordCode(code);
+    return utf8::DecodeSequence(text, i, code) > 0 && IsWordCode(code);
 }
 
 void FoldCaseInto(std::string_view text, std::string& out) {
@@ -110,17 +57,18 @@ void FoldCaseInto(std::string_view text, std::string& out) {
             continue;
         }
         uint32_t code = 0;
-        const int length = DecodeSequence(out, i, code);
+        const int length = utf8::DecodeSequence(out, i, code);
         if (length == 0) {
             ++i;
             continue;
         }
-        const locale_t locale = Utf8Locale();
+        const locale_t locale = utf8::Locale();
         if (locale != locale_t(nullptr)) {
             const uint32_t upper =
                 static_cast<uint32_t>(towupper_l(static_cast<wint_t>(code), locale));
             // Offsets of the folded text must be offsets of the line.
-            if (upper != code && EncodedLength(upper) == length) Encode(upper, length, &out[i]);
+            if (upper != code && utf8::EncodedLength(upper) == length)
+                utf8::EncodeAt(upper, &out[i]);
         }
         i += size_t(length);
     }

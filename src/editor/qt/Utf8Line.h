@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "platform/Utf8.h"
 
 namespace quillet::utf8 {
 
@@ -12,24 +15,13 @@ inline constexpr char32_t REPLACEMENT_CHAR = 0xFFFD;
 /// cut short) is a character of its own and decodes to U+FFFD, so every byte is kept and shown.
 /// Sets n to the number of bytes taken (at least 1 while i < len).
 inline char32_t Decode(const char* s, int len, int i, int& n) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    n = 1;
-    if (b0 < 0x80) return b0;
-    int need;
-    char32_t cp, minimum;
-    if (b0 >= 0xC2 && b0 <= 0xDF) { need = 1; cp = b0 & 0x1F; minimum = 0x80; }
-    else if (b0 >= 0xE0 && b0 <= 0xEF) { need = 2; cp = b0 & 0x0F; minimum = 0x800; }
-    else if (b0 >= 0xF0 && b0 <= 0xF4) { need = 3; cp = b0 & 0x07; minimum = 0x10000; }
-    else return REPLACEMENT_CHAR;
-    if (i + need >= len) return REPLACEMENT_CHAR;
-    for (int k = 1; k <= need; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) return REPLACEMENT_CHAR;
-        cp = (cp << 6) | (b & 0x3F);
+    uint32_t code = 0;
+    n = DecodeSequence(std::string_view(s, size_t(len)), size_t(i), code);
+    if (n == 0) {
+        n = 1;
+        return REPLACEMENT_CHAR;
     }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return REPLACEMENT_CHAR;
-    n = need + 1;
-    return cp;
+    return char32_t(code);
 }
 
 /// Byte length of the character at i (1 for an invalid byte).
