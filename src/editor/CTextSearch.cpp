@@ -35,6 +35,18 @@ bool IsWordCharBefore(std::string_view text, size_t i) {
     return length > 0 && lead + size_t(length) == i && IsWordCode(code);
 }
 
+/// Whether text[i] lies inside a well-formed multi-byte sequence rather than starting a
+/// character: a search text with bytes that are no UTF-8 must not match half of a letter.
+bool IsInsideChar(std::string_view text, size_t i) {
+    if (i == 0 || i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+        return false;
+    for (size_t back = 1; back <= 3 && back <= i; ++back) {
+        uint32_t code = 0;
+        if (size_t(utf8::DecodeSequence(text, i - back, code)) > back) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool IsWordCharAt(std::string_view text, size_t i) {
@@ -80,8 +92,9 @@ int FindInLine(std::string_view part, std::string_view what, bool wholeWord) {
     while (true) {
         const size_t at = part.find(what, from);
         if (at == std::string_view::npos) return -1;
-        if (!wholeWord ||
-            (!IsWordCharBefore(part, at) && !IsWordCharAt(part, at + what.size())))
+        const bool wholeChars = !IsInsideChar(part, at) && !IsInsideChar(part, at + what.size());
+        if (wholeChars && (!wholeWord || (!IsWordCharBefore(part, at) &&
+                                          !IsWordCharAt(part, at + what.size()))))
             return int(at);
         from = at + 1;
     }

@@ -25,7 +25,7 @@ bool IsWordCharAt(std::string_view text, size_t i);
 void FoldCaseInto(std::string_view text, std::string& out);
 
 /// Offset of the first acceptable match of what in part, or -1; both already case-folded.
-/// With wholeWord the match must start part or follow a non-word character, and be followed
+/// A match starts and ends between characters, never inside a UTF-8 sequence. With wholeWord the match must start part or follow a non-word character, and be followed
 /// by a non-word character or the end of part.
 int FindInLine(std::string_view part, std::string_view what, bool wholeWord);
 

@@ -50,7 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"\xff" "ab", "ab", true, 1},
         LineCase{"ab\xc3", "ab", true, 0},
         LineCase{"\xd0\x96\xd0\x96 x", "\xd0\x96", true, -1},
-        LineCase{"\xd0\x96 ab \xd0\x96", "\xd0\x96", true, 0}));
+        LineCase{"\xd0\x96 ab \xd0\x96", "\xd0\x96", true, 0},
+        // Bytes that are no UTF-8 match only whole characters, never a piece of one.
+        LineCase{"\xe9\x95\xb7 caf\xe9", "\xe9", false, 7},
+        LineCase{"\xc3\xa9\xa9", "\xa9", false, 2},
+        LineCase{"a\xc3\xa9 a\xc3", "a\xc3", false, 4},
+        LineCase{"\xc3\xa9", "\xa9", false, -1}));
 
 TEST(TextSearchWords, ClassifiesCharacters) {
     EXPECT_TRUE(IsWordCharAt("a", 0));

@@ -333,6 +333,19 @@ TEST_F(FindTest, TheFindDialogSearchesForBytesThatAreNoUtf8) {
 // ---------------------------------------------------------------------------------------------
 // The Replace dialog
 
+TEST_F(FindTest, ReplacingALatin1ByteLeavesUtf8LettersWhole) {
+    // 0xE9 is é in Latin-1 and the first byte of 長 in UTF-8; only the Latin-1 name changes.
+    Load({"caf\xe9", "\xe9\x95\xb7"});
+    m_settings.SetString(REPLACE_SECTION, "FindWhat", "\xe9");
+    m_settings.SetString(REPLACE_SECTION, "ReplaceWith", "e");
+    ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
+        Click(dialog.ReplaceAllButton());
+        Click(dialog.CancelButton());
+    }));
+    EXPECT_EQ(Lines(), (Strings{"cafe", "\xe9\x95\xb7"}));
+    EXPECT_EQ(m_prompt.Texts(), Strings{"Cannot find string\"\xe9\""});
+}
+
 TEST_F(FindTest, ReplaceAllStaysInsideAMultiLineSelection) {
     Load({"ab ab", "x ab", "ab ab ab", "ab"});
     // From column 3 of line 0 to column 6 of line 2: the last "ab" of line 2 starts at the
