@@ -115,8 +115,8 @@ void CTextView::Reset() {
     m_bKeepSelectionVisible = false;
     m_bPreparingToDrag = false;
     m_bDraggingText = false;
+    // The options stay: a text set after the reset is searched for with them.
     m_bLastSearch = false;
-    m_nLastSearchFlags = 0;
     m_strLastSearchText.clear();
     m_bFontsMade = false;
     m_nLineHeight = m_nCharWidth = -1;

@@ -62,7 +62,8 @@ public:
     CTextBuffer* Buffer() const { return m_pBuffer; }
     /// The buffer to attach when none is given; none in the base.
     virtual CTextBuffer* FindBuffer() { return nullptr; }
-    /// Caret, anchor and selection to (0, 0); drops fonts, caches and the last search.
+    /// Caret, anchor and selection to (0, 0); drops fonts, caches and the last search text
+    /// (its flags stay).
     virtual void Reset();
 
     // Forwarding to the buffer; without one: one empty line.

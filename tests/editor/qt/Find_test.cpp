@@ -151,6 +151,17 @@ TEST_F(FindTest, FindNextAndPreviousNeedALastSearchThatAResetClears) {
     EXPECT_FALSE(Enabled(ID_EDIT_FIND_PREVIOUS));
 }
 
+TEST_F(FindTest, AResetKeepsTheSearchOptionsForTheNextText) {
+    // The quick find after another folder was read searches with the options as last set.
+    Load({"x"});
+    m_pView->SetLastSearch("x", SEARCH_MATCH_CASE);
+    Load({"Ab", "ab"});
+    ASSERT_FALSE(m_pView->HasLastSearch());
+    m_pView->SetLastSearchText("ab");
+    m_pView->FindNext();
+    ExpectSelection({0, 1}, {2, 1});
+}
+
 TEST_F(FindTest, SettingTheTextKeepsTheFlags) {
     Load({"Ab", "ab"});
     m_pView->SetLastSearch("x", SEARCH_MATCH_CASE);
