@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "editor/CTextSearch.h"
@@ -28,6 +29,13 @@ std::string LineEditBytes(const QLineEdit& edit, const std::string& previous) {
     return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
+void KeepOneLine(QLineEdit& edit) {
+    QObject::connect(&edit, &QLineEdit::textChanged, &edit, [&edit](const QString& text) {
+        const qsizetype at = text.indexOf(QRegularExpression("[\r\n]"));
+        if (at >= 0) edit.setText(text.left(at));  // changes the text again, now without one
+    });
+}
+
 CFindDialog::CFindDialog(CTextView& view, QWidget* parent) : QDialog(parent), m_View(view) {
     setWindowTitle("Find");
     setObjectName("findDialog");
@@ -36,6 +44,7 @@ CFindDialog::CFindDialog(CTextView& view, QWidget* parent) : QDialog(parent), m_
     m_pText = new QLineEdit(this);
     m_pText->setObjectName("findWhat");
     label->setBuddy(m_pText);
+    KeepOneLine(*m_pText);
 
     m_pWholeWord = new QCheckBox("Match &whole word only", this);
     m_pWholeWord->setObjectName("wholeWord");

@@ -29,6 +29,10 @@ std::string CannotFindMessage(const std::string& text);
 /// text taken from a name with bytes that are not UTF-8 is searched for unchanged.
 std::string LineEditBytes(const QLineEdit& edit, const std::string& previous);
 
+/// Makes edit a single-line edit as the system's own is: a pasted text keeps only what comes
+/// before its first line break, so a search or a replacement never splits a name.
+void KeepOneLine(QLineEdit& edit);
+
 class CFindDialog : public QDialog {
     Q_OBJECT
 

@@ -32,6 +32,8 @@ CReplaceDialog::CReplaceDialog(CEditView& view, QWidget* parent)
     m_pNewText = new QLineEdit(this);
     m_pNewText->setObjectName("replaceWith");
     replaceLabel->setBuddy(m_pNewText);
+    KeepOneLine(*m_pText);
+    KeepOneLine(*m_pNewText);
 
     m_pWholeWord = new QCheckBox("Match &whole word only", this);
     m_pWholeWord->setObjectName("wholeWord");

@@ -409,6 +409,25 @@ TEST_F(FindTest, ReplaceAllOverTheWholeTextGoesFromTheCaretToTheEnd) {
     EXPECT_EQ(m_prompt.Texts().size(), 2u);
 }
 
+TEST_F(FindTest, APastedLineBreakNeverSplitsAName) {
+    // The edits hold one line each, as the text they search and insert must.
+    Load({"a b", "b"});
+    ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
+        dialog.TextEdit()->insert("b\nx");
+        EXPECT_EQ(dialog.TextEdit()->text(), "b");
+        dialog.NewTextEdit()->insert("c\r\nd");
+        EXPECT_EQ(dialog.NewTextEdit()->text(), "c");
+        Click(dialog.ReplaceAllButton());
+        Click(dialog.CancelButton());
+    }));
+    EXPECT_EQ(Lines(), (Strings{"a c", "c"}));
+    ASSERT_TRUE(WithDialog<CFindDialog>(ID_EDIT_FIND, [&](CFindDialog& dialog) {
+        dialog.TextEdit()->insert("c\rz");
+        EXPECT_EQ(dialog.TextEdit()->text(), "c");
+        Click(dialog.CancelButton());
+    }));
+}
+
 TEST_F(FindTest, TheReplaceDialogAnswersItsMnemonics) {
     Load({"a b", "b"});
     ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
