@@ -21,6 +21,10 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
+// The settings file holds these names: spelled out here, so that a changed name fails.
+const char* const FIND = "Editor/Find";
+const char* const REPLACE = "Editor/Replace";
+
 class FindTest : public EditorViewFixture {
 protected:
     void SetUp() override {
@@ -107,6 +111,12 @@ TEST_F(FindTest, FindNextWithoutAMatchSaysSoAndLeavesTheSelection) {
     EXPECT_EQ(m_prompt.Messages()[0].strCaption, "Quillet");
     ExpectSelection({0, 1}, {2, 1});
     EXPECT_EQ(m_pView->GetCaret(), TextPos(2, 1));
+    // Find Previous fails the same way and gives the flags back unchanged.
+    m_pView->FindPrevious();
+    EXPECT_EQ(m_prompt.Texts(),
+              (Strings{"Cannot find string\"zz\"", "Cannot find string\"zz\""}));
+    EXPECT_EQ(m_pView->LastSearchFlags(), SEARCH_MATCH_CASE);
+    ExpectSelection({0, 1}, {2, 1});
 }
 
 TEST_F(FindTest, ShiftF3SearchesUpwardAndKeepsTheFlags) {
@@ -200,7 +210,7 @@ TEST_F(FindTest, TheFindDialogTakesAOneLineSelectionAndFindsTheNextMatch) {
     EXPECT_FALSE(m_pView->KeepSelectionVisible());
     EXPECT_EQ(m_pView->LastSearchText(), "beta");
     EXPECT_EQ(m_pView->LastSearchFlags(), 0u);
-    EXPECT_EQ(m_settings.GetString(FIND_SECTION, "FindWhat"), "beta");
+    EXPECT_EQ(m_settings.GetString(FIND, "FindWhat"), "beta");
     EXPECT_TRUE(m_prompt.Messages().empty());
 }
 
@@ -229,7 +239,7 @@ TEST_F(FindTest, EscapeClosesTheFindDialogAndKeepsItsText) {
         QTest::keyClick(&dialog, Qt::Key_Escape);
     }));
     EXPECT_EQ(m_pView->LastSearchText(), "on");
-    EXPECT_EQ(m_settings.GetString(FIND_SECTION, "FindWhat"), "on");
+    EXPECT_EQ(m_settings.GetString(FIND, "FindWhat"), "on");
 }
 
 TEST_F(FindTest, AFailedSearchInTheFindDialogStartsOverFromTheTop) {
@@ -284,9 +294,9 @@ TEST_F(FindTest, TheFindDialogAnswersItsMnemonics) {
 
 TEST_F(FindTest, TheFindDialogPresetsFromTheLastSearchElseFromTheSettings) {
     Load({"ab", "cd"});
-    m_settings.SetInt(FIND_SECTION, "MatchCase", 1);
-    m_settings.SetInt(FIND_SECTION, "WholeWord", 1);
-    m_settings.SetString(FIND_SECTION, "FindWhat", "stored");
+    m_settings.SetInt(FIND, "MatchCase", 1);
+    m_settings.SetInt(FIND, "WholeWord", 1);
+    m_settings.SetString(FIND, "FindWhat", "stored");
     Select({0, 0}, {1, 1});  // over two lines: no preset from the selection
     ASSERT_TRUE(WithDialog<CFindDialog>(ID_EDIT_FIND, [&](CFindDialog& dialog) {
         EXPECT_EQ(dialog.TextEdit()->text(), "stored");
@@ -305,9 +315,9 @@ TEST_F(FindTest, TheFindDialogPresetsFromTheLastSearchElseFromTheSettings) {
         Click(dialog.CancelButton());
     }));
     // The direction is not stored.
-    EXPECT_EQ(m_settings.GetInt(FIND_SECTION, "MatchCase", -1), 0);
-    EXPECT_EQ(m_settings.GetInt(FIND_SECTION, "WholeWord", -1), 0);
-    EXPECT_EQ(m_settings.GetString(FIND_SECTION, "FindWhat"), "last");
+    EXPECT_EQ(m_settings.GetInt(FIND, "MatchCase", -1), 0);
+    EXPECT_EQ(m_settings.GetInt(FIND, "WholeWord", -1), 0);
+    EXPECT_EQ(m_settings.GetString(FIND, "FindWhat"), "last");
 }
 
 TEST_F(FindTest, TheFindOptionsComeBackAfterAReset) {
@@ -347,8 +357,8 @@ TEST_F(FindTest, TheFindDialogSearchesForBytesThatAreNoUtf8) {
 TEST_F(FindTest, ReplacingALatin1ByteLeavesUtf8LettersWhole) {
     // 0xE9 is é in Latin-1 and the first byte of 長 in UTF-8; only the Latin-1 name changes.
     Load({"caf\xe9", "\xe9\x95\xb7"});
-    m_settings.SetString(REPLACE_SECTION, "FindWhat", "\xe9");
-    m_settings.SetString(REPLACE_SECTION, "ReplaceWith", "e");
+    m_settings.SetString(REPLACE, "FindWhat", "\xe9");
+    m_settings.SetString(REPLACE, "ReplaceWith", "e");
     ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
         Click(dialog.ReplaceAllButton());
         Click(dialog.CancelButton());
@@ -495,9 +505,9 @@ TEST_F(FindTest, ReplaceFindNextMovesOneCharacterOnAndStartsOverAfterTheLast) {
 
 TEST_F(FindTest, TheReplaceOptionsAreWrittenHoweverTheDialogCloses) {
     Load({"a"});
-    m_settings.SetInt(REPLACE_SECTION, "MatchCase", 1);
-    m_settings.SetString(REPLACE_SECTION, "FindWhat", "old");
-    m_settings.SetString(REPLACE_SECTION, "ReplaceWith", "new");
+    m_settings.SetInt(REPLACE, "MatchCase", 1);
+    m_settings.SetString(REPLACE, "FindWhat", "old");
+    m_settings.SetString(REPLACE, "ReplaceWith", "new");
     ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
         EXPECT_EQ(dialog.TextEdit()->text(), "old");
         EXPECT_EQ(dialog.NewTextEdit()->text(), "new");
@@ -510,14 +520,14 @@ TEST_F(FindTest, TheReplaceOptionsAreWrittenHoweverTheDialogCloses) {
         dialog.WholeWordBox()->setChecked(true);
         QTest::keyClick(&dialog, Qt::Key_Escape);
     }));
-    EXPECT_EQ(m_settings.GetInt(REPLACE_SECTION, "MatchCase", -1), 0);
-    EXPECT_EQ(m_settings.GetInt(REPLACE_SECTION, "WholeWord", -1), 1);
-    EXPECT_EQ(m_settings.GetString(REPLACE_SECTION, "FindWhat"), "older");
-    EXPECT_EQ(m_settings.GetString(REPLACE_SECTION, "ReplaceWith"), "newer");
+    EXPECT_EQ(m_settings.GetInt(REPLACE, "MatchCase", -1), 0);
+    EXPECT_EQ(m_settings.GetInt(REPLACE, "WholeWord", -1), 1);
+    EXPECT_EQ(m_settings.GetString(REPLACE, "FindWhat"), "older");
+    EXPECT_EQ(m_settings.GetString(REPLACE, "ReplaceWith"), "newer");
     // The Replace dialog keeps no last search of the view, and the Find dialog's options are
     // its own.
     EXPECT_FALSE(m_pView->HasLastSearch());
-    EXPECT_FALSE(m_settings.Exists(FIND_SECTION, "FindWhat"));
+    EXPECT_FALSE(m_settings.Exists(FIND, "FindWhat"));
     ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
         EXPECT_EQ(dialog.TextEdit()->text(), "older");
         EXPECT_EQ(dialog.NewTextEdit()->text(), "newer");
