@@ -42,6 +42,31 @@ const char* const HELP_TEXT =
     "Settings are kept in ~/.config/Ashgrove/Quillet.conf.\n"
     "\n";
 
+const char* const NO_DISPLAY_TEXT =
+    "Start it from a desktop session, or see \"quillet --help\".\n";
+
+QtMessageHandler g_pDefaultHandler = nullptr;
+
+/// Qt ends the program with abort() when it cannot open the display that DISPLAY or
+/// WAYLAND_DISPLAY names (a stale DISPLAY after ssh, a session that has ended). Its warnings
+/// above name the display; its last word advises reinstalling, which would not help: say what
+/// went wrong instead and exit with the same status as without any display.
+void OnStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        if (g_pDefaultHandler != nullptr) g_pDefaultHandler(type, context, text);
+        return;
+    }
+    std::fputs("quillet: no display could be opened for the window", stderr);
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0')
+            std::fprintf(stderr, " (%s is \"%s\")", name, value);
+    }
+    std::fputs(".\n", stderr);
+    std::fputs(NO_DISPLAY_TEXT, stderr);
+    std::_Exit(2);
+}
+
 bool HasDisplay() {
     auto set = [](const char* name) {
         const char* value = std::getenv(name);
@@ -73,15 +98,17 @@ int main(int argc, char** argv) {
     }
     if (!HasDisplay()) {
         std::fputs("quillet: no display to open the window on (neither DISPLAY nor "
-                   "WAYLAND_DISPLAY is set).\nStart it from a desktop session, or see "
-                   "\"quillet --help\".\n",
+                   "WAYLAND_DISPLAY is set).\n",
                    stderr);
+        std::fputs(NO_DISPLAY_TEXT, stderr);
         return 2;
     }
 
     int qtArgc = static_cast<int>(args.size());
     args.push_back(nullptr);
+    g_pDefaultHandler = qInstallMessageHandler(OnStartupMessage);
     QApplication application(qtArgc, args.data());
+    qInstallMessageHandler(g_pDefaultHandler);
     QApplication::setOrganizationName("Ashgrove");
     QApplication::setApplicationName("Quillet");
     QApplication::setDesktopFileName("quillet");

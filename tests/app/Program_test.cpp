@@ -1,0 +1,102 @@
+// The quillet program itself, started as a user starts it, where no window can be opened.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/TempFolder.h"
+
+namespace quillet {
+namespace {
+
+/// The program is built next to the tests: build/<name>/src/app/quillet.
+std::string ProgramPath() {
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    return (self.parent_path().parent_path() / "src/app/quillet").string();
+}
+
+struct ProgramRun {
+    int nStatus = -1;  ///< the exit status, or 128 + the signal that ended it
+    std::string strOut, strErr;
+};
+
+/// Runs the program with exactly the environment given, its output in files of a folder.
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
+               const test::TempFolder& folder) {
+    const std::string outPath = folder / "out", errPath = folder / "err";
+    std::vector<std::string> argStore = {ProgramPath()};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv, envp;
+    for (std::string& arg : argStore) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envStore = env;
+    for (std::string& value : envStore) envp.push_back(value.data());
+    envp.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
+        dup2(err, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    ProgramRun run;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid) {
+        run.nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    run.strOut = read(outPath);
+    run.strErr = read(errPath);
+    return run;
+}
+
+struct NoDisplayCase {
+    const char* pszName;
+    std::vector<std::string> aEnv;  ///< besides HOME and PATH
+};
+
+TEST(Program, WithoutADisplayItSaysSoAndExitsWithStatus2) {
+    ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath() << " is not built";
+    test::TempFolder folder;
+    const std::string home = "HOME=" + folder.Path();
+    const NoDisplayCase cases[] = {
+        {"nothing set", {}},
+        {"an X display that does not answer", {"DISPLAY=:4711"}},
+        {"a Wayland display that does not answer",
+         {"WAYLAND_DISPLAY=quillet-none", "XDG_RUNTIME_DIR=" + folder.Path()}},
+    };
+    for (const NoDisplayCase& c : cases) {
+        std::vector<std::string> env = {home, "PATH=/usr/bin:/bin"};
+        env.insert(env.end(), c.aEnv.begin(), c.aEnv.end());
+        const ProgramRun run = RunProgram({folder.Path()}, env, folder);
+        EXPECT_EQ(run.nStatus, 2) << c.pszName << "\n" << run.strErr;
+        EXPECT_NE(run.strErr.find("quillet: no display"), std::string::npos)
+            << c.pszName << "\n" << run.strErr;
+    }
+}
+
+TEST(Program, HelpNeedsNoDisplay) {
+    ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath() << " is not built";
+    test::TempFolder folder;
+    const ProgramRun run = RunProgram({"--help"}, {"HOME=" + folder.Path()}, folder);
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("Usage: quillet [FOLDER]"), std::string::npos) << run.strOut;
+}
+
+}  // namespace
+}  // namespace quillet
