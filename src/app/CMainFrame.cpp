@@ -440,7 +440,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
         return QMainWindow::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != this)
+    // A floating toolbar is a window of its own, but its quick-find box is still this window's.
+    if (widget == nullptr || (widget->window() != this && !IsInside(widget, m_pToolBar)))
         return QMainWindow::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
 

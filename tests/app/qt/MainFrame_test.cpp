@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -289,6 +291,38 @@ TEST_F(MainFrameTest, EnterInTheBoxSearchesTheEditorAndMovesTheFocus) {
     ASSERT_EQ(box->count(), 1);
     EXPECT_EQ(box->itemText(0).toStdString(), "photo");
     EXPECT_EQ(box->currentText().toStdString(), "photo");
+}
+
+TEST_F(MainFrameTest, EnterInTheBoxOfAFloatingToolbarRunsTheQuickFind) {
+    ShowAndActivate();
+    QToolBar* bar = m_pFrame->ToolBar();
+    // Drag the toolbar by its handle out of the window: it floats in a window of its own.
+    QStyleOptionToolBar option;
+    option.initFrom(bar);
+    option.features = QStyleOptionToolBar::Movable;
+    option.state |= QStyle::State_Horizontal;
+    const QPoint handle =
+        bar->style()->subElementRect(QStyle::SE_ToolBarHandle, &option, bar).center();
+    auto send = [bar](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), bar->mapToGlobal(QPointF(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(bar, &event);
+    };
+    send(QEvent::MouseButtonPress, handle, Qt::LeftButton);
+    // Far below the window, where no toolbar area can take it back.
+    const QPoint away = handle + QPoint(100, m_pFrame->height() + 400);
+    send(QEvent::MouseMove, handle + QPoint(0, 40), Qt::LeftButton);
+    send(QEvent::MouseMove, away, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, away, Qt::NoButton);
+    ASSERT_TRUE(bar->isFloating());
+    ASSERT_TRUE(bar->isWindow());
+
+    QComboBox* box = m_pFrame->QuickFindBox();
+    box->setFocus();
+    box->setEditText("photo");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(m_aSearches, std::vector<std::string>{"photo"});
 }
 
 TEST_F(MainFrameTest, CtrlHeldKeepsF3AndEnterFromTheQuickFind) {
