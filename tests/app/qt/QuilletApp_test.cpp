@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QScreen>
 #include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -99,7 +100,12 @@ TEST_F(QuilletAppTest, FirstStartWithoutSettingsOrStartPath) {
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->windowTitle().toStdString(), "Vintor's Quillet PRO");
-    EXPECT_NE(m_pApp->Document()->m_strFolder, m_Files / "photos/");
+    // No saved folder: the tree stays on its first root, whose files are read.
+    EXPECT_EQ(m_pApp->Document()->m_strFolder, m_Files / "");
+    EXPECT_EQ(Lines(), std::vector<std::string>{"top.txt"});
+    // The default placement fits the screen.
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(work.contains(frame->geometry())) << frame->width() << "x" << frame->height();
     EXPECT_TRUE(m_Prompt.Messages().empty());
     EXPECT_TRUE(m_Home.Exists(".local/share/Ashgrove/Quillet/Scripts"));
 }
