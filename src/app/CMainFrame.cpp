@@ -441,7 +441,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         return QMainWindow::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
     // A floating toolbar is a window of its own, but its quick-find box is still this window's.
-    if (widget == nullptr || (widget->window() != this && !IsInside(widget, m_pToolBar)))
+    // The box's drop-down list is a window of its own as well: Enter there picks an entry.
+    if (widget == nullptr || (widget->window() != this && widget->window() != m_pToolBar))
         return QMainWindow::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -323,6 +324,22 @@ TEST_F(MainFrameTest, EnterInTheBoxOfAFloatingToolbarRunsTheQuickFind) {
     box->setEditText("photo");
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(m_aSearches, std::vector<std::string>{"photo"});
+}
+
+TEST_F(MainFrameTest, EnterInTheOpenListOfTheBoxPicksAnEntryWithoutSearching) {
+    ShowAndActivate();
+    m_pFrame->AddQuickFindText("older");
+    m_pFrame->AddQuickFindText("newer");
+    QComboBox* box = m_pFrame->QuickFindBox();
+    box->setFocus();
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(list->isVisible());
+    list->setCurrentIndex(box->model()->index(1, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(box->currentText().toStdString(), "older");
+    EXPECT_TRUE(m_aSearches.empty());
 }
 
 TEST_F(MainFrameTest, CtrlHeldKeepsF3AndEnterFromTheQuickFind) {
