@@ -1,4 +1,5 @@
-// The whole program on a real folder: edit names by typing and a case command, apply, undo.
+// The whole program on a real folder: edit names by typing, a case command and a script,
+// apply, undo.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/CQuilletApp.h"
@@ -19,6 +21,7 @@
 #include "platform/CPosixFileSystem.h"
 #include "platform/CScriptedPrompt.h"
 #include "platform/qt/CQtClipboard.h"
+#include "script/qt/CScriptDlg.h"
 #include "support/TempFolder.h"
 
 namespace quillet {
@@ -33,7 +36,7 @@ std::vector<std::string> FilesIn(const std::string& folder) {
     return names;
 }
 
-TEST(EndToEnd, EditTwoNamesAndACaseCommandApplyThenUndoTheWrittenChanges) {
+TEST(EndToEnd, EditTwoNamesACaseCommandAndAScriptApplyThenUndoTheWrittenChanges) {
     test::TempFolder home;
     const char* oldHome = std::getenv("HOME");
     const std::string savedHome = oldHome != nullptr ? oldHome : "";
@@ -71,6 +74,18 @@ TEST(EndToEnd, EditTwoNamesAndACaseCommandApplyThenUndoTheWrittenChanges) {
     QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
     QTest::keyClick(editor, Qt::Key_L, Qt::ControlModifier);
+    // And a short script through the dialog, run by its "Run Script" button once it is shown.
+    editor->m_strScript = "FileName = Replace(FileName, ' ', '_')";
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] {
+        if (auto* dialog = qobject_cast<CScriptDlg*>(QApplication::activeModalWidget())) {
+            QTest::mouseClick(dialog->Control(CScriptDlg::IDC_RUN_SCRIPT), Qt::LeftButton);
+            ran = true;
+        }
+    });
+    frame->Action(ID_SCRIPT_DIALOG)->trigger();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(doc.m_TextBuffer.LineCount(), 4);
     EXPECT_TRUE(doc.m_TextBuffer.IsLineChanged(0));
     EXPECT_TRUE(doc.m_TextBuffer.IsLineChanged(1));
     EXPECT_FALSE(doc.m_TextBuffer.IsLineChanged(2));
@@ -87,9 +102,9 @@ TEST(EndToEnd, EditTwoNamesAndACaseCommandApplyThenUndoTheWrittenChanges) {
     EXPECT_EQ(prompt.Messages()[0].strText, "Do you want to update all changes in the directory?");
     EXPECT_EQ(prompt.Messages().size(), 1u);
     const std::vector<std::string> renamed = {"beach-IMG_001.jpg", "dunes-IMG_002.jpg",
-                                              "notes.txt", "summer trip.png"};
+                                              "notes.txt", "summer_trip.png"};
     EXPECT_EQ(FilesIn(folder), renamed);
-    EXPECT_EQ(home.ReadFile("Photos/summer trip.png"), "Summer Trip.PNG");
+    EXPECT_EQ(home.ReadFile("Photos/summer_trip.png"), "Summer Trip.PNG");
     EXPECT_EQ(home.ReadFile("Photos/beach-IMG_001.jpg"), "IMG_001.jpg");
     frame->UpdateCommandUi();
     EXPECT_TRUE(frame->Action(ID_UNDO_WRITTEN_CHANGES)->isEnabled());
