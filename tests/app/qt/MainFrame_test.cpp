@@ -254,6 +254,36 @@ TEST_F(MainFrameTest, TheEditorSeesItsKeysBeforeTheShortcuts) {
     EXPECT_EQ(m_Editor.m_aCommands, std::vector<int>{ID_SWAP_CASE});
 }
 
+TEST_F(MainFrameTest, TheFramesOwnKeysRunTheirCommandsFromEitherPane) {
+    struct KeyCase {
+        Qt::Key nKey;
+        Qt::KeyboardModifiers modifiers;
+        int nCommand;
+    };
+    const KeyCase cases[] = {
+        {Qt::Key_C, Qt::ControlModifier, ID_EDIT_COPY},
+        {Qt::Key_Insert, Qt::ControlModifier, ID_EDIT_COPY},
+        {Qt::Key_V, Qt::ControlModifier, ID_EDIT_PASTE},
+        {Qt::Key_Insert, Qt::ShiftModifier, ID_EDIT_PASTE},
+        {Qt::Key_X, Qt::ControlModifier, ID_EDIT_CUT},
+        {Qt::Key_Delete, Qt::ShiftModifier, ID_EDIT_CUT},
+        {Qt::Key_Backspace, Qt::AltModifier, ID_EDIT_UNDO},
+        {Qt::Key_F3, Qt::ControlModifier, ID_FAST_FIND},
+    };
+    m_Editor.m_setHandled.insert({ID_EDIT_PASTE, ID_EDIT_CUT});
+    ShowAndActivate();
+    for (QWidget* pane : {static_cast<QWidget*>(m_pTree), static_cast<QWidget*>(m_pEditorWidget)}) {
+        for (const KeyCase& c : cases) {
+            m_Editor.m_aCommands.clear();
+            pane->setFocus();
+            QTest::keyClick(pane, c.nKey, c.modifiers);
+            EXPECT_EQ(m_Editor.m_aCommands, std::vector<int>{c.nCommand})
+                << QKeySequence(c.nKey | c.modifiers).toString().toStdString() << " in "
+                << (pane == m_pTree ? "the tree" : "the editor");
+        }
+    }
+}
+
 TEST_F(MainFrameTest, TheFolderPaneIsOfferedEveryCommandFirst) {
     m_Folder.m_setHandled = {ID_EDIT_COPY};
     m_Editor.m_setHandled.insert(ID_RELOAD);
