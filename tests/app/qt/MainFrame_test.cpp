@@ -516,7 +516,9 @@ TEST(MainFramePlacement, WindowsComeBackOnScreen) {
         QRect geometry;
         EXPECT_EQ(CMainFrame::PlacementFromSettings(settings, screen, geometry), c.bPlaced)
             << c.pszName;
-        if (c.bPlaced) EXPECT_EQ(geometry, c.rcExpected) << c.pszName;
+        if (c.bPlaced) {
+            EXPECT_EQ(geometry, c.rcExpected) << c.pszName;
+        }
     }
 }
 
