@@ -15,26 +15,9 @@
 #include "editor/CTextBuffer.h"
 #include "editor/qt/CEditView.h"
 #include "platform/CScriptedPrompt.h"
-#include "platform/IClipboard.h"
+#include "support/MemoryClipboard.h"
 
 namespace quillet::test {
-
-/// A clipboard in memory; "empty" until something is put on it.
-class CFakeClipboard : public IClipboard {
-public:
-    bool GetText(std::string& text) override {
-        if (!m_bHasText) return false;
-        text = m_strText;
-        return true;
-    }
-    bool SetText(const std::string& text) override {
-        m_strText = text;
-        m_bHasText = true;
-        return true;
-    }
-    std::string m_strText;
-    bool m_bHasText = false;
-};
 
 class EditorViewFixture : public ::testing::Test {
 protected:
@@ -99,7 +82,7 @@ protected:
     QImage Paint() { return m_pView->viewport()->grab().toImage(); }
 
     CTextBuffer m_buffer;  // declared first: the view detaches from it when destroyed
-    CFakeClipboard m_clipboard;
+    CMemoryClipboard m_clipboard;
     CScriptedPrompt m_prompt;
     std::unique_ptr<CEditView> m_pView;
 };

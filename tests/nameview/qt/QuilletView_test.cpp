@@ -18,27 +18,13 @@
 #include "platform/CMemorySettings.h"
 #include "platform/CPosixFileSystem.h"
 #include "platform/CScriptedPrompt.h"
+#include "support/MemoryClipboard.h"
 #include "support/TempFolder.h"
 
 namespace quillet {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-class MemoryClipboard : public IClipboard {
-public:
-    bool GetText(std::string& text) override {
-        text = m_strText;
-        return m_bHasText;
-    }
-    bool SetText(const std::string& text) override {
-        m_strText = text;
-        m_bHasText = true;
-        return true;
-    }
-    std::string m_strText;
-    bool m_bHasText = false;
-};
 
 /// Answers the macro file dialogs with a path, or cancels when the path is empty.
 class ScriptedDialogs : public IMacroFileDialogs {
@@ -108,7 +94,7 @@ protected:
     CPosixFileSystem m_FileSystem;
     CScriptedPrompt m_Prompt;
     CMemorySettings m_Settings;
-    MemoryClipboard m_Clipboard;
+    test::CMemoryClipboard m_Clipboard;
     CQuickFindList m_QuickFind;
     ScriptedDialogs m_Dialogs;
     CQuilletDoc m_Doc;

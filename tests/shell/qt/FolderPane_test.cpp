@@ -23,23 +23,11 @@
 #include "support/TempFolder.h"
 
 #include "FakeLauncher.h"
+#include "support/MemoryClipboard.h"
 
 namespace quillet {
 
 namespace {
-
-class CMemoryClipboard : public IClipboard {
-public:
-    bool GetText(std::string& text) override {
-        text = m_strText;
-        return true;
-    }
-    bool SetText(const std::string& text) override {
-        m_strText = text;
-        return true;
-    }
-    std::string m_strText;
-};
 
 std::vector<std::string> BufferLines(const CTextBuffer& buffer) {
     std::vector<std::string> lines;
@@ -88,7 +76,7 @@ protected:
     CPosixFileSystem m_FileSystem;
     CScriptedPrompt m_Prompt;
     CMemorySettings m_Settings;
-    CMemoryClipboard m_Clipboard;
+    test::CMemoryClipboard m_Clipboard;
     CFakeLauncher m_Launcher;
     FolderPaneServices m_Services{m_Prompt, m_Settings, m_Clipboard, m_Launcher};
     CQuilletDoc m_Doc{m_FileSystem, m_Prompt, m_Settings};

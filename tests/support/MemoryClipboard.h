@@ -1,0 +1,26 @@
+// A clipboard in memory for tests; "empty" until something is put on it.
+#pragma once
+
+#include <string>
+
+#include "platform/IClipboard.h"
+
+namespace quillet::test {
+
+class CMemoryClipboard : public IClipboard {
+public:
+    bool GetText(std::string& text) override {
+        if (!m_bHasText) return false;
+        text = m_strText;
+        return true;
+    }
+    bool SetText(const std::string& text) override {
+        m_strText = text;
+        m_bHasText = true;
+        return true;
+    }
+    std::string m_strText;
+    bool m_bHasText = false;
+};
+
+}  // namespace quillet::test
