@@ -16,6 +16,7 @@
 #include "script/CBasic.h"
 #include "script/COutputListModel.h"
 #include "script/CScriptRunner.h"
+#include "script/ScriptNames.h"
 #include "script/IOutputSink.h"
 
 namespace quillet {
@@ -242,14 +243,12 @@ int RunOverFolder(const Options& options, const std::string& script, std::ostrea
         return CLI_USAGE;
     }
 
-    // The names as the name editor hands them to the script: each line trimmed.
+    // The names as the name editor hands them to the script.
     CTextBuffer& buffer = doc.m_TextBuffer;
-    std::string names;
-    for (int i = 0; i < buffer.LineCount(); ++i) {
-        if (i > 0) names += "\r\n";
-        names += Trim(std::string(buffer.LineText(i), size_t(buffer.LineLength(i))));
-    }
-    while (!names.empty() && IsBlank(names.back())) names.pop_back();
+    std::vector<std::string> lines;
+    for (int i = 0; i < buffer.LineCount(); ++i)
+        lines.emplace_back(buffer.LineText(i), size_t(buffer.LineLength(i)));
+    const std::string names = BuildNamesText(lines);
 
     CScriptRunner::Result result = RunScript(names, script, CScriptRunner::Finish::RunScript,
                                              options.bQuiet, err, prompt, stopFlag);
