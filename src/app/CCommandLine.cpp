@@ -23,17 +23,6 @@ namespace quillet {
 
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string Trim(const std::string& text) {
-    size_t start = 0, end = text.size();
-    while (start < end && IsBlank(text[start])) ++start;
-    while (end > start && IsBlank(text[end - 1])) --end;
-    return text.substr(start, end - start);
-}
-
 /// A line of the output list without the colour codes, read as the list itself reads them.
 std::string StripColourCodes(const std::string& line) {
     std::string text;
@@ -266,25 +255,11 @@ int RunOverFolder(const Options& options, const std::string& script, std::ostrea
     }
 
     // Preview: what Apply would do, message for message, without touching the disk.
-    const size_t lineCount = size_t(buffer.LineCount());
-    const size_t count = doc.m_aOriginalNames.size();
-    if (lineCount < count) {
-        prompt.MessageBox("For some reason there are less lines than in original!\nAborting!");
-    } else if (lineCount > count) {
-        prompt.MessageBox("For some reason there are more lines than in original!\nAborting!");
-    } else {
-        for (size_t i = 0; i < count; ++i) {
-            const std::string& name = doc.m_aOriginalNames[i];
-            const std::string line(buffer.LineText(int(i)), size_t(buffer.LineLength(int(i))));
-            if (line.empty() || line == name) continue;
-            std::string trimmed = Trim(line);
-            if (trimmed.empty()) {
-                prompt.MessageBox("An Empty Line?");
-                continue;
-            }
-            if (trimmed == name) continue;
-            out << name << '\t' << trimmed << '\n';
-        }
+    if (doc.CheckLineCount()) {
+        std::string_view newName;
+        for (size_t i = 0; i < doc.m_aOriginalNames.size(); ++i)
+            if (doc.NewNameForLine(i, newName))
+                out << doc.m_aOriginalNames[i] << '\t' << newName << '\n';
     }
     return prompt.MessageCount() > 0 ? CLI_MESSAGES : CLI_OK;
 }

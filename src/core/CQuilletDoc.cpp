@@ -174,19 +174,40 @@ bool CQuilletDoc::AskYesNo(const std::string& question) {
     return m_Prompt.MessageBox(question, PromptButtons::YesNo) == PromptAnswer::Yes;
 }
 
+bool CQuilletDoc::CheckLineCount() {
+    const size_t lineCount = size_t(m_TextBuffer.LineCount());
+    const size_t nameCount = m_aOriginalNames.size();
+    if (lineCount < nameCount) {
+        m_Prompt.MessageBox(MSG_LESS_LINES);
+        return false;
+    }
+    if (lineCount > nameCount) {
+        m_Prompt.MessageBox(MSG_MORE_LINES);
+        return false;
+    }
+    return true;
+}
+
+bool CQuilletDoc::NewNameForLine(size_t i, std::string_view& newName) {
+    const int length = m_TextBuffer.LineLength(int(i));
+    if (length == 0) return false;
+    const std::string& oldName = m_aOriginalNames[i];
+    std::string_view line(m_TextBuffer.LineText(int(i)), size_t(length));
+    // An unedited line is left alone, also when the name has blanks at its ends.
+    if (line == oldName) return false;
+    newName = Trim(line);
+    if (newName.empty()) {
+        m_Prompt.MessageBox(MSG_EMPTY_LINE);
+        return false;
+    }
+    return newName != oldName;
+}
+
 void CQuilletDoc::OnApplyChanges() {
     if (!AskYesNo(MSG_APPLY_QUESTION)) return;
-    const int lineCount = m_TextBuffer.LineCount();
-    if (lineCount < 1) return;
+    if (m_TextBuffer.LineCount() < 1) return;
+    if (!CheckLineCount()) return;
     const size_t nameCount = m_aOriginalNames.size();
-    if (size_t(lineCount) < nameCount) {
-        m_Prompt.MessageBox(MSG_LESS_LINES);
-        return;
-    }
-    if (size_t(lineCount) > nameCount) {
-        m_Prompt.MessageBox(MSG_MORE_LINES);
-        return;
-    }
 
     m_aWrittenOld.clear();
     m_aWrittenNew.clear();
@@ -195,21 +216,11 @@ void CQuilletDoc::OnApplyChanges() {
     {
         IndexScope scope(m_pNameIndex, m_FileSystem);
         std::string oldPath, newPath, landedAt;
+        std::string_view newName;
         for (size_t i = 0; i < nameCount; ++i) {
-            const std::string& oldName = m_aOriginalNames[i];
-            const int length = m_TextBuffer.LineLength(int(i));
-            if (length == 0) continue;
-            std::string_view line(m_TextBuffer.LineText(int(i)), size_t(length));
-            // An unedited line is left alone, also when the name has blanks at its ends.
-            if (line == oldName) continue;
-            std::string_view trimmed = Trim(line);
-            if (trimmed.empty()) {
-                m_Prompt.MessageBox(MSG_EMPTY_LINE);
-                continue;
-            }
-            if (trimmed == oldName) continue;
-            oldPath.assign(m_strFolder).append(oldName);
-            newPath.assign(m_strFolder).append(trimmed);
+            if (!NewNameForLine(i, newName)) continue;
+            oldPath.assign(m_strFolder).append(m_aOriginalNames[i]);
+            newPath.assign(m_strFolder).append(newName);
             MoveWithChecks(oldPath, newPath, IsCaseOnly(oldPath, newPath), landedAt);
             // Only what moved is recorded, so an undo never touches a file the apply left.
             if (!landedAt.empty()) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/CTextBuffer.h"
@@ -52,6 +53,12 @@ public:
     void OnApplyChanges();
     /// Renames the batch back, first rename first, and empties it.
     void OnUndoWrittenChanges();
+    /// Apply's line-count check: shows the refusal and gives false when the buffer's lines
+    /// and the names differ in number.
+    bool CheckLineCount();
+    /// The new name line i asks Apply for, in newName (valid until the next change); false
+    /// when it asks for none. A line of blanks shows "An Empty Line?".
+    bool NewNameForLine(size_t i, std::string_view& newName);
     /// One rename with its checks and messages; never replaces a file. A change of letter
     /// case only goes through a temporary name, so it works where the file system folds case.
     bool RenameFile(const std::string& oldPath, const std::string& newPath, bool caseOnly);
