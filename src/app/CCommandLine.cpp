@@ -2,6 +2,7 @@
 #include "app/CCommandLine.h"
 
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -128,8 +129,18 @@ struct Options {
 
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::ostream& err) {
     bool haveScript = false;
+    bool endOfOptions = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (endOfOptions) {
+            if (options.bHaveFolder) {
+                err << "quillet: more than one folder given\n";
+                return false;
+            }
+            options.strFolder = arg;
+            options.bHaveFolder = true;
+            continue;
+        }
         auto value = [&](std::string& into) {
             if (i + 1 >= args.size()) {
                 err << "quillet: " << arg << " needs a value\n";
@@ -159,7 +170,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::o
             options.bApply = true;
         } else if (arg == "--quiet") {
             options.bQuiet = true;
-        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+        } else if (arg == "--" && !endOfOptions) {
+            endOfOptions = true;
+        } else if (!endOfOptions && arg.size() > 1 && arg[0] == '-' && arg != "-") {
             err << "quillet: unknown option " << arg << "\n";
             return false;
         } else if (!options.bHaveFolder) {
@@ -271,10 +284,56 @@ extern "C" void OnInterrupt(int) { g_nStop = 1; }
 }  // namespace
 
 bool IsCommandLineMode(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
         if (std::strcmp(argv[i], "--script") == 0) return true;
     return false;
 }
+
+StartOptions ParseStartOptions(const std::vector<std::string>& args, std::ostream& err) {
+    StartOptions options;
+    size_t i = 0;
+    for (; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            options.aLiteralWords.assign(args.begin() + std::ptrdiff_t(i) + 1, args.end());
+            return options;
+        }
+        if (arg == "--help" || arg == "-h") {
+            options.eAction = StartOptions::Action::ShowHelp;
+            return options;
+        }
+        if (arg == "--version") {
+            options.eAction = StartOptions::Action::ShowVersion;
+            return options;
+        }
+        if (arg == "--screenshot") {
+            if (i + 1 >= args.size()) {
+                err << "quillet: --screenshot needs a file name\n";
+                options.eAction = StartOptions::Action::UsageError;
+                return options;
+            }
+            options.strScreenshot = args[++i];
+            continue;
+        }
+        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            err << "quillet: unknown option " << arg << "\n";
+            options.eAction = StartOptions::Action::UsageError;
+            return options;
+        }
+        break;  // the path starts here; its words may hold anything
+    }
+    options.aArguments.assign(args.begin() + std::ptrdiff_t(i), args.end());
+    return options;
+}
+
+const char* UsageText() {
+    return "Usage: quillet [--screenshot FILE] [--] [FOLDER]\n"
+           "       quillet --script FILE ... (command-line mode)\n"
+           "       quillet --help | --version\n"
+           "Try \"quillet --help\" for more.\n";
+}
+
+const char* VersionText() { return "quillet " QUILLET_VERSION "\n"; }
 
 const char* CommandLineHelp() {
     return "Command-line mode (no window is opened):\n"

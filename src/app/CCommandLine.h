@@ -16,8 +16,26 @@ enum CommandLineStatus : int {
     CLI_MESSAGES = 3,   ///< the run went through, but messages were shown (refused renames...)
 };
 
-/// True when the arguments ask for the command-line mode (one of them is "--script").
+/// True when the arguments ask for the command-line mode (one of them, before a "--" that
+/// ends the options, is "--script").
 bool IsCommandLineMode(int argc, char** argv);
+
+/// The window's own options, read from the front of the arguments (without the program name).
+/// They stop at the first other word or after "--"; an unknown word starting with "--" before
+/// that is a usage error. Single-dash words stay arguments, so Qt still sees -platform, -style.
+struct StartOptions {
+    enum class Action { OpenWindow, ShowHelp, ShowVersion, UsageError };
+    Action eAction = Action::OpenWindow;
+    std::string strScreenshot;               ///< --screenshot FILE
+    std::vector<std::string> aArguments;     ///< for Qt to take its options from, then the path
+    std::vector<std::string> aLiteralWords;  ///< after "--": path words Qt never sees
+};
+/// Reads the options; a usage error is explained on err (the caller adds the usage lines).
+StartOptions ParseStartOptions(const std::vector<std::string>& args, std::ostream& err);
+/// The short usage lines that follow an argument error.
+const char* UsageText();
+/// The program's name and version, as --version prints them.
+const char* VersionText();
 /// The part of --help that describes the command-line mode.
 const char* CommandLineHelp();
 

@@ -173,5 +173,84 @@ TEST_F(CommandLineTest, UsageErrorsAndUnreadableFiles) {
     }
 }
 
+TEST_F(CommandLineTest, DoubleDashEndsTheOptionsSoAFolderMayStartWithDashes) {
+    photos.MakeFolder("--odd");
+    photos.WriteFile("--odd/x.txt", "x");
+    Outcome o = RunCli({"--script", Script("FileName = UCase(FileName)"), "--quiet", "--",
+                        photos / "--odd"});
+    EXPECT_EQ(o.nStatus, CLI_OK) << o.strErr;
+    EXPECT_EQ(o.strOut, "x.txt\tX.txt\n");
+
+    // After "--" even "--script" and "--apply" are folder names, so nothing is applied.
+    o = RunCli({"--script", Script("FileName = UCase(FileName)"), "--", "--apply"});
+    EXPECT_EQ(o.nStatus, CLI_USAGE);
+    EXPECT_NE(o.strErr.find("cannot read the folder --apply"), std::string::npos) << o.strErr;
+    o = RunCli({"--script", Script(""), "--", "a", "b"});
+    EXPECT_EQ(o.nStatus, CLI_USAGE);
+    EXPECT_NE(o.strErr.find("more than one folder"), std::string::npos) << o.strErr;
+}
+
+TEST(CommandLineMode, IsChosenByAScriptOptionBeforeTheEndOfTheOptions) {
+    const struct {
+        std::vector<const char*> args;
+        bool bCommandLine;
+    } cases[] = {
+        {{"quillet", "--script", "s.txt", "-"}, true},
+        {{"quillet", "--quiet", "--script", "s.txt"}, true},
+        {{"quillet", "/data/"}, false},
+        {{"quillet", "--", "--script"}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> argv;
+        for (const char* arg : c.args) argv.push_back(const_cast<char*>(arg));
+        EXPECT_EQ(IsCommandLineMode(int(argv.size()), argv.data()), c.bCommandLine)
+            << c.args.back();
+    }
+}
+
+TEST(StartOptions, ReadsTheWindowOptionsAtTheFrontOfTheArguments) {
+    using Action = StartOptions::Action;
+    using Words = std::vector<std::string>;
+    const struct {
+        Words args;
+        Action eAction;
+        std::string strScreenshot;
+        Words aArguments, aLiteral;
+        std::string strError;
+    } cases[] = {
+        {{}, Action::OpenWindow, "", {}, {}, ""},
+        {{"/data/My", "Photos/"}, Action::OpenWindow, "", {"/data/My", "Photos/"}, {}, ""},
+        {{"--version"}, Action::ShowVersion, "", {}, {}, ""},
+        {{"--help", "--bogus"}, Action::ShowHelp, "", {}, {}, ""},
+        {{"-h"}, Action::ShowHelp, "", {}, {}, ""},
+        {{"--screenshot", "s.png", "/data/"}, Action::OpenWindow, "s.png", {"/data/"}, {}, ""},
+        {{"--screenshot"}, Action::UsageError, "", {}, {}, "--screenshot needs a file name"},
+        {{"--bogus", "/data/"}, Action::UsageError, "", {}, {}, "unknown option --bogus"},
+        {{"--version=2"}, Action::UsageError, "", {}, {}, "unknown option --version=2"},
+        // Qt's own options have one dash; they and everything after them go to Qt.
+        {{"-platform", "xcb", "/data/"},
+         Action::OpenWindow, "", {"-platform", "xcb", "/data/"}, {}, ""},
+        // A path's later words are path words, whatever they look like.
+        {{"/data/My", "--odd/"}, Action::OpenWindow, "", {"/data/My", "--odd/"}, {}, ""},
+        {{"--", "--odd/", "--help"}, Action::OpenWindow, "", {}, {"--odd/", "--help"}, ""},
+        {{"--screenshot", "s.png", "--", "--version"},
+         Action::OpenWindow, "s.png", {}, {"--version"}, ""},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream err;
+        const StartOptions options = ParseStartOptions(c.args, err);
+        const std::string label = c.args.empty() ? "(none)" : c.args.front();
+        EXPECT_EQ(options.eAction, c.eAction) << label;
+        EXPECT_EQ(options.strScreenshot, c.strScreenshot) << label;
+        EXPECT_EQ(options.aArguments, c.aArguments) << label;
+        EXPECT_EQ(options.aLiteralWords, c.aLiteral) << label;
+        if (c.strError.empty()) {
+            EXPECT_EQ(err.str(), "") << label;
+        } else {
+            EXPECT_EQ(err.str(), "quillet: " + c.strError + "\n") << label;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quillet

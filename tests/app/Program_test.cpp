@@ -28,8 +28,9 @@ struct ProgramRun {
 };
 
 /// Runs the program with exactly the environment given, its output in files of a folder.
+/// cwd, when given, is the folder it starts in.
 ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
-               const test::TempFolder& folder) {
+               const test::TempFolder& folder, const std::string& cwd = {}) {
     const std::string outPath = folder / "out", errPath = folder / "err";
     std::vector<std::string> argStore = {ProgramPath()};
     argStore.insert(argStore.end(), args.begin(), args.end());
@@ -46,6 +47,7 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<st
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, 1);
         dup2(err, 2);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -95,7 +97,49 @@ TEST(Program, HelpNeedsNoDisplay) {
     test::TempFolder folder;
     const ProgramRun run = RunProgram({"--help"}, {"HOME=" + folder.Path()}, folder);
     EXPECT_EQ(run.nStatus, 0) << run.strErr;
-    EXPECT_NE(run.strOut.find("Usage: quillet [FOLDER]"), std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.find("Usage: quillet [OPTION]... [--] [FOLDER]"), std::string::npos)
+        << run.strOut;
+}
+
+TEST(Program, VersionAndUnknownOptionsFollowTheCommandLineConventions) {
+    ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath() << " is not built";
+    test::TempFolder folder;
+    // A display is there: an option error must still not open a window or a message box.
+    const std::vector<std::string> env = {"HOME=" + folder.Path(), "QT_QPA_PLATFORM=offscreen"};
+
+    ProgramRun run = RunProgram({"--version"}, env, folder);
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "quillet 1.0.0\n");
+    EXPECT_EQ(run.strErr, "");
+
+    for (const char* option : {"--bogus", "--version=1", "--undo-everything"}) {
+        run = RunProgram({option, folder.Path()}, env, folder);
+        EXPECT_EQ(run.nStatus, 2) << option;
+        EXPECT_EQ(run.strOut, "") << option;
+        const std::string expected = std::string("quillet: unknown option ") + option + "\n";
+        EXPECT_EQ(run.strErr.rfind(expected + "Usage: quillet", 0), 0u) << run.strErr;
+    }
+}
+
+TEST(Program, DoubleDashOpensAFolderWhoseNameStartsWithDashes) {
+    ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath() << " is not built";
+    test::TempFolder folder;
+    folder.MakeFolder("--help");
+    folder.WriteFile("--help/a.txt", "a");
+    const std::string shot = folder / "shot.png";
+    const ProgramRun run =
+        RunProgram({"--screenshot", shot, "--", "--help/"},
+                   {"HOME=" + folder.Path(), "QT_QPA_PLATFORM=offscreen", "PATH=/usr/bin:/bin"},
+                   folder, folder.Path());
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "");
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    // The folder it read is the one kept as the last folder.
+    std::ifstream config(folder / ".config/Ashgrove/Quillet.conf");
+    std::stringstream text;
+    text << config.rdbuf();
+    EXPECT_NE(text.str().find("LastPath=" + folder.Path() + "--help/"), std::string::npos)
+        << text.str();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@
 namespace {
 
 const char* const HELP_TEXT =
-    "Usage: quillet [FOLDER]\n"
+    "Usage: quillet [OPTION]... [--] [FOLDER]\n"
     "       quillet --script FILE ...   (command-line mode, below)\n"
     "\n"
     "Renames many files at once. The plain files of FOLDER become the lines of a text\n"
@@ -34,8 +35,9 @@ const char* const HELP_TEXT =
     "  quillet ~/Photos/a.jpg     opens Photos\n"
     "Without a path the folder used last is opened.\n"
     "\n"
-    "Options:\n"
+    "Options (before FOLDER; \"--\" ends them, so a folder may start with \"--\"):\n"
     "  -h, --help                 show this text and exit\n"
+    "  --version                  show the program's version and exit\n"
     "  --screenshot FILE          (for developers) save a picture of the main window to FILE\n"
     "                             once it is shown, then exit\n"
     "\n"
@@ -81,21 +83,27 @@ int main(int argc, char** argv) {
     // The command-line mode needs no display, so it runs before any QApplication exists.
     if (quillet::IsCommandLineMode(argc, argv)) return quillet::RunCommandLine(argc, argv);
 
-    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    const quillet::StartOptions options =
+        quillet::ParseStartOptions(std::vector<std::string>(argv + 1, argv + argc), std::cerr);
+    switch (options.eAction) {
+    case quillet::StartOptions::Action::ShowHelp:
         std::fputs(HELP_TEXT, stdout);
         std::fputs(quillet::CommandLineHelp(), stdout);
         return 0;
+    case quillet::StartOptions::Action::ShowVersion:
+        std::fputs(quillet::VersionText(), stdout);
+        return 0;
+    case quillet::StartOptions::Action::UsageError:
+        std::fputs(quillet::UsageText(), stderr);
+        return 2;
+    case quillet::StartOptions::Action::OpenWindow:
+        break;
     }
-    std::string screenshot;
-    std::vector<char*> args(argv, argv + argc);
-    if (args.size() > 1 && std::strcmp(args[1], "--screenshot") == 0) {
-        if (args.size() < 3) {
-            std::fputs("quillet: --screenshot needs a file name\n", stderr);
-            return 2;
-        }
-        screenshot = args[2];
-        args.erase(args.begin() + 1, args.begin() + 3);
-    }
+    const std::string& screenshot = options.strScreenshot;
+    std::vector<std::string> qtWords = {argv[0]};
+    qtWords.insert(qtWords.end(), options.aArguments.begin(), options.aArguments.end());
+    std::vector<char*> args;
+    for (std::string& word : qtWords) args.push_back(word.data());
     if (!HasDisplay()) {
         std::fputs("quillet: no display to open the window on (neither DISPLAY nor "
                    "WAYLAND_DISPLAY is set).\n",
@@ -118,8 +126,14 @@ int main(int argc, char** argv) {
     quillet::CPosixFileSystem fileSystem;
     quillet::CQtClipboard clipboard;
     quillet::CQuilletApp app({settings, prompt, fileSystem, clipboard});
-    // QApplication has taken its own options (-style, -platform ...) out of the arguments.
-    if (!app.InitInstance(quillet::CQuilletApp::JoinCommandLine(qtArgc, args.data()))) return 1;
+    // QApplication has taken its own options (-style, -platform ...) out of the arguments;
+    // the words after "--" were kept from it.
+    std::vector<char*> pathWords(args.begin(), args.begin() + qtArgc);
+    std::vector<std::string> literal = options.aLiteralWords;
+    for (std::string& word : literal) pathWords.push_back(word.data());
+    const std::string startPath = quillet::CQuilletApp::JoinCommandLine(
+        static_cast<int>(pathWords.size()), pathWords.data());
+    if (!app.InitInstance(startPath)) return 1;
     prompt.SetParent(app.MainFrame());
     QApplication::setWindowIcon(app.MainFrame()->windowIcon());
 
