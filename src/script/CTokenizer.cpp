@@ -241,11 +241,19 @@ void CTokenizer::ScanString(int cQuote) {
         case 'r': m_strWord.push_back('\r'); break;
         case 't': m_strWord.push_back('\t'); break;
         case 'v': m_strWord.push_back('\v'); break;
-        case -1:
+        case -1: continue;  // the text ends inside the string
         case '\r':
         case '\n':
-            // A backslash cannot hide a line break: the string ends there and the line counts.
-            continue;
+            // An escaped line break, whatever its form, is one line feed of the string; the
+            // line still counts, so later error lines stay right.
+            m_strWord.push_back('\n');
+            ++m_nLineNumber;
+            if (c == '\r') {
+                c = ReadChar();
+                if (c == '\n') c = ReadChar();
+                continue;
+            }
+            break;
         default:
             if (IsOctalDigit(c)) {
                 int nCode = 0;

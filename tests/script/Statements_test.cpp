@@ -180,6 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"{\r\n\r\n}\nx = 1 / 0", {"!4 Divizion by zero"}, 4},
         StatementCase{"/*\r\r*/\nx = 1 / 0", {"!2 Divizion by zero"}, 2},
         StatementCase{"x = 'open\ny = 1 / 0", {"!2 Divizion by zero"}, 2},
+        // A string goes on past an escaped line break, and that line still counts.
+        StatementCase{"print 'a\\\r\nb'\r\ny = 1 / 0", {"a\nb", "!3 Divizion by zero"}, 3},
+        StatementCase{"goto 10\nx = 'a\\\n10 b'\n10 print x\ny = 1 / 0",
+                      {"0", "!5 Divizion by zero"}, 5},
         StatementCase{"if 1\r\n\r\nthen\r\nx = 1 / 0\r\nendif", {"!4 Divizion by zero"}, 4},
         StatementCase{"if 0 then\r\n\r\n\r\nelse x = 1 / 0\r\nendif", {"!4 Divizion by zero"}, 4}));
 

@@ -67,7 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"'\\q\\'\\\"'", "-5:q'\" -1:EOF"},
         TokenCase{"'abc", "-5:abc -1:EOF"},
         TokenCase{"'abc\nx", "-5:abc -4:x -1:EOF"},
-        TokenCase{"'ab\\\nx'", "-5:ab -4:x -5: -1:EOF"},
+        // An escaped line break of any form is one line feed, and the string goes on.
+        TokenCase{"'ab\\\nx'", "-5:ab\nx -1:EOF"},
+        TokenCase{"'ab\\\r\nx' y", "-5:ab\nx -4:y -1:EOF"},
+        TokenCase{"'ab\\\rx\\\n\\\n'", "-5:ab\nx\n\n -1:EOF"},
+        TokenCase{"'ab\\", "-5:ab -1:EOF"},
         TokenCase{"x = 5 // five\ny", "-4:x 61:'=' -2:5.000000 -4:y -1:EOF"},
         TokenCase{"x = 5 { five }", "-4:x 61:'=' -2:5.000000 -1:EOF"},
         TokenCase{"x = /* five */ 5", "-4:x 61:'=' -2:5.000000 -1:EOF"},
@@ -90,6 +94,7 @@ TEST(Lexer, LineBreaksEndTokensOnlyWhileSignificant) {
     EXPECT_EQ(Tokens("a\r\nb\rc\n\nd", true),
               "-4:a -6:EOL -4:b -6:EOL -4:c -6:EOL -6:EOL -4:d -1:EOF");
     EXPECT_EQ(Tokens("'abc\nx", true), "-5:abc -6:EOL -4:x -1:EOF");
+    EXPECT_EQ(Tokens("'ab\\\r\ncd'\nx", true), "-5:ab\ncd -6:EOL -4:x -1:EOF");
     EXPECT_EQ(Tokens("a // note\r\nb", true), "-4:a -6:EOL -4:b -1:EOF");
     EXPECT_EQ(Tokens("a { \n } b", true), "-4:a -4:b -1:EOF");
     // A significant line break parts the two characters of an operator.
@@ -117,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"a\rb\rc", {1, 2, 3}}, LineCase{"a\r\n\nb\r\r\nc", {1, 3, 5}},
                       LineCase{"{\r\n}\nb", {3}}, LineCase{"{\r}b", {1}},
                       LineCase{"/*\r\r*/b\n/*\n\n*/c", {1, 4}},
-                      LineCase{"a // x\r\nb", {1, 2}}, LineCase{"'open\nb", {1, 2}}));
+                      LineCase{"a // x\r\nb", {1, 2}}, LineCase{"'open\nb", {1, 2}},
+                      LineCase{"'a\\\r\nb\\\rc\\\nd' e", {4, 4}}));
 
 TEST(Lexer, TokenStartAndLineBreakBefore) {
     CBasicLexer lexer;
