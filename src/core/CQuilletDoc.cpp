@@ -11,6 +11,7 @@
 
 #include "core/IFolderPane.h"
 #include "core/NameCase.h"
+#include "editor/NameLine.h"
 #include "platform/IFileSystem.h"
 #include "platform/ISettings.h"
 #include "platform/IUserPrompt.h"
@@ -36,18 +37,6 @@ constexpr const char* MSG_UNDO_QUESTION =
 
 /// How often a case change tries another temporary name that turned out to be taken.
 constexpr int TEMP_NAME_ATTEMPTS = 64;
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string_view Trim(std::string_view text) {
-    size_t start = 0;
-    size_t end = text.size();
-    while (start < end && IsBlank(text[start])) ++start;
-    while (end > start && IsBlank(text[end - 1])) --end;
-    return text.substr(start, end - start);
-}
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
 
@@ -193,14 +182,13 @@ bool CQuilletDoc::NewNameForLine(size_t i, std::string_view& newName) {
     if (length == 0) return false;
     const std::string& oldName = m_aOriginalNames[i];
     std::string_view line(m_TextBuffer.LineText(int(i)), size_t(length));
-    // An unedited line is left alone, also when the name has blanks at its ends.
-    if (line == oldName) return false;
-    newName = Trim(line);
+    if (LineEqualsName(line, oldName)) return false;
+    newName = TrimNameBlanks(line);
     if (newName.empty()) {
         m_Prompt.MessageBox(MSG_EMPTY_LINE);
         return false;
     }
-    return newName != oldName;
+    return true;
 }
 
 void CQuilletDoc::OnApplyChanges() {

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <new>
 
+#include "editor/NameLine.h"
+
 namespace quillet {
 
 namespace {
@@ -22,10 +24,6 @@ size_t GrowStep(size_t count) { return std::clamp<size_t>(count / 8, 4, 1024); }
 int32_t CapacityFor(size_t length) { return int32_t((length / 16 + 1) * 16); }
 
 bool IsSingleBit(uint32_t flag) { return flag != 0 && (flag & (flag - 1)) == 0; }
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 /// Finds the next line break of text[from, length): its start and its byte count (0 = none).
 size_t FindBreak(const char* text, size_t from, size_t length, bool crLfOnly, size_t& breakLen) {
@@ -343,9 +341,11 @@ bool CTextBuffer::InsertText(ITextBufferView* source, int line, int pos, const c
     AddUndoRecord(true, TextPos(pos, line), TextPos(endChar, endLine), text, action);
     if (openedGroup) EndUndoGroup(source);
 
-    // Lines below the insertion keep their marks; the caller refreshes them if it must.
-    for (int i = line; i < endLine; ++i) UpdateChangeMark(i);
-    if (endLine == line || endChar != 0) UpdateChangeMark(endLine);
+    // Lines that moved down now stand beside other names: their marks follow too.
+    if (endLine > line)
+        UpdateChangeMarksFrom(line);
+    else
+        UpdateChangeMark(line);
     return true;
 }
 
@@ -362,6 +362,10 @@ bool CTextBuffer::DeleteText(ITextBufferView* source, int startLine, int startCh
     AddUndoRecordBytes(false, TextPos(startChar, startLine), TextPos(endChar, endLine), removed,
                        action);
     if (openedGroup) EndUndoGroup(source);
+    // Every edit leaves the marks true, whichever command made it (Unindent, for one, only
+    // deletes); lines that moved up stand beside other names now.
+    UpdateChangeMark(startLine);
+    if (endLine > startLine) UpdateChangeMarksFrom(startLine + 1);
     return true;
 }
 
@@ -585,21 +589,11 @@ std::string CTextBuffer::ReferenceLine(int line) const {
 
 bool CTextBuffer::IsLineChanged(int line) const {
     const int length = LineLength(line);
-    if (length == 0) return false;
-    static const std::string NO_REFERENCE;
-    const std::string& ref = line >= 0 && size_t(line) < ReferenceLines.size()
-                                 ? ReferenceLines[size_t(line)]
-                                 : NO_REFERENCE;
-    const char* text = LineText(line);
-    // The name exactly as read is unchanged, blanks and all; trimming is for edited lines.
-    if (size_t(length) == ref.size() && std::memcmp(text, ref.data(), ref.size()) == 0)
-        return false;
-    const char* begin = text;
-    const char* end = text + length;
-    while (begin < end && IsBlank(*begin)) ++begin;
-    while (end > begin && IsBlank(end[-1])) --end;
-    const size_t trimmed = size_t(end - begin);
-    return !(trimmed == ref.size() && std::memcmp(begin, ref.data(), trimmed) == 0);
+    if (length <= 0) return false;
+    const std::string_view ref = line >= 0 && size_t(line) < ReferenceLines.size()
+                                     ? std::string_view(ReferenceLines[size_t(line)])
+                                     : std::string_view();
+    return IsLineMarkedChanged(std::string_view(LineText(line), size_t(length)), ref);
 }
 
 void CTextBuffer::UpdateChangeMark(int line) {
@@ -607,9 +601,12 @@ void CTextBuffer::UpdateChangeMark(int line) {
         SetLineFlag(line, LINE_CHANGED, IsLineChanged(line), false);
 }
 
-void CTextBuffer::RefreshChangeMarks() {
-    for (int i = 0; i < LineCount(); ++i) SetLineFlag(i, LINE_CHANGED, IsLineChanged(i), false);
+void CTextBuffer::UpdateChangeMarksFrom(int line) {
+    for (int i = std::max(0, line); i < LineCount(); ++i)
+        SetLineFlag(i, LINE_CHANGED, IsLineChanged(i), false);
 }
+
+void CTextBuffer::RefreshChangeMarks() { UpdateChangeMarksFrom(0); }
 
 // ---------------------------------------------------------------------------------------------
 // Views

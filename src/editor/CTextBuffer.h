@@ -196,6 +196,7 @@ private:
     void ReserveLines(size_t needed);
     bool IsValidPos(int line, int pos) const;
     void UpdateChangeMark(int line);
+    void UpdateChangeMarksFrom(int line);
     void ResetState(int lineBreakMode);
 
     size_t UndoSlot(int i) const { return (size_t(m_nUndoFirst) + size_t(i)) % m_aUndo.size(); }

@@ -269,12 +269,16 @@ TEST(TextBufferEdit, DeleteWithinAndAcrossLines) {
     ASSERT_EQ(view.m_aCalls.size(), 1u);
     EXPECT_EQ(view.m_aCalls[0].nHints, 0x101u);
 
+    const size_t before = view.m_aCalls.size();
     ASSERT_TRUE(buffer.DeleteText(nullptr, 0, 2, 2, 1, ACTION_DELETE));
     EXPECT_EQ(Lines(buffer), (std::vector<std::string>{"adyz", "last"}));
-    EXPECT_EQ(view.m_aCalls.back().nHints, 0x3u);
-    EXPECT_EQ(view.m_aCalls.back().nLine, 0);
-    EXPECT_EQ(view.m_aCalls.back().ptStart, TextPos(2, 0));
-    EXPECT_EQ(view.m_aCalls.back().ptEnd, TextPos(1, 2));
+    // The edit's own notice comes first; the marks of the lines it touched follow it.
+    ASSERT_GT(view.m_aCalls.size(), before);
+    const RecordingView::Call& edit = view.m_aCalls[before];
+    EXPECT_EQ(edit.nHints, 0x3u);
+    EXPECT_EQ(edit.nLine, 0);
+    EXPECT_EQ(edit.ptStart, TextPos(2, 0));
+    EXPECT_EQ(edit.ptEnd, TextPos(1, 2));
     ASSERT_EQ(buffer.UndoRecordCount(), 1);
     EXPECT_EQ(buffer.UndoRecordAt(0).strText, "ef\r\n123\r\nx");
     EXPECT_EQ(buffer.UndoRecordAt(0).nFlags, RECORD_GROUP_START);
@@ -758,13 +762,14 @@ TEST(TextBufferMarks, InsertMarksItsLinesAndUndoRefreshesAll) {
     EXPECT_EQ(view.m_aCalls.back().nHints, HINT_FLAGS_ONLY | HINT_SINGLE_LINE);
     EXPECT_EQ(view.m_aCalls.back().nLine, 1);
 
-    // A paste ending in a break leaves its last line's mark alone.
+    // Lines pushed down stand beside other names: each mark tells whether that line, at its
+    // new place, would be renamed.
     ASSERT_TRUE(buffer.InsertText(nullptr, 0, 0, "p\r\n", endLine, endChar));
     EXPECT_EQ(Lines(buffer), (std::vector<std::string>{"p", "a", "bx", "c"}));
     EXPECT_EQ(buffer.LineFlags(0), LINE_CHANGED);
-    EXPECT_EQ(buffer.LineFlags(1), 0u);
-    EXPECT_EQ(buffer.LineFlags(2), LINE_CHANGED);  // kept its mark, not recomputed
-    EXPECT_EQ(buffer.LineFlags(3), 0u);
+    EXPECT_EQ(buffer.LineFlags(1), LINE_CHANGED);  // "a" beside the name "b"
+    EXPECT_EQ(buffer.LineFlags(2), LINE_CHANGED);
+    EXPECT_EQ(buffer.LineFlags(3), LINE_CHANGED);  // beyond the names
 
     TextPos cursor;
     buffer.Undo(cursor);

@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "editor/NameLine.h"
 #include "editor/qt/Utf8Line.h"
 #include "platform/qt/CQtClipboard.h"
 #include "platform/qt/CQtUserPrompt.h"
@@ -48,8 +49,6 @@ QCursor MakeMarginCursor() {
     p.end();
     return QCursor(pixmap, 20, 1);
 }
-
-bool IsByteSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 }  // namespace
 
@@ -482,18 +481,26 @@ void CTextView::UpdateCaret() {
     m_nPaintedCaretLine = m_ptCursorPos.y;
 }
 
-void CTextView::SetCaret(TextPos pos) {
-    // Kept inside the text and on a character boundary, whoever sets it.
+TextPos CTextView::SnapToCharacter(TextPos pos) const {
     pos.y = std::clamp(pos.y, 0, LineCount() - 1);
     pos.x = utf8::Snap(LineText(pos.y), LineLength(pos.y), pos.x);
-    m_ptCursorPos = pos;
+    return pos;
+}
+
+void CTextView::SetCaret(TextPos pos) {
+    // Kept inside the text and on a character boundary, whoever sets it.
+    m_ptCursorPos = SnapToCharacter(pos);
     m_nIdealCharPos = -1;
     UpdateCaret();
 }
 
-void CTextView::SetAnchor(TextPos pos) { m_ptAnchor = pos; }
+void CTextView::SetAnchor(TextPos pos) { m_ptAnchor = SnapToCharacter(pos); }
 
 void CTextView::SetSelection(TextPos start, TextPos end) {
+    // A selection set by byte positions (a command restoring it after an edit, say) never ends
+    // inside a character, or typing over it would leave half of one in the name.
+    start = SnapToCharacter(start);
+    end = SnapToCharacter(end);
     const TextPos oldStart = m_ptDrawSelStart;
     const TextPos oldEnd = m_ptDrawSelEnd;
     m_ptSelStart = start;
@@ -770,23 +777,12 @@ void CTextView::ClearBookmarks() {
 
 bool CTextView::IsLineChangedForView(int line) {
     if (m_pBuffer == nullptr || line < 0 || line >= m_pBuffer->LineCount()) return false;
-    const char* text = LineText(line);
-    const int len = LineLength(line);
+    const std::string_view text(LineText(line), size_t(LineLength(line)));
     const std::string reference = m_pBuffer->ReferenceLine(line);
-    bool changed = true;
-    if (len > 0) {
-        // The unedited name is never changed, blanks and all; an edit is compared trimmed.
-        if (size_t(len) == reference.size() && std::memcmp(text, reference.data(), size_t(len)) == 0) {
-            changed = false;
-        } else {
-            int first = 0, last = len;
-            while (first < last && IsByteSpace(text[first])) ++first;
-            while (last > first && IsByteSpace(text[last - 1])) --last;
-            changed = std::string_view(text + first, size_t(last - first)) != reference;
-        }
-    }
-    m_pBuffer->SetLineFlag(line, LINE_CHANGED, changed, false);
-    return changed;
+    // The mark is the buffer's rule, so it always tells what Apply will rename; an emptied
+    // line is not renamed but still differs from its name, so the revert zone restores it.
+    m_pBuffer->SetLineFlag(line, LINE_CHANGED, IsLineMarkedChanged(text, reference), false);
+    return !LineEqualsName(text, reference);
 }
 
 void CTextView::RevertLine(int line) {
@@ -795,12 +791,9 @@ void CTextView::RevertLine(int line) {
     const int len = LineLength(line);
     if (len > 0 && !m_pBuffer->DeleteText(this, line, 0, line, len, ACTION_DELSEL)) return;
     int endLine = line, endChar = 0;
-    // An empty reference has nothing to insert; the line is restored all the same, so its
-    // mark follows the buffer's check of the line, as after an insertion.
+    // An empty reference has nothing to insert; the deletion has set the line's mark.
     if (!reference.empty())
         m_pBuffer->InsertText(this, line, 0, reference.c_str(), endLine, endChar, ACTION_PASTE);
-    else
-        m_pBuffer->SetLineFlag(line, LINE_CHANGED, m_pBuffer->IsLineChanged(line), false);
     MoveCaretTo(TextPos(endChar, endLine));
 }
 

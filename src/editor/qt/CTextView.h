@@ -81,10 +81,12 @@ public:
 
     // Caret and selection
     TextPos GetCaret() const { return m_ptCursorPos; }
+    /// pos inside the text, on the character boundary at or before it.
+    TextPos SnapToCharacter(TextPos pos) const;
     void SetCaret(TextPos pos);
     TextPos GetAnchor() const { return m_ptAnchor; }
     void SetAnchor(TextPos pos);
-    /// Selection as given (not sorted).
+    /// Selection as given (not sorted), each end snapped to a character boundary.
     void SetSelection(TextPos start, TextPos end);
     /// Sorted selection.
     void GetSelection(TextPos& start, TextPos& end) const;

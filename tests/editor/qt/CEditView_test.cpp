@@ -99,13 +99,16 @@ TEST_F(EditViewTest, DeleteAndBackspaceNeverLeaveTheirLine) {
     }
 }
 
-TEST_F(EditViewTest, DeletingEveryCharacterMarksTheLineChangedAndUndoClearsIt) {
+TEST_F(EditViewTest, AnEmptiedLineIsNotMarkedButTheRevertZoneStillRestoresIt) {
     Load({"ab", "cd"});
     m_pView->SetCaret(TextPos(2, 0));
     Key(Qt::Key_Backspace);
+    EXPECT_TRUE(m_buffer.LineFlags(0) & LINE_CHANGED);
     Key(Qt::Key_Backspace);
     EXPECT_EQ(Line(0), "");
-    EXPECT_TRUE(m_buffer.LineFlags(0) & LINE_CHANGED);  // the view counts an empty line changed
+    // Apply leaves an empty line alone, so its mark says so; it still differs from its name.
+    EXPECT_FALSE(m_buffer.LineFlags(0) & LINE_CHANGED);
+    EXPECT_TRUE(m_pView->IsLineChangedForView(0));
     m_pView->OnCommand(ID_EDIT_UNDO);
     m_pView->OnCommand(ID_EDIT_UNDO);
     EXPECT_EQ(Line(0), "ab");

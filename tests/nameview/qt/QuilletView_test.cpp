@@ -7,7 +7,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/CQuilletDoc.h"
@@ -218,6 +220,119 @@ TEST_F(QuilletViewTest, AddNumberOnASelectionNumbersByLinePosition) {
     Select({1, 0}, {1, 1});
     m_View.OnAddNumber();
     EXPECT_EQ(Text(), (Lines{"a1-b", "2-cd"}));
+}
+
+TEST_F(QuilletViewTest, AddNumberNeverLeavesTheSelectionInsideACharacter) {
+    Load({"café.txt"});
+    Select({0, 0}, {6, 0});  // "café." : é is two bytes
+    m_View.OnAddNumber();
+    EXPECT_EQ(Text(), (Lines{"1-café.txt"}));
+    // The old end, byte 6, now falls between the two bytes of é: it snaps back before it.
+    TextPos start, end;
+    m_View.GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(0, 0));
+    EXPECT_EQ(end, TextPos(5, 0));
+    QTest::keyClicks(&m_View, "X");
+    EXPECT_EQ(Text(), (Lines{"Xé.txt"}));
+}
+
+/// One way of editing the names, run on the fixture's view.
+struct EditPathCase {
+    const char* what;
+    Lines names;
+    std::function<void()> edit;
+};
+
+TEST_F(QuilletViewTest, EveryEditLeavesEachMarkSayingWhetherApplyRenamesTheLine) {
+    const Lines names = {" lead.txt", "two.txt", "  three.txt", "four.txt"};
+    const EditPathCase cases[] = {
+        {"typing", names, [this] {
+             m_View.SetCaret({0, 1});
+             QTest::keyClicks(&m_View, "x");
+         }},
+        {"typing back the name", {"ab.txt"}, [this] {
+             m_View.SetCaret({1, 0});
+             Key(Qt::Key_Backspace);
+             QTest::keyClicks(&m_View, "b");
+         }},
+        {"Delete", names, [this] {
+             m_View.SetCaret({0, 0});
+             Key(Qt::Key_Delete);
+         }},
+        {"Backspace", names, [this] {
+             m_View.SetCaret({2, 2});
+             Key(Qt::Key_Backspace);
+         }},
+        {"Tab", names, [this] { Key(Qt::Key_Tab); }},
+        {"Shift+Tab over several lines", names, [this] {
+             Select({0, 0}, {3, 2});
+             Key(Qt::Key_Backtab, Qt::ShiftModifier);
+         }},
+        {"Shift+Tab, then undo", names, [this] {
+             Select({0, 0}, {3, 2});
+             Key(Qt::Key_Backtab, Qt::ShiftModifier);
+             m_View.OnCommand(ID_EDIT_UNDO);
+         }},
+        {"paste", names, [this] {
+             m_Clipboard.SetText("new_");
+             m_View.SetCaret({0, 3});
+             Key(Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"cut across lines and paste a line break back", names, [this] {
+             Select({3, 1}, {3, 2});
+             Key(Qt::Key_X, Qt::ControlModifier);
+             m_Clipboard.SetText("\n");
+             Key(Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"replace", names, [this] {
+             Select({0, 1}, {3, 1});
+             m_View.ReplaceSelection("2");
+         }},
+        {"case command", names, [this] {
+             Select({0, 3}, {4, 3});
+             Key(Qt::Key_U, Qt::ControlModifier);
+         }},
+        {"Add Number", names, [this] {
+             Select({0, 1}, {0, 3});
+             Key(Qt::Key_N, Qt::ControlModifier);
+         }},
+        {"revert zone", names, [this] {
+             m_View.SetCaret({0, 1});
+             QTest::keyClicks(&m_View, "x");
+             const int y = m_View.LineHeight() * 3 / 2;
+             QTest::mouseClick(m_View.viewport(), Qt::LeftButton, Qt::NoModifier,
+                               QPoint(m_View.MarginWidth() - 5, y));
+         }},
+        {"script result", names, [this] {
+             m_View.SetScriptDialogRunner([](ScriptDialogExchange& exchange) {
+                 exchange.strResult = "lead.txt\r\ntwo.txt\r\nthree.txt\r\nFOUR.txt";
+                 return true;
+             });
+             m_View.OnScriptDialog();
+         }},
+        {"macro replay", names, [this] {
+             m_View.SetCaret({0, 0});
+             m_View.OnCommand(ID_RECORD_MACRO);
+             Key(Qt::Key_Delete);
+             Key(Qt::Key_Down);
+             m_View.OnCommand(ID_RECORD_MACRO);
+             m_View.OnCommand(ID_PLAY_MACRO_LOOP);
+             ASSERT_TRUE(WaitForReplay());
+         }},
+    };
+    for (const EditPathCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(c.names);
+        c.edit();
+        const CTextBuffer& buffer = m_Doc.m_TextBuffer;
+        ASSERT_EQ(size_t(buffer.LineCount()), c.names.size()) << Text()[0];
+        for (int i = 0; i < buffer.LineCount(); ++i) {
+            std::string_view newName;
+            const bool renames = m_Doc.NewNameForLine(size_t(i), newName);
+            EXPECT_EQ((buffer.LineFlags(i) & LINE_CHANGED) != 0, renames)
+                << i << ": \"" << Text()[size_t(i)] << "\" was \"" << c.names[size_t(i)] << "\"";
+        }
+    }
 }
 
 TEST_F(QuilletViewTest, FastFindTakesTheWordAtTheCaretOrAOneLineSelection) {
