@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <utility>
 
@@ -32,6 +33,7 @@ constexpr const char* MSG_MORE_LINES =
 constexpr const char* MSG_EMPTY_LINE = "An Empty Line?";
 constexpr const char* MSG_NOT_EXIST = "\nfile doesn't exist!";
 constexpr const char* MSG_ALREADY_EXIST = "\nfile already exist!";
+constexpr const char* MSG_LEFT_AS = "\nwas left as ";
 constexpr const char* MSG_UNDO_QUESTION =
     "This will Undo the last changes written to disk.\nDo you wan't to continue? ";
 
@@ -227,7 +229,8 @@ void CQuilletDoc::OnUndoWrittenChanges() {
     if (count < 1) return;
     {
         IndexScope scope(m_pNameIndex, m_FileSystem);
-        for (size_t k = 0; k < count; ++k) {
+        // Last to first: a chain such as a->x, b->a is undone only when b leaves a first.
+        for (size_t k = count; k-- > 0;) {
             const std::string& oldPath = m_aWrittenOld[k];
             const std::string& newPath = m_aWrittenNew[k];
             if (oldPath == newPath) continue;
@@ -256,15 +259,12 @@ bool CQuilletDoc::MoveWithChecks(const std::string& oldPath, const std::string& 
     if (!caseOnly) {
         // The move refuses a missing source and a taken target by itself, so the checks are
         // made only when it failed: one system call for a rename that works.
-        if (m_FileSystem.Move(oldPath, newPath, m_pNameIndex)) {
+        const FsResult moved = m_FileSystem.Move(oldPath, newPath, m_pNameIndex);
+        if (moved) {
             landedAt = newPath;
             return true;
         }
-        if (!FileExists(oldPath)) {
-            m_Prompt.MessageBox(oldPath + MSG_NOT_EXIST);
-        } else if (FileExists(newPath)) {
-            m_Prompt.MessageBox(newPath + MSG_ALREADY_EXIST);
-        }
+        ReportFailedMove(oldPath, newPath, moved.nError);
         return false;
     }
 
@@ -297,14 +297,37 @@ bool CQuilletDoc::MoveCaseOnly(const std::string& oldPath, const std::string& ne
         moved = m_FileSystem.Move(oldPath, tempPath, m_pNameIndex);
         if (moved || moved.nError != EEXIST) break;
     }
-    if (!moved) return false;
-    if (m_FileSystem.Move(tempPath, newPath, m_pNameIndex)) {
+    if (!moved) {
+        ReportFailedMove(oldPath, newPath, moved.nError);
+        return false;
+    }
+    moved = m_FileSystem.Move(tempPath, newPath, m_pNameIndex);
+    if (moved) {
         landedAt = newPath;
         return true;
     }
-    if (m_FileSystem.Move(tempPath, oldPath, m_pNameIndex)) return false;
-    landedAt = tempPath;  // kept under the temporary name; the batch can still reverse it
+    const int error = moved.nError;
+    if (m_FileSystem.Move(tempPath, oldPath, m_pNameIndex)) {
+        ReportFailedMove(oldPath, newPath, error);
+        return false;
+    }
+    // Neither forward nor back: the user must learn where the file is; the batch keeps it, so
+    // Undo can still reverse it.
+    landedAt = tempPath;
+    m_Prompt.MessageBox(oldPath + MSG_LEFT_AS + tempPath);
     return false;
+}
+
+void CQuilletDoc::ReportFailedMove(const std::string& oldPath, const std::string& newPath,
+                                   int error) {
+    if (!FileExists(oldPath)) {
+        m_Prompt.MessageBox(oldPath + MSG_NOT_EXIST);
+    } else if (error == EEXIST) {
+        m_Prompt.MessageBox(newPath + MSG_ALREADY_EXIST);
+    } else {
+        // Any other failure is said with the system's reason, never passed over in silence.
+        m_Prompt.MessageBox(newPath + "\n" + std::strerror(error));
+    }
 }
 
 bool CQuilletDoc::OnCommand(int id) {

@@ -51,7 +51,7 @@ public:
     /// Renames every file whose line differs from its name, in list order; the renames that
     /// took place become the batch of written changes.
     void OnApplyChanges();
-    /// Renames the batch back, first rename first, and empties it.
+    /// Renames the batch back, last rename first, and empties it.
     void OnUndoWrittenChanges();
     /// Apply's line-count check: shows the refusal and gives false when the buffer's lines
     /// and the names differ in number.
@@ -86,6 +86,9 @@ private:
                         std::string& landedAt);
     bool MoveCaseOnly(const std::string& oldPath, const std::string& newPath,
                       std::string& landedAt);
+    /// The message for a move that failed with error: the file missing, the name taken, or
+    /// the new path with the system's reason.
+    void ReportFailedMove(const std::string& oldPath, const std::string& newPath, int error);
     bool AskYesNo(const std::string& question);
 
     IFileSystem& m_FileSystem;

@@ -1,6 +1,8 @@
 // The command-line mode end to end: names files, folders, preview, apply, errors.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 #include "app/CCommandLine.h"
@@ -94,6 +96,16 @@ TEST_F(CommandLineTest, RefusedRenameIsAMessageAndExitThree) {
     int files = int(photos.Exists("a.doc")) + int(photos.Exists("A.txt")) +
                 int(photos.Exists("b.TXT"));
     EXPECT_EQ(files, 2);
+}
+
+TEST_F(CommandLineTest, AFailedMoveIsSaidWithItsReasonAndExitsThree) {
+    Outcome o = RunCli({"--script", Script("FileName = \"nosub/\" + FileName"), "--apply",
+                        "--quiet", photos.Path()});
+    EXPECT_EQ(o.nStatus, CLI_MESSAGES);
+    EXPECT_EQ(o.strErr, photos / "nosub/a.doc" + "\n" + std::strerror(ENOENT) + "\n" +
+                            photos / "nosub/A.txt" + "\n" + std::strerror(ENOENT) + "\n" +
+                            photos / "nosub/b.TXT" + "\n" + std::strerror(ENOENT) + "\n");
+    EXPECT_TRUE(photos.Exists("a.doc"));
 }
 
 TEST_F(CommandLineTest, ScriptErrorInAFolderRunRenamesNothing) {

@@ -2,6 +2,8 @@
 // message, what the batch records, and that no file is ever replaced.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -158,7 +160,8 @@ TEST_F(ApplyChanges, ALineWithASlashMovesTheFileIntoAnExistingSubFolder) {
     Rename("a", "sub/a-moved");
     Rename("b", "nosub/b");
     Apply();
-    EXPECT_EQ(m_Prompt.Texts().size(), 1u) << "a move that fails says nothing";
+    EXPECT_EQ(m_Prompt.Texts(), (Texts{"Do you want to update all changes in the directory?",
+                                       m_Folder / "nosub/b" + "\n" + std::strerror(ENOENT)}));
     EXPECT_EQ(Contents(), (Files{{"sub/a-moved", "a"}, {"b", "b"}}));
     EXPECT_EQ(Doc().m_aWrittenNew, Texts{m_Folder / "sub/a-moved"});
     EXPECT_EQ(Lines(), Texts{"b"});
@@ -179,50 +182,93 @@ TEST_F(ApplyChanges, ACaseOnlyRenameWorksAndAnotherFileOfThatSpellingIsKept) {
     EXPECT_EQ(Doc().m_aWrittenNew, Texts{m_Folder / "photo.jpg"});
 }
 
-TEST_F(ApplyChanges, AMoveThatFailsInTheMiddleIsSkippedSilentlyAndNotRecorded) {
-    MakeFiles({"a", "b", "c"});
+TEST_F(ApplyChanges, EveryFailedMoveIsSaidWithTheSystemsReasonInTheOrderOfTheMoves) {
+    // Each file's move fails with its own errno (0: it works); the reasons the checks of
+    // the spec never looked at must be said as well.
+    const std::map<std::string, int> failures{{"a", 0},      {"b", EIO},   {"c", EACCES},
+                                              {"d", EROFS},  {"e", 0},     {"f", ENOSPC},
+                                              {"g", EXDEV},  {"h", EBUSY}, {"i", EPERM}};
+    for (const auto& [name, error] : failures) m_Folder.WriteFile(name, name);
     Load();
-    Rename("a", "a2");
-    Rename("b", "b2");
-    Rename("c", "c2");
+    for (const auto& [name, error] : failures) Rename(name, name + "2");
     m_FileSystem.m_fnFailMove = [&](const std::string& oldPath, const std::string&) {
-        return oldPath == m_Folder / "b";
+        return failures.at(oldPath.substr(m_Folder.Path().size()));
     };
     Apply();
-    EXPECT_EQ(m_Prompt.Texts().size(), 1u);
-    EXPECT_EQ(Contents(), (Files{{"a2", "a"}, {"b", "b"}, {"c2", "c"}}));
-    EXPECT_EQ(Doc().m_aWrittenOld, (Texts{m_Folder / "a", m_Folder / "c"}));
-    m_FileSystem.m_fnFailMove = nullptr;
+    Texts expected{"Do you want to update all changes in the directory?"};
+    Files files;
+    Texts batchNew;
+    for (const auto& [name, error] : failures) {
+        if (error != 0) {
+            expected.push_back(m_Folder / (name + "2") + "\n" + std::strerror(error));
+            files[name] = name;
+        } else {
+            files[name + "2"] = name;
+            batchNew.push_back(m_Folder / (name + "2"));
+        }
+    }
+    EXPECT_EQ(m_Prompt.Texts(), expected);
+    EXPECT_EQ(Contents(), files);
+    EXPECT_EQ(Doc().m_aWrittenNew, batchNew) << "only what moved is recorded";
+
+    // The same in Undo Last Written Changes; the other entries go on.
+    m_FileSystem.m_fnFailMove = [&](const std::string& oldPath, const std::string&) {
+        return oldPath == m_Folder / "e2" ? EIO : 0;
+    };
     Undo();
-    EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"b", "b"}, {"c", "c"}}));
+    EXPECT_EQ(m_Prompt.Texts(),
+              (Texts{"This will Undo the last changes written to disk.\nDo you wan't to continue? ",
+                     m_Folder / "e" + "\n" + std::strerror(EIO)}));
+    EXPECT_TRUE(m_Folder.Exists("a"));
+    EXPECT_TRUE(m_Folder.Exists("e2"));
 }
 
-TEST_F(ApplyChanges, ACaseChangeWhoseSecondStepFailsGoesBack) {
+TEST_F(ApplyChanges, ANameTheFileSystemRefusesIsSaidAndTheOtherLinesGoOn) {
+    MakeFiles({"a", "b"});
+    Load();
+    const std::string tooLong(300, 'x');  // longer than any Linux file system allows
+    Rename("a", tooLong);
+    Rename("b", "b2");
+    Apply();
+    EXPECT_EQ(m_Prompt.Texts(), (Texts{"Do you want to update all changes in the directory?",
+                                       m_Folder / tooLong + "\n" + std::strerror(ENAMETOOLONG)}));
+    EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"b2", "b"}}));
+}
+
+TEST_F(ApplyChanges, ACaseChangeWhoseSecondStepFailsGoesBackAndSaysSo) {
     MakeFiles({"Photo.JPG"});
     Load();
     Rename("Photo.JPG", "photo.jpg");
     m_FileSystem.m_fnFailMove = [](const std::string&, const std::string& newPath) {
-        return newPath.size() >= 9 && newPath.compare(newPath.size() - 9, 9, "photo.jpg") == 0;
+        return newPath.ends_with("photo.jpg") ? EIO : 0;
     };
     Apply();
+    EXPECT_EQ(m_Prompt.Texts().back(), m_Folder / "photo.jpg" + "\n" + std::strerror(EIO));
     EXPECT_EQ(Contents(), (Files{{"Photo.JPG", "Photo.JPG"}}));
     EXPECT_TRUE(Doc().m_aWrittenOld.empty());
+}
 
-    // Neither forward nor back: the file keeps the temporary name, and the batch holds it.
+TEST_F(ApplyChanges, ACaseChangeLeftUnderItsTemporaryNameIsSaidAndCanBeUndone) {
+    MakeFiles({"Photo.JPG"});
     Load();
     Rename("Photo.JPG", "photo.jpg");
     m_FileSystem.m_fnFailMove = [](const std::string& oldPath, const std::string&) {
-        return oldPath.find(".quillet-case-") != std::string::npos;
+        return oldPath.find(".quillet-case-") != std::string::npos ? EIO : 0;
     };
     Apply();
     Files files = Contents();
     ASSERT_EQ(files.size(), 1u);
+    const std::string tempName = files.begin()->first;
     EXPECT_EQ(files.begin()->second, "Photo.JPG");
-    EXPECT_EQ(files.begin()->first.rfind(".quillet-case-", 0), 0u) << files.begin()->first;
+    EXPECT_TRUE(tempName.starts_with(".quillet-case-")) << tempName;
+    EXPECT_EQ(m_Prompt.Texts(),
+              (Texts{"Do you want to update all changes in the directory?",
+                     m_Folder / "Photo.JPG" + "\nwas left as " + m_Folder / tempName}));
     ASSERT_EQ(Doc().m_aWrittenNew.size(), 1u);
-    EXPECT_EQ(Doc().m_aWrittenNew[0], m_Folder / files.begin()->first);
+    EXPECT_EQ(Doc().m_aWrittenNew[0], m_Folder / tempName);
     m_FileSystem.m_fnFailMove = nullptr;
     Undo();
+    EXPECT_EQ(m_Prompt.Texts().size(), 1u);
     EXPECT_EQ(Contents(), (Files{{"Photo.JPG", "Photo.JPG"}}));
 }
 

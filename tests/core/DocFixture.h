@@ -22,7 +22,8 @@
 
 namespace quillet::test {
 
-/// The real file system; Move fails (with EIO, touching nothing) where the predicate says so.
+/// The real file system; Move fails, touching nothing, with the errno that m_fnFailMove gives
+/// (0: the move is made).
 class CFailingFileSystem : public IFileSystem {
 public:
     FsResult ListFolder(const std::string& path, std::vector<DirEntry>& entries) override {
@@ -34,12 +35,14 @@ public:
     FsResult Move(const std::string& oldPath, const std::string& newPath,
                   CFolderNameIndex* names) override {
         ++m_nMoves;
-        if (m_fnFailMove && m_fnFailMove(oldPath, newPath)) return {false, EIO};
+        if (m_fnFailMove) {
+            if (int error = m_fnFailMove(oldPath, newPath); error != 0) return {false, error};
+        }
         return m_Real.Move(oldPath, newPath, names);
     }
     std::string ProgramPath() override { return m_Real.ProgramPath(); }
 
-    std::function<bool(const std::string& oldPath, const std::string& newPath)> m_fnFailMove;
+    std::function<int(const std::string& oldPath, const std::string& newPath)> m_fnFailMove;
     int m_nListings = 0;
     int m_nMoves = 0;
 

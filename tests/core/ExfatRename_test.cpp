@@ -83,11 +83,9 @@ TEST_F(ExfatRename, SwappedNamesAreRefusedAndAChainInOtherLettersWorks) {
     EXPECT_EQ(m_Prompt.Texts().size(), 1u);
     EXPECT_EQ(VolumeContents(), (Files{{"x", "a"}, {"A", "b"}, {"C", "c"}}));
     Undo();
-    // x cannot become a again while A holds that name in other letters.
-    EXPECT_EQ(m_Prompt.Texts(),
-              (Texts{"This will Undo the last changes written to disk.\nDo you wan't to continue? ",
-                     m_strRoot + "a" + "\nfile already exist!"}));
-    EXPECT_EQ(VolumeContents(), (Files{{"x", "a"}, {"b", "b"}, {"c", "c"}}));
+    // Last rename first: A gives up the name in other letters before x takes it back.
+    EXPECT_EQ(m_Prompt.Texts().size(), 1u);
+    EXPECT_EQ(VolumeContents(), (Files{{"a", "a"}, {"b", "b"}, {"c", "c"}}));
 }
 
 }  // namespace

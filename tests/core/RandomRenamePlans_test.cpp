@@ -50,7 +50,7 @@ public:
     }
 
     void Undo(const std::vector<std::pair<std::string, std::string>>& batch) {
-        for (const auto& [oldName, newName] : batch) Rename(newName, oldName);
+        for (auto it = batch.rbegin(); it != batch.rend(); ++it) Rename(it->second, it->first);
     }
 
 private:

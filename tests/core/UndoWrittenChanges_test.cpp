@@ -1,4 +1,4 @@
-// "Undo Last Written Changes": the batch renamed back in order, with the rename checks.
+// "Undo Last Written Changes": the batch renamed back last to first, with the rename checks.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -53,17 +53,18 @@ TEST_F(UndoWrittenChanges, RenamesTheBatchBackAndEmptiesIt) {
     EXPECT_FALSE(Doc().m_TextBuffer.CanUndo());
 }
 
-TEST_F(UndoWrittenChanges, AChainIsReversedInTheOrderItWasWritten) {
-    MakeFiles({"a", "b"});
+TEST_F(UndoWrittenChanges, AChainIsFullyUndoneLastRenameFirst) {
+    MakeFiles({"a", "b", "c"});
     Load();
     Rename("a", "x");
-    Rename("b", "a");
+    Rename("b", "a");  // takes the name a gave up, as c takes b's
+    Rename("c", "b");
     Apply();
+    ASSERT_EQ(Contents(), (Files{{"x", "a"}, {"a", "b"}, {"b", "c"}}));
     Undo();
-    // x cannot go back to a, which the former b holds; then a goes back to b.
-    EXPECT_EQ(m_Prompt.Texts(), (Texts{UNDO_QUESTION, m_Folder / "a" + "\nfile already exist!"}));
-    EXPECT_EQ(Contents(), (Files{{"x", "a"}, {"b", "b"}}));
-    EXPECT_FALSE(UndoEnabled()) << "the batch is emptied whatever the outcome";
+    EXPECT_EQ(m_Prompt.Texts(), Texts{UNDO_QUESTION});
+    EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"b", "b"}, {"c", "c"}}));
+    EXPECT_FALSE(UndoEnabled());
 }
 
 TEST_F(UndoWrittenChanges, FilesChangedSinceTheApplyAreReportedAndKept) {
@@ -75,8 +76,9 @@ TEST_F(UndoWrittenChanges, FilesChangedSinceTheApplyAreReportedAndKept) {
     ASSERT_EQ(std::remove((m_Folder / "a2").c_str()), 0);
     m_Folder.WriteFile("b", "newcomer");
     Undo();
-    EXPECT_EQ(m_Prompt.Texts(), (Texts{UNDO_QUESTION, m_Folder / "a2" + "\nfile doesn't exist!",
-                                       m_Folder / "b" + "\nfile already exist!"}));
+    // Last rename first, each refusal in the words of the spec.
+    EXPECT_EQ(m_Prompt.Texts(), (Texts{UNDO_QUESTION, m_Folder / "b" + "\nfile already exist!",
+                                       m_Folder / "a2" + "\nfile doesn't exist!"}));
     EXPECT_EQ(Contents(), (Files{{"b", "newcomer"}, {"b2", "b"}}));
 }
 
