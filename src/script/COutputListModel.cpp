@@ -171,8 +171,10 @@ int WrapRow(std::string& s, int nWidth, const ITextMeasurer& measurer) {
 
 void COutputListModel::AddLine(const std::string& strLine) {
     m_aLines.push_back(strLine);
+    m_aWrapped.emplace_back();
     if (LineCount() > MaxLines) {
         m_aLines.pop_front();
+        m_aWrapped.pop_front();
         m_nBottomLine = std::max(-1, m_nBottomLine - 1);
     }
     if (m_nBottomLine == LineCount() - 2 || m_nBottomLine == -1)
@@ -183,6 +185,7 @@ void COutputListModel::AddLine(const std::string& strLine) {
 
 void COutputListModel::Clear() {
     m_aLines.clear();
+    m_aWrapped.clear();
     m_nBottomLine = -1;
     Changed();
 }
@@ -224,44 +227,61 @@ void COutputListModel::Changed() {
     if (m_pObserver) m_pObserver->OnOutputChanged();
 }
 
+void COutputListModel::ForgetLayout() {
+    for (WrappedRows& wrapped : m_aWrapped) wrapped.nWidth = -1;
+}
+
+const COutputListModel::WrappedRows& COutputListModel::Wrapped(
+    int n, int nWidth, const ITextMeasurer& measurer) const {
+    WrappedRows& wrapped = m_aWrapped[size_t(n)];
+    if (wrapped.nWidth == nWidth) return wrapped;
+    wrapped.nWidth = nWidth;
+    wrapped.aRows.clear();
+    std::string strCopy = Line(n);
+    wrapped.nRowCount = WrapRow(strCopy, nWidth, measurer);
+
+    // The line's rows top-down; colours set by a code carry on into the following rows.
+    std::vector<OutputRow>& aLineRows = wrapped.aRows;
+    aLineRows.emplace_back();
+    int nText = OUTPUT_COLOUR_DEFAULT, nBack = OUTPUT_COLOUR_DEFAULT;
+    std::string strRun;
+    auto flush = [&] {
+        if (!strRun.empty()) aLineRows.back().aSegments.push_back({strRun, nText, nBack});
+        strRun.clear();
+    };
+    for (size_t k = 0; k < strCopy.size();) {
+        if (strCopy[k] == OUTPUT_CODE_CHAR) {
+            flush();
+            const ColourCode code = ParseColourCode(std::string_view(strCopy).substr(k));
+            if (IsPaletteIndex(code.nText)) nText = code.nText;
+            if (IsPaletteIndex(code.nBack)) nBack = code.nBack;
+            k += static_cast<size_t>(code.nConsumed);
+        } else if (strCopy[k] == OUTPUT_ROW_BREAK) {
+            flush();
+            const int nTop = aLineRows.back().nTop + 1;
+            aLineRows.emplace_back().nTop = nTop;
+            ++k;
+        } else {
+            strRun += strCopy[k++];
+        }
+    }
+    flush();
+    return wrapped;
+}
+
 std::vector<OutputRow> COutputListModel::LayoutRows(int nWidth, int nHeight, int nLineHeight,
                                                     const ITextMeasurer& measurer) const {
     std::vector<OutputRow> aRows;
     if (nLineHeight <= 0) return aRows;
     int y = nHeight;
     for (int i = m_nBottomLine; i >= 0 && y >= 0; --i) {
-        std::string strCopy = Line(i);
-        const int nRowCount = WrapRow(strCopy, nWidth, measurer);
-        y -= nRowCount * nLineHeight;
-
-        // The line's rows top-down; colours set by a code carry on into the following rows.
-        std::vector<OutputRow> aLineRows(1);
-        aLineRows.back().nTop = y;
-        int nText = OUTPUT_COLOUR_DEFAULT, nBack = OUTPUT_COLOUR_DEFAULT;
-        std::string strRun;
-        auto flush = [&] {
-            if (!strRun.empty()) aLineRows.back().aSegments.push_back({strRun, nText, nBack});
-            strRun.clear();
-        };
-        for (size_t k = 0; k < strCopy.size();) {
-            if (strCopy[k] == OUTPUT_CODE_CHAR) {
-                flush();
-                const ColourCode code = ParseColourCode(std::string_view(strCopy).substr(k));
-                if (IsPaletteIndex(code.nText)) nText = code.nText;
-                if (IsPaletteIndex(code.nBack)) nBack = code.nBack;
-                k += static_cast<size_t>(code.nConsumed);
-            } else if (strCopy[k] == OUTPUT_ROW_BREAK) {
-                flush();
-                const int nTop = aLineRows.back().nTop + nLineHeight;
-                aLineRows.emplace_back().nTop = nTop;
-                ++k;
-            } else {
-                strRun += strCopy[k++];
-            }
+        const WrappedRows& wrapped = Wrapped(i, nWidth, measurer);
+        const std::vector<OutputRow>& aLineRows = wrapped.aRows;
+        y -= wrapped.nRowCount * nLineHeight;
+        for (auto it = aLineRows.rbegin(); it != aLineRows.rend(); ++it) {
+            const int nTop = y + it->nTop * nLineHeight;
+            if (nTop + nLineHeight > 0) aRows.push_back({nTop, it->aSegments});
         }
-        flush();
-        for (auto it = aLineRows.rbegin(); it != aLineRows.rend(); ++it)
-            if (it->nTop + nLineHeight > 0) aRows.push_back(std::move(*it));
     }
     std::reverse(aRows.begin(), aRows.end());  // top-down
     return aRows;

@@ -121,14 +121,26 @@ public:
 
     /// Lays out the rows to paint, bottom-up from BottomLine(): each line wrapped to nWidth, its
     /// rows above those of the line after it, until the client top is passed. Rows may start
-    /// above the top (negative nTop); rows below nHeight are never produced.
+    /// above the top (negative nTop); rows below nHeight are never produced. Each line's
+    /// wrapped rows are kept until the width changes; a caller whose measurer measures
+    /// differently from now on (another font) calls ForgetLayout first.
     std::vector<OutputRow> LayoutRows(int nWidth, int nHeight, int nLineHeight,
                                       const ITextMeasurer& measurer) const;
+    void ForgetLayout();
 
 private:
+    /// One line's rows wrapped to nWidth, tops counted in rows from the line's first.
+    struct WrappedRows {
+        int nWidth = -1;  ///< -1: not wrapped yet
+        int nRowCount = 0;  ///< what WrapRow counted: the height the line takes
+        std::vector<OutputRow> aRows;
+    };
     void Changed();
+    const WrappedRows& Wrapped(int n, int nWidth, const ITextMeasurer& measurer) const;
 
     std::deque<std::string> m_aLines;
+    /// invariant: m_aWrapped.size() == m_aLines.size(); entry n belongs to line n
+    mutable std::deque<WrappedRows> m_aWrapped;
     int m_nBottomLine = -1;  /// invariant: -1 <= m_nBottomLine < LineCount()
     IOutputListObserver* m_pObserver = nullptr;
 };

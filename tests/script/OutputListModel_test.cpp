@@ -302,6 +302,56 @@ TEST_F(OutputListModelTest, LayoutCarriesColoursIntoWrappedRows) {
     EXPECT_EQ(aSegs[3].nBack, 3);
 }
 
+/// Fixed pitch, counting how often it is asked.
+class CCountingMeasurer : public ITextMeasurer {
+public:
+    explicit CCountingMeasurer(int nCharWidth) : m_fixed(nCharWidth) {}
+    int TextWidth(std::string_view strUtf8) const override {
+        ++m_nCalls;
+        return m_fixed.TextWidth(strUtf8);
+    }
+    mutable int m_nCalls = 0;
+
+private:
+    CFixedPitchMeasurer m_fixed;
+};
+
+std::vector<std::string> RowTexts(const std::vector<OutputRow>& aRows) {
+    std::vector<std::string> aTexts;
+    for (const OutputRow& row : aRows) aTexts.push_back(std::to_string(row.nTop) + " " + RowText(row));
+    return aTexts;
+}
+
+TEST_F(OutputListModelTest, KeptRowsFollowTheWidthTheMeasurerAndTheLinesKept) {
+    const std::string strLong = "one two three four five six";
+    m_model.AddLine(strLong);
+    m_model.AddLine("x");
+    CCountingMeasurer measurer(1);
+    const auto aNarrow = RowTexts(m_model.LayoutRows(12, 100, 10, measurer));
+    EXPECT_EQ(aNarrow, (std::vector<std::string>{"60 one two", "70 three four", "80 five six",
+                                                 "90 x"}));
+    // Painting again at the same width measures nothing.
+    const int nCalls = measurer.m_nCalls;
+    EXPECT_EQ(RowTexts(m_model.LayoutRows(12, 100, 10, measurer)), aNarrow);
+    EXPECT_EQ(measurer.m_nCalls, nCalls);
+    // Another width wraps again, and coming back gives the same rows.
+    EXPECT_EQ(RowTexts(m_model.LayoutRows(100, 100, 10, measurer)),
+              (std::vector<std::string>{"80 " + strLong, "90 x"}));
+    EXPECT_EQ(RowTexts(m_model.LayoutRows(12, 100, 10, measurer)), aNarrow);
+    // A wider font: told, the model measures with it.
+    const CFixedPitchMeasurer wide(2);
+    m_model.ForgetLayout();
+    EXPECT_EQ(RowText(m_model.LayoutRows(12, 100, 10, wide).front()), "one");
+
+    // Lines dropped at the front take their rows with them; cleared lines leave none.
+    m_model.Clear();
+    for (int i = 0; i < COutputListModel::MaxLines + 3; ++i)
+        m_model.AddLine(i == COutputListModel::MaxLines + 1 ? strLong : "line " + std::to_string(i));
+    EXPECT_EQ(RowTexts(m_model.LayoutRows(12, 40, 10, measurer)),
+              (std::vector<std::string>{"0 one two", "10 three four", "20 five six",
+                                        "30 line 1002"}));
+}
+
 TEST(OutputPalette, HoldsTheSixteenColours) {
     const std::array<OutputColour, 16> aExpected = {{
         {255, 255, 255}, {0, 0, 0},     {0, 0, 128},   {0, 128, 0},

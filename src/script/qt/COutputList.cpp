@@ -64,6 +64,7 @@ void COutputList::MeasureFont() {
 }
 
 void COutputList::OnOutputChanged() {
+    m_pacer.BeforeChange();
     SyncScrollBar();
     viewport()->update();
 }
@@ -102,6 +103,7 @@ void COutputList::changeEvent(QEvent* pEvent) {
     QAbstractScrollArea::changeEvent(pEvent);
     if (pEvent->type() == QEvent::FontChange) {
         MeasureFont();
+        m_model.ForgetLayout();
         viewport()->update();
     }
 }

@@ -6,6 +6,8 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 
+#include "platform/qt/CPaintPacer.h"
+
 namespace quillet {
 
 /// Read-only: no selection, no copying, no keyboard. Its vertical scroll position is always the
@@ -26,6 +28,10 @@ public:
     /// The colour of text that no code has coloured, and of the pane's background.
     QColor DefaultTextColour() const;
     QColor WindowColour() const;
+    /// Lines come faster than anyone reads them: the pane repaints on a ~30 Hz pace, and this
+    /// paints what the pace still holds back.
+    void FlushRepaint() { m_pacer.Flush(); }
+    bool IsRepaintHeld() const { return m_pacer.IsHolding(); }
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
@@ -40,6 +46,7 @@ private:
     void SyncScrollBar();
 
     COutputListModel m_model;
+    CPaintPacer m_pacer{this};
     bool m_bFixedPitch = false;
     int m_nAverageCharWidth = 1;
     int m_nLineHeight = 1;

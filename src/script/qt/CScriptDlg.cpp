@@ -21,6 +21,7 @@
 
 #include "platform/IFileSystem.h"
 #include "platform/IUserPrompt.h"
+#include "platform/qt/CPaintPacer.h"
 #include "script/qt/COutputList.h"
 #include "script/qt/CScriptEditor.h"
 
@@ -78,6 +79,7 @@ CScriptDlg::CScriptDlg(IUserPrompt& prompt, IFileSystem& fileSystem, std::string
       m_strScriptFolder(std::move(strScriptFolder)) {
     if (m_strScriptFolder.empty() || m_strScriptFolder.back() != '/') m_strScriptFolder += '/';
     BuildControls();
+    m_pProgressPacer = std::make_unique<CPaintPacer>(m_pProgress);
     m_pRunner = std::make_unique<CScriptRunner>(m_Basic, *m_pOutput);
     m_pRunner->SetMessagePump(&m_Pump);
     m_pRunner->SetUserPrompt(&m_Prompt);
@@ -335,6 +337,10 @@ void CScriptDlg::OnStop() { m_pRunner->RequestStop(); }
 
 void CScriptDlg::SetRunning(bool bRunning) {
     m_bRunning = bRunning;
+    if (!bRunning) {  // the last file's line and count, not what the pace showed last
+        m_pOutput->FlushRepaint();
+        m_pProgressPacer->Flush();
+    }
     if (bRunning) m_pFocusBeforeRun = focusWidget();
     for (auto it = m_mapControls.cbegin(); it != m_mapControls.cend(); ++it) {
         // The output list only shows; it stays live so the user can scroll through a run.
@@ -349,10 +355,14 @@ void CScriptDlg::SetRunning(bool bRunning) {
 }
 
 void CScriptDlg::ShowProgress(int nDone, int nCount) {
+    m_pProgressPacer->BeforeChange();
     // A range of 0 .. 0 would show a busy bar; no names is a finished run of nothing.
     m_pProgress->setRange(0, std::max(nCount, 1));
+    // The bar fills in its own counts: a text of our own would make every setValue measure
+    // it, even while the pace holds its painting back.
+    m_pProgress->setFormat(nCount == 0 ? QStringLiteral("0 of 0 files")
+                                       : QStringLiteral("%v of %m files"));
     m_pProgress->setValue(nCount == 0 ? 1 : nDone);
-    m_pProgress->setFormat(QStringLiteral("%1 of %2 files").arg(nDone).arg(nCount));
 }
 
 // Script library ----------------------------------------------------------------------------

@@ -24,6 +24,7 @@ class QPushButton;
 namespace quillet {
 
 class COutputList;
+class CPaintPacer;
 class CScriptEditor;
 class IFileSystem;
 class IUserPrompt;
@@ -123,6 +124,7 @@ private:
     CScriptEditor* m_pEditor = nullptr;
     COutputList* m_pOutput = nullptr;
     QProgressBar* m_pProgress = nullptr;
+    std::unique_ptr<CPaintPacer> m_pProgressPacer;  ///< a run moves the bar once per file
     QListWidget* m_pScriptList = nullptr;
     QListWidget* m_pSnippetList = nullptr;
     QLineEdit* m_pNameBox = nullptr;

@@ -2,6 +2,7 @@
 #include "script/qt/COutputList.h"
 
 #include <QFontDatabase>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
@@ -156,6 +157,49 @@ TEST_F(OutputListTest, TheWheelScrollsLines) {
     QCoreApplication::sendEvent(m_list.viewport(), &wheel);
     EXPECT_LT(m_list.Model().BottomLine(), 29);
     EXPECT_EQ(m_list.verticalScrollBar()->value(), m_list.Model().BottomLine());
+}
+
+/// Counts the paint events a widget receives.
+class CPaintCounter : public QObject {
+public:
+    explicit CPaintCounter(QWidget* pWidget) { pWidget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::Paint) ++m_nPaints;
+        return false;
+    }
+    int m_nPaints = 0;
+};
+
+TEST_F(OutputListTest, LinesFasterThanTheEyePaintAtAPaceAndEndOnTheNewest) {
+    QTest::qWait(2 * CPaintPacer::PERIOD_MS);  // the pane's first paint is behind us
+    CPaintCounter counter(m_list.viewport());
+    QElapsedTimer clock;
+    clock.start();
+    constexpr int LINES = 400;
+    int nScrollBarBehind = 0;
+    for (int i = 0; i < LINES; ++i) {
+        m_list.AddLine("Processing File" + std::to_string(i + 1));
+        QApplication::processEvents();  // as the run's pump does before every file
+        if (m_list.verticalScrollBar()->value() != i) ++nScrollBarBehind;
+    }
+    const qint64 nElapsed = clock.elapsed();
+    EXPECT_EQ(nScrollBarBehind, 0);  // the scroll bar's state is never held back
+    EXPECT_GE(counter.m_nPaints, 1);
+    EXPECT_LE(counter.m_nPaints, 2 * (nElapsed / CPaintPacer::PERIOD_MS + 1));
+    EXPECT_TRUE(m_list.IsRepaintHeld());
+    const int nPaintsAtEnd = counter.m_nPaints;
+
+    // After the pace's period the pane paints the newest lines, as a pane given them at once.
+    QTest::qWait(3 * CPaintPacer::PERIOD_MS);
+    EXPECT_FALSE(m_list.IsRepaintHeld());
+    EXPECT_GT(counter.m_nPaints, nPaintsAtEnd);
+    COutputList fresh;
+    fresh.resize(m_list.size());
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    for (int i = 0; i < LINES; ++i) fresh.AddLine(m_list.Model().Line(i));
+    EXPECT_EQ(Paint(), fresh.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(m_list.Model().BottomLine(), LINES - 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "script/qt/CScriptEditor.h"
 #include "support/TempFolder.h"
 
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -282,6 +284,36 @@ TEST_F(ScriptDlgTest, StopBetweenFilesClosesWithTheNamesDoneSoFar) {
     EXPECT_EQ(m_pDlg->result(), QDialog::Accepted);
     EXPECT_EQ(m_pDlg->m_strResult, "A");
     EXPECT_TRUE(OutputHas("\x03" "04,00>BREAK "));
+}
+
+TEST_F(ScriptDlgTest, AThousandFilesPaintTheBarAndTheOutputAtAPaceAndEndOnTheLastCount) {
+    std::string strNames;
+    for (int i = 0; i < 1000; ++i) strNames += "f" + std::to_string(i) + "\r\n";
+    Open("FileName = UCase(FileName)", "", strNames);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pDlg.get()));
+    struct CPaints : QObject {
+        bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+            if (pEvent->type() == QEvent::Paint) ++m_nPaints[pWatched];
+            return false;
+        }
+        std::map<QObject*, int> m_nPaints;
+    } paints;
+    m_pDlg->Progress()->installEventFilter(&paints);
+    m_pDlg->OutputList()->viewport()->installEventFilter(&paints);
+    QElapsedTimer clock;
+    clock.start();
+    Click(Dlg::IDC_TEST_RUN);
+    const qint64 nBound = 2 * (clock.elapsed() / CPaintPacer::PERIOD_MS + 2);
+    EXPECT_LE(paints.m_nPaints[m_pDlg->Progress()], nBound);
+    EXPECT_LE(paints.m_nPaints[m_pDlg->OutputList()->viewport()], nBound);
+
+    // The end of the run paints what it ended with.
+    paints.m_nPaints.clear();
+    QApplication::processEvents();
+    EXPECT_EQ(Utf8(m_pDlg->Progress()->text()), "1000 of 1000 files");
+    EXPECT_EQ(paints.m_nPaints[m_pDlg->Progress()], 1);
+    EXPECT_EQ(paints.m_nPaints[m_pDlg->OutputList()->viewport()], 1);
+    EXPECT_EQ(OutputLines().back(), "\x03" "04,00>Script Test END ");
 }
 
 const std::vector<std::string> EXPECTED_SNIPPETS = {
