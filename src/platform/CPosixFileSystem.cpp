@@ -58,12 +58,38 @@ bool CPosixFileSystem::Exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
+int CPosixFileSystem::Call(MoveCall call, int fromDir, const char* from, int toDir,
+                           const char* to) {
+    int result = -1;
+    switch (call) {
+    case MoveCall::RenameNoReplace:
+        result = renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE);
+        break;
+    case MoveCall::Link:
+        result = linkat(fromDir, from, toDir, to, 0);
+        break;
+    case MoveCall::Unlink:
+        result = unlinkat(fromDir, from, 0);
+        break;
+    case MoveCall::ClaimTarget: {
+        const int fd = openat(fromDir, from, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              0600);
+        if (fd >= 0) result = close(fd);
+        break;
+    }
+    case MoveCall::RenameOver:
+        result = renameat(fromDir, from, toDir, to);
+        break;
+    }
+    return result == 0 ? 0 : errno;
+}
+
 FsResult CPosixFileSystem::Move(const std::string& oldPath, const std::string& newPath,
                                 CFolderNameIndex* names) {
     if (HasNul(oldPath) || HasNul(newPath)) return Fail(EINVAL);
-    if (renameat2(AT_FDCWD, oldPath.c_str(), AT_FDCWD, newPath.c_str(), RENAME_NOREPLACE) == 0)
-        return Moved(oldPath, newPath, names);
-    int error = errno;
+    const int error = Call(MoveCall::RenameNoReplace, AT_FDCWD, oldPath.c_str(), AT_FDCWD,
+                           newPath.c_str());
+    if (error == 0) return Moved(oldPath, newPath, names);
     if (error == EINVAL || error == ENOSYS) return MoveByLink(oldPath, newPath, names);
     return Fail(error);
 }
@@ -71,16 +97,16 @@ FsResult CPosixFileSystem::Move(const std::string& oldPath, const std::string& n
 FsResult CPosixFileSystem::MoveByLink(const std::string& oldPath, const std::string& newPath,
                                       CFolderNameIndex* names) {
     if (HasNul(oldPath) || HasNul(newPath)) return Fail(EINVAL);
-    if (link(oldPath.c_str(), newPath.c_str()) != 0) {
-        int error = errno;
+    int error = Call(MoveCall::Link, AT_FDCWD, oldPath.c_str(), AT_FDCWD, newPath.c_str());
+    if (error != 0) {
         if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK)
             return MoveChecked(oldPath, newPath, names);
         return Fail(error);
     }
-    if (unlink(oldPath.c_str()) != 0) {
-        // Keep the file under its old name only, as if nothing happened.
-        int error = errno;
-        unlink(newPath.c_str());
+    error = Call(MoveCall::Unlink, AT_FDCWD, oldPath.c_str(), AT_FDCWD, nullptr);
+    if (error != 0) {
+        // The file keeps its old name only, and the failure is the move's.
+        Call(MoveCall::Unlink, AT_FDCWD, newPath.c_str(), AT_FDCWD, nullptr);
         return Fail(error);
     }
     return Moved(oldPath, newPath, names);
@@ -89,12 +115,17 @@ FsResult CPosixFileSystem::MoveByLink(const std::string& oldPath, const std::str
 FsResult CPosixFileSystem::MoveChecked(const std::string& oldPath, const std::string& newPath,
                                        CFolderNameIndex* names) {
     if (HasNul(oldPath) || HasNul(newPath)) return Fail(EINVAL);
-    struct stat st;
-    if (lstat(newPath.c_str(), &st) == 0) return Fail(EEXIST);
-    if (errno != ENOENT) return Fail(errno);
     bool listed = names != nullptr ? names->Contains(newPath) : HasExactEntry(*this, newPath);
     if (listed) return Fail(EEXIST);
-    if (rename(oldPath.c_str(), newPath.c_str()) != 0) return Fail(errno);
+    // A check followed by a plain rename would leave a gap in which a file created at the
+    // target is replaced; holding the name first closes it.
+    int error = Call(MoveCall::ClaimTarget, AT_FDCWD, newPath.c_str(), AT_FDCWD, nullptr);
+    if (error != 0) return Fail(error);
+    error = Call(MoveCall::RenameOver, AT_FDCWD, oldPath.c_str(), AT_FDCWD, newPath.c_str());
+    if (error != 0) {
+        Call(MoveCall::Unlink, AT_FDCWD, newPath.c_str(), AT_FDCWD, nullptr);
+        return Fail(error);
+    }
     return Moved(oldPath, newPath, names);
 }
 

@@ -19,13 +19,24 @@ public:
     // The fallbacks of Move, public so that each can be tested on any file system.
 
     /// link + unlink: atomic about the target, since link never replaces. Where the file
-    /// system has no hard links (EPERM, as FAT), MoveChecked.
+    /// system has no hard links (EPERM, as FAT), MoveChecked. When the old name cannot be
+    /// removed, the new link goes again: one file never stays under two names.
     FsResult MoveByLink(const std::string& oldPath, const std::string& newPath,
                         CFolderNameIndex* names = nullptr);
-    /// A plain rename right after checking that the target is free (lstat and the exact-name
-    /// listing: names, or a listing of its own without), as "mv -n" does; the last resort.
+    /// The last resort: claims the target with an exclusive create, which fails if anything
+    /// holds the name (in any letter case where the file system folds it), then renames over
+    /// its own placeholder, so nothing created at the target meanwhile is replaced. The
+    /// exact-name listing (names, or a listing of its own without) is asked first.
     FsResult MoveChecked(const std::string& oldPath, const std::string& newPath,
                          CFolderNameIndex* names = nullptr);
+
+    /// The system calls the moves are made of. Unlink and ClaimTarget act on the first name.
+    enum class MoveCall { RenameNoReplace, Link, Unlink, ClaimTarget, RenameOver };
+
+protected:
+    /// Makes one call on names relative to folder descriptors (or AT_FDCWD); gives 0 or the
+    /// errno. One door, so that a test can make any step fail or act between two steps.
+    virtual int Call(MoveCall call, int fromDir, const char* from, int toDir, const char* to);
 };
 
 }  // namespace quillet

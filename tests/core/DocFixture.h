@@ -18,6 +18,7 @@
 #include "platform/CMemorySettings.h"
 #include "platform/CPosixFileSystem.h"
 #include "platform/CScriptedPrompt.h"
+#include "platform/InjectingFileSystem.h"
 #include "support/TempFolder.h"
 
 namespace quillet::test {
@@ -45,9 +46,8 @@ public:
     std::function<int(const std::string& oldPath, const std::string& newPath)> m_fnFailMove;
     int m_nListings = 0;
     int m_nMoves = 0;
-
-private:
-    CPosixFileSystem m_Real;
+    /// The layer underneath, for faults inside one move (m_Real.m_fnBefore).
+    CInjectingFileSystem m_Real;
 };
 
 /// What the folder pane does for the document: read the folder back in.

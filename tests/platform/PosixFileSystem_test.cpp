@@ -11,6 +11,7 @@
 
 #include "platform/CPosixFileSystem.h"
 #include "platform/ExfatVolume.h"
+#include "platform/InjectingFileSystem.h"
 #include "support/TempFolder.h"
 
 namespace quillet {
@@ -272,6 +273,34 @@ TEST_F(PosixFileSystemOnExfat, MovesThroughTheFallbacksWithoutReplacing) {
     EXPECT_EQ(m_FileSystem.Move(m_strRoot + "Photo.JPG", m_strRoot + "photo.jpg").nError, EEXIST);
     EXPECT_TRUE(HasExactEntry(m_FileSystem, m_strRoot + "Photo.JPG"));
     EXPECT_EQ(m_FileSystem.Move(m_strRoot + "missing", m_strRoot + "x").nError, ENOENT);
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+TEST_F(PosixFileSystemOnExfat, AFileCreatedAtTheTargetDuringTheMoveIsNeverReplaced) {
+    // exFAT leaves only the checked move; another program creates the target, in other
+    // letters, right before the move claims it.
+    Write("a.txt", "a");
+    test::CInjectingFileSystem racing;
+    racing.m_fnBefore = [&](test::CInjectingFileSystem::MoveCall call, const char*, const char*) {
+        if (call == test::CInjectingFileSystem::MoveCall::ClaimTarget) Write("B.TXT", "racer");
+        return 0;
+    };
+    FsResult result = racing.Move(m_strRoot + "a.txt", m_strRoot + "b.txt");
+    EXPECT_EQ(result.nError, EEXIST);
+    EXPECT_EQ(Read("a.txt"), "a");
+    EXPECT_EQ(Read("B.TXT"), "racer");
+    std::vector<DirEntry> entries;
+    ASSERT_TRUE(m_FileSystem.ListFolder(m_strRoot, entries));
+    EXPECT_EQ(entries.size(), 4u) << "., .., a.txt and B.TXT: no placeholder left";
+    // Without the other program the same move goes through.
+    racing.m_fnBefore = nullptr;
+    ASSERT_TRUE(racing.Move(m_strRoot + "a.txt", m_strRoot + "c.txt"));
+    EXPECT_EQ(Read("c.txt"), "a");
 }
 
 }  // namespace
