@@ -1,18 +1,21 @@
 // Command-line preview over a 100,000-file folder: against reading the folder alone, and
-// against perl's rename in its dry run.
+// against the dry runs of perl's rename and of mmv.
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,15 +33,22 @@ const char* const SCRIPT =
     "FileName = Replace(FileName, \"photo\", \"img\")\r\n"
     "FileName = FileName + \"_\" + Format(FileNumber, 6)\r\n";
 
-// The same change for rename(1): numbered in the order of the shell's sorted glob.
+// The same change for rename(1): numbered in the order of the sorted names it reads.
 const char* const PERL_EXPRESSION = "our $n; $n++; s/photo/img/; s/\\.JPG$/sprintf(\"_%06d.JPG\", $n)/e";
+// mmv has no counter: the nearest pattern replaces the same word and appends the six digits
+// the name holds (which the files' numbering makes the count less one).
+const char* const MMV_FROM = "photo*.JPG";
+const char* const MMV_TO = "img#1_#1.JPG";
 
-/// A folder of FILE_COUNT empty files, in /dev/shm when there is one, removed at exit.
+/// A folder of FILE_COUNT empty files, in /dev/shm when there is one (or QUILLET_BENCH_DIR),
+/// removed at exit.
 struct Folder {
     std::string strPath;
     std::string strScript;
     Folder() {
         std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
+        if (const char* dir = std::getenv("QUILLET_BENCH_DIR"); dir != nullptr && *dir != '\0')
+            base = dir;
         std::string pattern = base + "/quillet-cli-bench-XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
@@ -96,30 +106,122 @@ void BM_CommandLinePreview(benchmark::State& state) {
 }
 BENCHMARK(BM_CommandLinePreview)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-/// rename -n over the same files, output thrown away; skipped when rename is not installed.
+/// Runs a shell command in the folder with the given arguments ($0, $1, ...), output
+/// thrown away; false when it could not run or failed.
+bool RunInFolder(const char* command, std::initializer_list<const char*> args) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(TheFolder().strPath.c_str()) != 0) _exit(127);
+        std::vector<const char*> argv = {"sh", "-c", command};
+        argv.insert(argv.end(), args);
+        argv.push_back(nullptr);
+        execvp("sh", const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+/// rename -0 -n over the same files, the folder's names sorted and handed over on standard
+/// input as its own fast form reads them; skipped when rename is not installed.
 void BM_PerlRenameDryRun(benchmark::State& state) {
     if (std::system("command -v rename >/dev/null 2>&1") != 0) {
         state.SkipWithError("rename is not installed (tools/setup installs it)");
         return;
     }
     TheFolder();
-    for (auto _ : state) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(TheFolder().strPath.c_str()) != 0) _exit(127);
-            // find hands the names over without a shell glob's argument limit.
-            execlp("sh", "sh", "-c",
-                   "find . -maxdepth 1 -type f -printf '%f\\0' | sort -z | "
-                   "xargs -0 rename -n \"$0\" >/dev/null",
-                   PERL_EXPRESSION, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
+    for (auto _ : state)
+        if (!RunInFolder("find . -maxdepth 1 -type f -printf '%f\\0' | LC_ALL=C sort -z | "
+                         "rename -0 -n \"$0\" >/dev/null",
+                         {PERL_EXPRESSION}))
+            state.SkipWithError("rename failed");
     state.SetItemsProcessed(state.iterations() * FILE_COUNT);
 }
 BENCHMARK(BM_PerlRenameDryRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// mmv -n over the same files; skipped when mmv is not installed.
+void BM_MmvDryRun(benchmark::State& state) {
+    if (std::system("command -v mmv >/dev/null 2>&1") != 0) {
+        state.SkipWithError("mmv is not installed (tools/setup installs it)");
+        return;
+    }
+    TheFolder();
+    for (auto _ : state)
+        if (!RunInFolder("mmv -n \"$0\" \"$1\" >/dev/null", {MMV_FROM, MMV_TO}))
+            state.SkipWithError("mmv failed");
+    state.SetItemsProcessed(state.iterations() * FILE_COUNT);
+}
+BENCHMARK(BM_MmvDryRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// Runs the program with args in a process of its own and gives its peak resident size in
+/// bytes, 0 when it failed; extra is added to its environment.
+double ProgramPeakBytes(const std::vector<std::string>& args,
+                        const std::vector<std::string>& extra = {}) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        for (const std::string& assignment : extra) putenv(strdup(assignment.c_str()));
+        std::vector<char*> argv = {const_cast<char*>(QUILLET_PROGRAM)};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        if (freopen("/dev/null", "w", stdout) == nullptr) _exit(127);
+        execv(QUILLET_PROGRAM, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return 0;
+    return double(usage.ru_maxrss) * 1024.0;  // ru_maxrss counts kilobytes
+}
+
+/// What one copy of the names costs as a list of strings, the form most copies take.
+double OneCopyBytes() {
+    return double(FILE_COUNT) * double(sizeof(std::string));  // the names fit in the string
+}
+
+/// The preview's peak resident size over the folder, and over a folder of one file; the
+/// difference in copies of the name list.
+void BM_PreviewPeakMemory(benchmark::State& state) {
+    const std::string empty = TheFolder().strPath + "../" +
+                              std::filesystem::path(TheFolder().strPath).parent_path().filename().string() +
+                              ".one/";
+    std::filesystem::create_directory(empty);
+    std::ofstream(empty + "photo000000.JPG");
+    double peak = 0, base = 0;
+    for (auto _ : state) {
+        peak = ProgramPeakBytes({"--script", TheFolder().strScript, "--quiet", TheFolder().strPath});
+        base = ProgramPeakBytes({"--script", TheFolder().strScript, "--quiet", empty});
+        if (peak <= 0 || base <= 0) state.SkipWithError("the program failed");
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(empty, ec);
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["names_MB"] = (peak - base) / 1e6;
+    state.counters["copies"] = (peak - base) / OneCopyBytes();
+}
+BENCHMARK(BM_PreviewPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// The main window's peak resident size with the folder open, on the offscreen platform,
+/// with settings kept in a folder of its own.
+void BM_WindowPeakMemory(benchmark::State& state) {
+    const std::string home = TheFolder().strPath + "../" +
+                             std::filesystem::path(TheFolder().strPath).parent_path().filename().string() +
+                             ".home";
+    std::filesystem::create_directory(home);
+    double peak = 0;
+    for (auto _ : state) {
+        peak = ProgramPeakBytes({"--screenshot", home + "/shot.png", TheFolder().strPath},
+                                {"QT_QPA_PLATFORM=offscreen", "HOME=" + home,
+                                 "XDG_CONFIG_HOME=" + home, "XDG_DATA_HOME=" + home,
+                                 "XDG_STATE_HOME=" + home, "XDG_CACHE_HOME=" + home});
+        if (peak <= 0) state.SkipWithError("the program failed");
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+    state.counters["peak_MB"] = peak / 1e6;
+}
+BENCHMARK(BM_WindowPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
@@ -130,7 +232,12 @@ int main(int argc, char** argv) {
     const double preview = reporter.Time("BM_CommandLinePreview");
     if (reporter.PrintRatio("preview / read folder", "BM_CommandLinePreview", "BM_ReadFolder") > 0)
         std::printf("preview: %.2f us per name\n", preview * 1000.0 / FILE_COUNT);
-    reporter.PrintRatio("preview / rename -n", "BM_CommandLinePreview", "BM_PerlRenameDryRun");
+    reporter.PrintRatio("rename -0 -n / preview", "BM_PerlRenameDryRun", "BM_CommandLinePreview",
+                        "1.5 or more");
+    reporter.PrintRatio("mmv -n / preview", "BM_MmvDryRun", "BM_CommandLinePreview",
+                        "1.5 or more");
+    std::printf("memory: see the counters of BM_PreviewPeakMemory (copies: goal 4 or fewer) and "
+                "BM_WindowPeakMemory (peak_MB: goal 80 or less)\n");
     benchmark::Shutdown();
     return 0;
 }
