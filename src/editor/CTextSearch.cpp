@@ -5,6 +5,7 @@
 
 #include <wctype.h>
 
+#include "platform/CRegex.h"
 #include "platform/Utf8.h"
 
 namespace quillet {
@@ -100,6 +101,10 @@ int FindInLine(std::string_view part, std::string_view what, bool wholeWord) {
     }
 }
 
+CTextSearch::CTextSearch(const CTextBuffer& buffer) : m_Buffer(buffer) {}
+
+CTextSearch::~CTextSearch() = default;
+
 int CTextSearch::FindInLinePart(int line, int col, bool foldCase, bool wholeWord) {
     const int length = m_Buffer.LineLength(line);
     if (col < 0) col = 0;
@@ -113,27 +118,73 @@ int CTextSearch::FindInLinePart(int line, int col, bool foldCase, bool wholeWord
     return offset < 0 ? -1 : col + offset;
 }
 
+int CTextSearch::FindRegexInLine(int line, int col, bool wholeWord) {
+    const int length = m_Buffer.LineLength(line);
+    if (col < 0) col = 0;
+    if (col > length) return -1;
+    const std::string_view text(m_Buffer.LineText(line), size_t(length));
+    size_t from = size_t(col);
+    while (from <= text.size()) {
+        const CRegex::Result result = m_pRegex->Match(text, from);
+        if (result == CRegex::Result::FAILED) m_strError = m_pRegex->Error();
+        if (result != CRegex::Result::FOUND) return -1;
+        const size_t start = m_pRegex->MatchStart(), end = m_pRegex->MatchEnd();
+        // The rules of plain text: whole characters (a byte-mode match may split a UTF-8
+        // letter of a name that is not all UTF-8), and whole words when asked.
+        if (!IsInsideChar(text, start) && !IsInsideChar(text, end) &&
+            (!wholeWord || (!IsWordCharBefore(text, start) && !IsWordCharAt(text, end)))) {
+            m_nMatchLength = int(end - start);
+            return int(start);
+        }
+        from = start + 1;
+    }
+    return -1;
+}
+
+bool CTextSearch::PreparePattern(std::string_view text, uint32_t flags) {
+    const RegexCase rule = (flags & SEARCH_MATCH_CASE) ? RegexCase::MATCH : RegexCase::IGNORE;
+    // Replace All searches once per replacement: the pattern is compiled once for all.
+    if (m_pRegex == nullptr || m_pRegex->Pattern() != text || m_pRegex->CaseRule() != rule)
+        m_pRegex = std::make_unique<CRegex>(text, rule);
+    if (m_pRegex->IsValid()) return true;
+    m_strError = m_pRegex->Error();
+    return false;
+}
+
 bool CTextSearch::FindTextInBlock(std::string_view text, TextPos start, TextPos begin,
                                   TextPos end, uint32_t flags, bool wrap, TextPos& found) {
+    m_strError.clear();
     // An empty text would match everywhere, and Replace All would never end.
     if (begin == end || text.empty() || m_Buffer.LineCount() == 0) return false;
     if (start < begin) start = begin;
     const bool foldCase = !(flags & SEARCH_MATCH_CASE);
     const bool wholeWord = (flags & SEARCH_WHOLE_WORD) != 0;
-    if (foldCase)
-        FoldCaseInto(text, m_strWhat);
-    else
-        m_strWhat.assign(text.data(), text.size());
+    const bool regex = (flags & SEARCH_REGEX) != 0;
+    if (regex) {
+        if (!PreparePattern(text, flags)) return false;
+    } else {
+        if (foldCase)
+            FoldCaseInto(text, m_strWhat);
+        else
+            m_strWhat.assign(text.data(), text.size());
+        m_nMatchLength = int(text.size());
+    }
+    const auto findInLine = [&](int line, int col) {
+        return regex ? FindRegexInLine(line, col, wholeWord)
+                     : FindInLinePart(line, col, foldCase, wholeWord);
+    };
 
     if (!(flags & SEARCH_UP)) {
         const int lastLine = std::min(end.y, m_Buffer.LineCount() - 1);
         TextPos from = start;
         while (true) {
             for (int line = from.y; line <= lastLine; ++line) {
-                const int col = FindInLinePart(line, line == from.y ? from.x : 0, foldCase,
-                                               wholeWord);
+                const int col = findInLine(line, line == from.y ? from.x : 0);
+                if (!m_strError.empty()) return false;
                 if (col < 0) continue;
-                if (line == end.y && col >= end.x) break;
+                // Only an empty match may sit right at the end of the block.
+                if (line == end.y && (col > end.x || (col == end.x && m_nMatchLength > 0)))
+                    break;
                 found = TextPos(col, line);
                 return true;
             }
@@ -146,8 +197,8 @@ bool CTextSearch::FindTextInBlock(std::string_view text, TextPos start, TextPos 
     TextPos from = start;
     while (true) {
         for (int line = std::min(from.y, m_Buffer.LineCount() - 1); line >= 0; --line) {
-            const int col =
-                FindInLinePart(line, line == from.y ? from.x : 0, foldCase, wholeWord);
+            const int col = findInLine(line, line == from.y ? from.x : 0);
+            if (!m_strError.empty()) return false;
             if (col >= 0) {
                 found = TextPos(col, line);
                 return true;
@@ -164,6 +215,27 @@ bool CTextSearch::FindText(std::string_view text, TextPos start, uint32_t flags,
     const int lastLine = m_Buffer.LineCount() - 1;
     return FindTextInBlock(text, start, TextPos(0, 0),
                            TextPos(m_Buffer.LineLength(lastLine), lastLine), flags, wrap, found);
+}
+
+bool CTextSearch::ReplacementAt(std::string_view text, uint32_t flags, TextPos pos,
+                                std::string_view replacement, std::string& out, int& length) {
+    m_strError.clear();
+    out.clear();
+    if (!(flags & SEARCH_REGEX)) {
+        out.assign(replacement);
+        length = int(text.size());
+        return true;
+    }
+    if (!PreparePattern(text, flags) || !m_pRegex->CheckReplacement(replacement, m_strError))
+        return false;
+    if (pos.y < 0 || pos.y >= m_Buffer.LineCount() ||
+        FindRegexInLine(pos.y, pos.x, (flags & SEARCH_WHOLE_WORD) != 0) != pos.x)
+        return false;
+    length = m_nMatchLength;
+    m_pRegex->AppendReplacement(
+        replacement, std::string_view(m_Buffer.LineText(pos.y), size_t(m_Buffer.LineLength(pos.y))),
+        out);
+    return true;
 }
 
 }  // namespace quillet

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,10 +11,14 @@
 
 namespace quillet {
 
+class CRegex;
+
 // Search flags.
 inline constexpr uint32_t SEARCH_MATCH_CASE = 0x1;
 inline constexpr uint32_t SEARCH_WHOLE_WORD = 0x2;
 inline constexpr uint32_t SEARCH_UP = 0x10;
+/// The text is a PCRE2 pattern, matched within each line.
+inline constexpr uint32_t SEARCH_REGEX = 0x20;
 
 /// True when the character at text[i] is a word character: an ASCII letter or digit, "_", or
 /// a valid multi-byte UTF-8 sequence of a letter or digit (so "é" does not split a word).
@@ -30,30 +35,57 @@ void FoldCaseInto(std::string_view text, std::string& out);
 int FindInLine(std::string_view part, std::string_view what, bool wholeWord);
 
 /// Searches the buffer line by line, never across a line break, keeping its folding buffers
-/// between calls.
+/// and its last compiled pattern between calls.
 class CTextSearch {
 public:
-    explicit CTextSearch(const CTextBuffer& buffer) : m_Buffer(buffer) {}
+    explicit CTextSearch(const CTextBuffer& buffer);
+    ~CTextSearch();
+    CTextSearch(const CTextSearch&) = delete;
+    CTextSearch& operator=(const CTextSearch&) = delete;
+
+    const CTextBuffer& Buffer() const { return m_Buffer; }
 
     /// Down: from start (or begin, when start lies before it) to the block end; a match on the
     /// end line at or after end.x does not count. Up (SEARCH_UP): from start back to line 0,
     /// taking on each line the first match right of its start column. With wrap one more pass
     /// runs from the block begin (down) or from the last line (up). An empty text or an empty
     /// block finds nothing.
+    /// With SEARCH_REGEX the text is a pattern matched against each whole line from the
+    /// column on, so ^ and lookbehinds see the line's start; a match may be empty ("$", also
+    /// at a line's end, and then counts on the end line at end.x too). Whole word judges the
+    /// characters around the match in the line.
     bool FindTextInBlock(std::string_view text, TextPos start, TextPos begin, TextPos end,
                          uint32_t flags, bool wrap, TextPos& found);
 
-    /// FindTextInBlock over the whole text, (0, 0) to the end of the last line.
     bool FindText(std::string_view text, TextPos start, uint32_t flags, bool wrap,
                   TextPos& found);
+
+    /// Bytes the last match found spans.
+    int MatchLength() const { return m_nMatchLength; }
+    /// Why the last search could not search (a bad pattern) or gave up; "" when it ran.
+    const std::string& Error() const { return m_strError; }
+
+    /// The text that replaces the match of text (with flags) at pos: with SEARCH_REGEX the
+    /// replacement with its `$` references filled from that match, otherwise replacement
+    /// itself; length is the match's. False when nothing matches at pos, and with Error()
+    /// when the pattern is bad or the replacement names a group the pattern does not have.
+    bool ReplacementAt(std::string_view text, uint32_t flags, TextPos pos,
+                       std::string_view replacement, std::string& out, int& length);
 
 private:
     /// The first acceptable match in line from column col onward, as a column, or -1.
     int FindInLinePart(int line, int col, bool foldCase, bool wholeWord);
+    /// The same for the pattern; sets m_nMatchLength.
+    int FindRegexInLine(int line, int col, bool wholeWord);
+    /// Compiles text unless it is the pattern compiled last; false with Error() when invalid.
+    bool PreparePattern(std::string_view text, uint32_t flags);
 
     const CTextBuffer& m_Buffer;
     std::string m_strWhat;  ///< the search text, folded unless the case must match
     std::string m_strPart;  ///< the folded line part being examined
+    std::unique_ptr<CRegex> m_pRegex;
+    int m_nMatchLength = 0;
+    std::string m_strError;
 };
 
 }  // namespace quillet

@@ -52,6 +52,22 @@ inline int DecodeSequence(std::string_view text, size_t i, uint32_t& code) {
     return length;
 }
 
+/// True when all of text is well-formed UTF-8 (as DecodeSequence reads it).
+inline bool IsValid(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        uint32_t code = 0;
+        const int length = DecodeSequence(text, i, code);
+        if (length == 0) return false;
+        i += size_t(length);
+    }
+    return true;
+}
+
 /// Number of bytes code takes in UTF-8.
 inline int EncodedLength(uint32_t code) {
     if (code < 0x80) return 1;

@@ -207,5 +207,128 @@ TEST(TextSearchBuffer, RepeatedFindNextWalksAndWraps) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Regular expressions
+
+struct RegexCase {
+    const char* name;
+    const char* text;  ///< lines joined with CR LF
+    const char* pattern;
+    uint32_t nFlags;   ///< besides SEARCH_REGEX
+    TextPos ptStart;
+    TextPos ptFound;   ///< (-1, -1): nothing found
+    int nLength;
+    const char* replacement;  ///< null: not replaced
+    const char* replaced;     ///< the found line after the replacement
+    const char* error;        ///< the search's or the replacement's error, "" for none
+};
+
+class RegexSearchTest : public ::testing::TestWithParam<RegexCase> {};
+
+TEST_P(RegexSearchTest, FindsAndReplacesWithinOneLine) {
+    const RegexCase& c = GetParam();
+    CTextBuffer buffer;
+    buffer.LoadFromMemory(c.text, std::char_traits<char>::length(c.text), LINEBREAK_DOS);
+    CTextSearch search(buffer);
+    const uint32_t flags = SEARCH_REGEX | c.nFlags;
+    TextPos found(-1, -1);
+    const bool ok = search.FindText(c.pattern, c.ptStart, flags, false, found);
+    EXPECT_EQ(ok, c.ptFound != TextPos(-1, -1));
+    EXPECT_EQ(found, c.ptFound);
+    if (c.replacement == nullptr) {
+        EXPECT_EQ(search.Error(), c.error);
+        return;
+    }
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(search.MatchLength(), c.nLength);
+    std::string out;
+    int length = -1;
+    const bool replaced = search.ReplacementAt(c.pattern, flags, found, c.replacement, out, length);
+    EXPECT_EQ(search.Error(), c.error);
+    if (!replaced) return;
+    EXPECT_EQ(length, c.nLength);
+    std::string line(buffer.LineText(found.y), size_t(buffer.LineLength(found.y)));
+    line.replace(size_t(found.x), size_t(length), out);
+    EXPECT_EQ(line, c.replaced);
+}
+
+const TextPos NONE(-1, -1);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegexSearchTest,
+    ::testing::Values(
+        RegexCase{"AnchorAndGroup", "x\r\nIMG_0001.jpg", "^IMG_(\\d+)", 0, {0, 0}, {0, 1}, 8,
+                  "Photo-$1", "Photo-0001.jpg", ""},
+        RegexCase{"CaretIsTheLineStart", "x IMG_1.jpg", "^IMG", 0, {0, 0}, NONE, 0, nullptr,
+                  nullptr, ""},
+        RegexCase{"DollarIsTheLineEnd", "a.jpg.jpg", "\\.jpg$", 0, {0, 0}, {5, 0}, 4, "", "a.jpg",
+                  ""},
+        RegexCase{"EmptyMatchAtTheEndOfTheLastLine", "a\r\nname", "$", 0, {2, 0}, {4, 1}, 0,
+                  ".txt", "name.txt", ""},
+        RegexCase{"EmptyMatch", "ab", "x*", 0, {0, 0}, {0, 0}, 0, "-", "-ab", ""},
+        RegexCase{"NoMatchAcrossLines", "a\r\nb", "a.*b", 0, {0, 0}, NONE, 0, nullptr, nullptr,
+                  ""},
+        RegexCase{"StartColumnIsNoLineStart", "abab", "^a", 0, {2, 0}, NONE, 0, nullptr, nullptr,
+                  ""},
+        RegexCase{"LookbehindSeesLeftOfTheStart", "abab", "(?<=a)b", 0, {2, 0}, {3, 0}, 1, "B",
+                  "abaB", ""},
+        RegexCase{"Groups", "2024-12-24 party", "(\\d{4})-(\\d\\d)-(\\d\\d)", 0, {0, 0}, {0, 0},
+                  10, "$3.$2.$1", "24.12.2024 party", ""},
+        RegexCase{"NamedGroupDollarAndBraces", "track07 song", "track(?<n>\\d+)", 0, {0, 0},
+                  {0, 0}, 7, "${n}$$${1}0 -", "07$070 - song", ""},
+        RegexCase{"UnsetGroupIsEmpty", "ab", "a(x)?b", 0, {0, 0}, {0, 0}, 2, "[$1]", "[]", ""},
+        RegexCase{"IgnoresCase", "photo.JPG", "\\.jpg", 0, {0, 0}, {5, 0}, 4, ".png",
+                  "photo.png", ""},
+        RegexCase{"MatchCase", "photo.JPG", "\\.jpg", SEARCH_MATCH_CASE, {0, 0}, NONE, 0, nullptr,
+                  nullptr, ""},
+        RegexCase{"IgnoresCaseOfUtf8Letters", "CAF\xc3\x89", "caf\xc3\xa9", 0, {0, 0}, {0, 0}, 5,
+                  "x", "x", ""},
+        RegexCase{"WholeWord", "xab ab", "a\\w", SEARCH_WHOLE_WORD, {0, 0}, {4, 0}, 2, "c",
+                  "xab c", ""},
+        // The start column is no word start when a letter stands before it.
+        RegexCase{"WholeWordJudgesTheLine", "xab", "ab", SEARCH_WHOLE_WORD, {1, 0}, NONE, 0,
+                  nullptr, nullptr, ""},
+        RegexCase{"Utf8DotIsOneCharacter", "\xc3\xa9t\xc3\xa9", "^.t.$", 0, {0, 0}, {0, 0}, 5,
+                  "ete", "ete", ""},
+        RegexCase{"Utf8WordCharacters", "na\xc3\xafve-1", "^\\w+", 0, {0, 0}, {0, 0}, 6, "x",
+                  "x-1", ""},
+        RegexCase{"NonUtf8NameInByteMode", "caf\xe9.jpg", "caf.\\.jpg", 0, {0, 0}, {0, 0}, 8,
+                  "cafe.jpg", "cafe.jpg", ""},
+        RegexCase{"ByteModeNeverSplitsAUtf8Letter", "\xe9\x95\xb7 caf\xe9", "[^a-z ]", 0, {0, 0},
+                  {7, 0}, 1, "e", "\xe9\x95\xb7 cafe", ""},
+        RegexCase{"UtfOnlyPatternMissesANonUtf8Name", "caf\xe9", "\\x{100}", 0, {0, 0}, NONE, 0,
+                  nullptr, nullptr, ""},
+        RegexCase{"InvalidPattern", "a(b", "a(b", 0, {0, 0}, NONE, 0, nullptr, nullptr,
+                  "missing closing parenthesis at offset 3"},
+        RegexCase{"UnknownGroup", "ab", "(a)", 0, {0, 0}, {0, 0}, 1, "$2", "",
+                  "unknown substring $2 at offset 0 of the replacement"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextSearchRegex, AnEmptyMatchAtABlockEndCountsAndALongerOneDoesNot) {
+    CTextBuffer buffer;
+    const std::string text = "ab\r\nabcd";
+    buffer.LoadFromMemory(text.data(), text.size(), LINEBREAK_DOS);
+    CTextSearch search(buffer);
+    TextPos found;
+    // The block ends at column 2 of line 1: "cd" starts there and stays outside; the empty
+    // match between "b" and "c" is inside.
+    EXPECT_FALSE(search.FindTextInBlock("c", {0, 1}, {0, 0}, {2, 1}, SEARCH_REGEX, false,
+                                        found));
+    ASSERT_TRUE(search.FindTextInBlock("(?=c)", {0, 1}, {0, 0}, {2, 1}, SEARCH_REGEX, false,
+                                       found));
+    EXPECT_EQ(found, TextPos(2, 1));
+    EXPECT_EQ(search.MatchLength(), 0);
+}
+
+TEST(TextSearchRegex, AMatchThatPcreGivesUpOnIsAnErrorNotAMiss) {
+    CTextBuffer buffer;
+    const std::string text = "ok\r\n" + std::string(40, 'a') + "!";
+    buffer.LoadFromMemory(text.data(), text.size(), LINEBREAK_DOS);
+    CTextSearch search(buffer);
+    TextPos found;
+    EXPECT_FALSE(search.FindText("(a|aa)+$", {0, 1}, SEARCH_REGEX, true, found));
+    EXPECT_EQ(search.Error(), "match limit exceeded");
+}
+
 }  // namespace
 }  // namespace quillet

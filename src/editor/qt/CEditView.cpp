@@ -167,7 +167,13 @@ bool CEditView::DeleteCurrentSelection() {
 }
 
 bool CEditView::ReplaceSelection(const std::string& text) {
-    if (!HasSelection() || !QueryEditable()) return false;
+    if (!HasSelection()) return false;
+    return ReplaceMatch(text);
+}
+
+bool CEditView::ReplaceMatch(const std::string& text) {
+    if (!QueryEditable()) return false;
+    if (!HasSelection() && text.empty()) return true;  // an empty match replaced by nothing
     DeleteCurrentSelection();
     const TextPos start = GetCaret();
     int endLine = start.y, endChar = start.x;

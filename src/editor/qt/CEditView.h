@@ -35,6 +35,9 @@ public:
 
     bool DeleteCurrentSelection();
     bool ReplaceSelection(const std::string& text);
+    /// ReplaceSelection for a match that may be empty: without a selection text is inserted
+    /// at the caret (nothing to delete, so one undo step) and selected the same way.
+    bool ReplaceMatch(const std::string& text);
 
     void Cut();
     void Paste();

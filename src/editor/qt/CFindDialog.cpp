@@ -1,4 +1,5 @@
-// The Find dialog of the text view: a search text, whole word, match case and direction.
+// The Find dialog of the text view: a search text, whole word, match case, regular expression
+// and direction.
 #include "editor/qt/CFindDialog.h"
 
 #include <QButtonGroup>
@@ -20,6 +21,10 @@ namespace quillet {
 
 std::string CannotFindMessage(const std::string& text) {
     return "Cannot find string\"" + text + "\"";
+}
+
+std::string PatternErrorMessage(const std::string& pattern, const std::string& error) {
+    return "Regular expression \"" + pattern + "\": " + error;
 }
 
 std::string LineEditBytes(const QLineEdit& edit, const std::string& previous) {
@@ -50,6 +55,8 @@ CFindDialog::CFindDialog(CTextView& view, QWidget* parent) : QDialog(parent), m_
     m_pWholeWord->setObjectName("wholeWord");
     m_pMatchCase = new QCheckBox("Match &case", this);
     m_pMatchCase->setObjectName("matchCase");
+    m_pRegex = new QCheckBox("Regular e&xpression", this);
+    m_pRegex->setObjectName("regex");
 
     auto* direction = new QGroupBox("Direction", this);
     m_pUp = new QRadioButton("&Up", direction);
@@ -73,6 +80,7 @@ CFindDialog::CFindDialog(CTextView& view, QWidget* parent) : QDialog(parent), m_
     checks->addStretch(1);
     checks->addWidget(m_pWholeWord);
     checks->addWidget(m_pMatchCase);
+    checks->addWidget(m_pRegex);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(label, 0, 0);
@@ -94,7 +102,7 @@ CFindDialog::~CFindDialog() = default;
 
 uint32_t CFindDialog::SearchFlags() const {
     return (m_bMatchCase ? SEARCH_MATCH_CASE : 0) | (m_bWholeWord ? SEARCH_WHOLE_WORD : 0) |
-           (m_nDirection == 0 ? SEARCH_UP : 0);
+           (m_bRegex ? SEARCH_REGEX : 0) | (m_nDirection == 0 ? SEARCH_UP : 0);
 }
 
 void CFindDialog::showEvent(QShowEvent* event) {
@@ -112,6 +120,7 @@ void CFindDialog::WriteControls() {
     m_pText->setText(QString::fromUtf8(m_strText.data(), qsizetype(m_strText.size())));
     m_pWholeWord->setChecked(m_bWholeWord);
     m_pMatchCase->setChecked(m_bMatchCase);
+    m_pRegex->setChecked(m_bRegex);
     (m_nDirection == 0 ? m_pUp : m_pDown)->setChecked(true);
     UpdateFindButton();
 }
@@ -121,6 +130,7 @@ void CFindDialog::ReadControls() {
     m_strText = LineEditBytes(*m_pText, m_strText);
     m_bWholeWord = m_pWholeWord->isChecked();
     m_bMatchCase = m_pMatchCase->isChecked();
+    m_bRegex = m_pRegex->isChecked();
     m_nDirection = m_pUp->isChecked() ? 0 : 1;
 }
 
@@ -129,8 +139,9 @@ void CFindDialog::UpdateFindButton() { m_pFindNext->setEnabled(!m_pText->text().
 void CFindDialog::OnFindNext() {
     ReadControls();
     TextPos found;
-    if (m_View.FindText(m_strText, m_ptCurrentPos, SearchFlags(), true, found)) {
-        m_View.HighlightText(found, int(m_strText.size()));
+    int length = 0;
+    if (m_View.FindNextMatch(m_strText, m_ptCurrentPos, SearchFlags(), found, length)) {
+        m_View.HighlightText(found, length);
         accept();
         return;
     }

@@ -1,4 +1,5 @@
-// The Find dialog of the text view: a search text, whole word, match case and direction.
+// The Find dialog of the text view: a search text, whole word, match case, regular expression
+// and direction.
 #pragma once
 
 #include <QDialog>
@@ -24,6 +25,8 @@ inline constexpr const char* REPLACE_SECTION = "Editor/Replace";
 
 /// "Cannot find string" followed by the search text in double quotes.
 std::string CannotFindMessage(const std::string& text);
+/// A pattern that cannot be searched: the pattern in double quotes and PCRE2's reason.
+std::string PatternErrorMessage(const std::string& pattern, const std::string& error);
 
 /// The bytes of a line edit's text: previous when the edit still shows exactly that, so a
 /// text taken from a name with bytes that are not UTF-8 is searched for unchanged.
@@ -45,6 +48,7 @@ public:
     std::string m_strText;
     bool m_bMatchCase = false;
     bool m_bWholeWord = false;
+    bool m_bRegex = false;
     int m_nDirection = 1;  ///< 0 = up, 1 = down
     TextPos m_ptCurrentPos;  ///< where Find Next starts
 
@@ -54,6 +58,7 @@ public:
     QLineEdit* TextEdit() const { return m_pText; }
     QCheckBox* WholeWordBox() const { return m_pWholeWord; }
     QCheckBox* MatchCaseBox() const { return m_pMatchCase; }
+    QCheckBox* RegexBox() const { return m_pRegex; }
     QRadioButton* UpButton() const { return m_pUp; }
     QRadioButton* DownButton() const { return m_pDown; }
     QPushButton* FindNextButton() const { return m_pFindNext; }
@@ -76,6 +81,7 @@ private:
     QLineEdit* m_pText;
     QCheckBox* m_pWholeWord;
     QCheckBox* m_pMatchCase;
+    QCheckBox* m_pRegex;
     QRadioButton* m_pUp;
     QRadioButton* m_pDown;
     QButtonGroup* m_pDirection;

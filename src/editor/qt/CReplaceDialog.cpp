@@ -39,6 +39,8 @@ CReplaceDialog::CReplaceDialog(CEditView& view, QWidget* parent)
     m_pWholeWord->setObjectName("wholeWord");
     m_pMatchCase = new QCheckBox("Match &case", this);
     m_pMatchCase->setObjectName("matchCase");
+    m_pRegex = new QCheckBox("Regular e&xpression", this);
+    m_pRegex->setObjectName("regex");
 
     auto* scope = new QGroupBox("Replace in", this);
     m_pSelection = new QRadioButton("&Selection", scope);
@@ -65,6 +67,7 @@ CReplaceDialog::CReplaceDialog(CEditView& view, QWidget* parent)
     auto* checks = new QVBoxLayout;
     checks->addWidget(m_pWholeWord);
     checks->addWidget(m_pMatchCase);
+    checks->addWidget(m_pRegex);
     checks->addStretch(1);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(m_pFindNext);
@@ -111,6 +114,7 @@ void CReplaceDialog::WriteControls() {
     m_pNewText->setText(QString::fromUtf8(m_strNewText.data(), qsizetype(m_strNewText.size())));
     m_pWholeWord->setChecked(m_bWholeWord);
     m_pMatchCase->setChecked(m_bMatchCase);
+    m_pRegex->setChecked(m_bRegex);
     if (m_nScope == 0 || m_nScope == 1) {
         (m_nScope == 0 ? m_pSelection : m_pWholeFile)->setChecked(true);
     } else {
@@ -129,15 +133,20 @@ void CReplaceDialog::ReadControls() {
     m_strNewText = LineEditBytes(*m_pNewText, m_strNewText);
     m_bWholeWord = m_pWholeWord->isChecked();
     m_bMatchCase = m_pMatchCase->isChecked();
+    m_bRegex = m_pRegex->isChecked();
     m_nScope = m_pScope->checkedId();
 }
 
 void CReplaceDialog::UpdateFindButton() { m_pFindNext->setEnabled(!m_pText->text().isEmpty()); }
 
+uint32_t CReplaceDialog::SearchFlags() const {
+    return (m_bMatchCase ? SEARCH_MATCH_CASE : 0) | (m_bWholeWord ? SEARCH_WHOLE_WORD : 0) |
+           (m_bRegex ? SEARCH_REGEX : 0);
+}
+
 bool CReplaceDialog::DoHighlightText() {
     // Replacing never searches upwards, and never wraps: Replace All must come to an end.
-    const uint32_t flags =
-        (m_bMatchCase ? SEARCH_MATCH_CASE : 0) | (m_bWholeWord ? SEARCH_WHOLE_WORD : 0);
+    const uint32_t flags = SearchFlags();
     TextPos found;
     const bool ok =
         m_nScope == 0
@@ -150,21 +159,33 @@ bool CReplaceDialog::DoHighlightText() {
         return false;
     }
     m_ptCurrentPos = found;
-    m_View.HighlightText(m_ptCurrentPos, int(m_strText.size()));
+    m_nMatchLength = m_View.MatchLength();
+    m_View.HighlightText(m_ptCurrentPos, m_nMatchLength);
     return true;
 }
 
 bool CReplaceDialog::ReplaceCurrent() {
+    std::string newText;
+    int matchLength = 0;
+    if (!m_View.ReplacementAt(m_strText, SearchFlags(), m_ptCurrentPos, m_strNewText, newText,
+                              matchLength))
+        return false;
     // Nothing replaced, nothing moved: Replace All would otherwise find the same match again.
-    if (!m_View.ReplaceSelection(m_strNewText)) return false;
+    if (!m_View.ReplaceMatch(newText)) return false;
     if (m_bEnableScopeSelection) {
         // The block is plain positions: what follows the match on its line moves by the
         // difference in length.
-        const int delta = int(m_strNewText.size()) - int(m_strText.size());
+        const int delta = int(newText.size()) - matchLength;
         for (TextPos* pos : {&m_ptBlockBegin, &m_ptBlockEnd})
             if (pos->y == m_ptCurrentPos.y && pos->x > m_ptCurrentPos.x) pos->x += delta;
     }
-    m_ptCurrentPos.x += int(m_strNewText.size());
+    m_ptCurrentPos.x += int(newText.size());
+    if (matchLength == 0) {
+        // An empty match would be found again right here.
+        const int line = m_ptCurrentPos.y;
+        m_ptCurrentPos.x = utf8::NextCharOrPast(m_View.LineText(line), m_View.LineLength(line),
+                                                m_ptCurrentPos.x);
+    }
     return true;
 }
 

@@ -32,6 +32,7 @@ public:
     std::string m_strNewText;
     bool m_bMatchCase = false;
     bool m_bWholeWord = false;
+    bool m_bRegex = false;
     int m_nScope = -1;  ///< 0 = selection, 1 = whole file, -1 = none chosen (whole file)
     bool m_bEnableScopeSelection = true;
     TextPos m_ptStartPos;  ///< where a search starts when nothing was found before
@@ -39,11 +40,13 @@ public:
     TextPos m_ptBlockEnd;
     TextPos m_ptCurrentPos;
     bool m_bFound = false;
+    int m_nMatchLength = 0;  ///< bytes of the highlighted match
 
     QLineEdit* TextEdit() const { return m_pText; }
     QLineEdit* NewTextEdit() const { return m_pNewText; }
     QCheckBox* WholeWordBox() const { return m_pWholeWord; }
     QCheckBox* MatchCaseBox() const { return m_pMatchCase; }
+    QCheckBox* RegexBox() const { return m_pRegex; }
     QRadioButton* SelectionButton() const { return m_pSelection; }
     QRadioButton* WholeFileButton() const { return m_pWholeFile; }
     QPushButton* FindNextButton() const { return m_pFindNext; }
@@ -64,11 +67,14 @@ private:
     void WriteControls();
     void ReadControls();
     void UpdateFindButton();
+    /// Match case, whole word and regular expression; never up.
+    uint32_t SearchFlags() const;
     /// The search step of all three buttons: finds from the current position without wrap
     /// and highlights the match; on failure tells the user and starts the scope over.
     bool DoHighlightText();
-    /// Replaces the highlighted match and moves the block and the current position past it;
-    /// false when the view replaced nothing.
+    /// Replaces the highlighted match and moves the block and the current position past it
+    /// (one character further after an empty match, so Replace All never loops); false when
+    /// the view replaced nothing.
     bool ReplaceCurrent();
 
     CEditView& m_View;
@@ -77,6 +83,7 @@ private:
     QLineEdit* m_pNewText;
     QCheckBox* m_pWholeWord;
     QCheckBox* m_pMatchCase;
+    QCheckBox* m_pRegex;
     QRadioButton* m_pSelection;
     QRadioButton* m_pWholeFile;
     QButtonGroup* m_pScope;

@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "editor/CTextSearch.h"
 #include "editor/NameLine.h"
 #include "editor/qt/Utf8Line.h"
 #include "platform/qt/CQtClipboard.h"
@@ -98,6 +99,7 @@ void CTextView::AttachBuffer(CTextBuffer* buffer) {
     if (m_pBuffer != nullptr) m_pBuffer->RemoveView(this);
     if (buffer == nullptr) buffer = FindBuffer();
     m_pBuffer = buffer;
+    m_pSearch.reset();  // it searched the buffer before
     if (m_pBuffer != nullptr) m_pBuffer->AddView(this);
     Reset();
     RecalcVertScrollBar();
@@ -555,6 +557,7 @@ void CTextView::SetLastSearch(const std::string& text, uint32_t flags) {
 void CTextView::SetLastSearchText(const std::string& text) {
     m_bLastSearch = true;
     m_strLastSearchText = text;
+    m_nLastSearchFlags &= ~SEARCH_REGEX;
 }
 
 // ---------------------------------------------------------------------------------------------

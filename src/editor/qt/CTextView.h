@@ -24,6 +24,8 @@
 
 namespace quillet {
 
+class CTextSearch;
+
 /// Colour indexes of ColorOf.
 enum TextViewColor : int {
     COLOR_WHITESPACE = 0,  ///< right of the line ends, rows below the text, margin's right strip
@@ -194,7 +196,9 @@ public:
     uint32_t LastSearchFlags() const { return m_nLastSearchFlags; }
     const std::string& LastSearchText() const { return m_strLastSearchText; }
     void SetLastSearch(const std::string& text, uint32_t flags);
-    /// Sets the text to search for and keeps the flags; Find Next then searches for it.
+    /// Sets the text to search for and keeps the flags, but for SEARCH_REGEX: the quick find
+    /// box and the fast find hand over names, which are no patterns. Find Next then searches
+    /// for it.
     void SetLastSearchText(const std::string& text);
 
     // Find and replace
@@ -210,6 +214,16 @@ public:
     /// Searches line by line inside [begin, end) (see CTextSearch); false without a buffer.
     bool FindTextInBlock(const std::string& text, TextPos start, TextPos begin, TextPos end,
                          uint32_t flags, bool wrap, TextPos& found) const;
+    /// Bytes the last match found spans; a regular expression's match may be empty.
+    int MatchLength() const;
+    /// FindText from start with wrap, as Find Next searches: a regular expression's empty
+    /// match right at start is the one found last, so the search goes one character on.
+    bool FindNextMatch(const std::string& text, TextPos start, uint32_t flags, TextPos& found,
+                       int& length) const;
+    /// The text that replaces the match of text at pos (see CTextSearch::ReplacementAt); a
+    /// replacement that names a missing group is shown to the user, and false.
+    bool ReplacementAt(const std::string& text, uint32_t flags, TextPos pos,
+                       const std::string& replacement, std::string& out, int& length);
     /// Find Next: the last search from the caret, wrapping; highlights the match or tells
     /// the user that there is none. Nothing without a last search.
     void FindNext();
@@ -217,7 +231,8 @@ public:
     void FindPrevious();
     /// The Find dialog, preset from the last search, the settings or the selection.
     void OnEditFind();
-    /// Tells the user that text was not found.
+    /// Tells the user that text was not found, or why the last search could not search it
+    /// (a bad pattern).
     void ShowNotFound(const std::string& text);
 
     bool IsDragSelecting() const { return m_bDragSelection; }
@@ -333,6 +348,7 @@ private:
     bool m_bLastSearch = false;
     uint32_t m_nLastSearchFlags = 0;
     std::string m_strLastSearchText;
+    mutable std::unique_ptr<CTextSearch> m_pSearch;  ///< keeps the compiled pattern
     std::vector<KeyBinding> m_aKeyTable;
     std::vector<ICommandTarget*> m_aCommandHandlers;
     std::unique_ptr<IClipboard> m_pOwnClipboard;

@@ -6,30 +6,60 @@
 #include "editor/qt/CEditView.h"
 #include "editor/qt/CFindDialog.h"
 #include "editor/qt/CReplaceDialog.h"
+#include "editor/qt/Utf8Line.h"
 
 namespace quillet {
 
 bool CTextView::FindText(const std::string& text, TextPos start, uint32_t flags, bool wrap,
                          TextPos& found) const {
     if (m_pBuffer == nullptr) return false;
-    return CTextSearch(*m_pBuffer).FindText(text, start, flags, wrap, found);
+    if (m_pSearch == nullptr) m_pSearch = std::make_unique<CTextSearch>(*m_pBuffer);
+    return m_pSearch->FindText(text, start, flags, wrap, found);
 }
 
 bool CTextView::FindTextInBlock(const std::string& text, TextPos start, TextPos begin,
                                 TextPos end, uint32_t flags, bool wrap, TextPos& found) const {
     if (m_pBuffer == nullptr) return false;
-    return CTextSearch(*m_pBuffer).FindTextInBlock(text, start, begin, end, flags, wrap, found);
+    if (m_pSearch == nullptr) m_pSearch = std::make_unique<CTextSearch>(*m_pBuffer);
+    return m_pSearch->FindTextInBlock(text, start, begin, end, flags, wrap, found);
+}
+
+int CTextView::MatchLength() const { return m_pSearch == nullptr ? 0 : m_pSearch->MatchLength(); }
+
+bool CTextView::FindNextMatch(const std::string& text, TextPos start, uint32_t flags,
+                              TextPos& found, int& length) const {
+    if (!FindText(text, start, flags, true, found)) return false;
+    if (MatchLength() == 0 && found == start) {
+        const TextPos next(
+            utf8::NextCharOrPast(LineText(start.y), LineLength(start.y), start.x), start.y);
+        if (!FindText(text, next, flags, true, found)) return false;
+    }
+    length = MatchLength();
+    return true;
+}
+
+bool CTextView::ReplacementAt(const std::string& text, uint32_t flags, TextPos pos,
+                              const std::string& replacement, std::string& out, int& length) {
+    if (m_pBuffer == nullptr) return false;
+    if (m_pSearch == nullptr) m_pSearch = std::make_unique<CTextSearch>(*m_pBuffer);
+    if (m_pSearch->ReplacementAt(text, flags, pos, replacement, out, length)) return true;
+    if (!m_pSearch->Error().empty()) ShowNotFound(text);
+    return false;
 }
 
 void CTextView::ShowNotFound(const std::string& text) {
-    if (m_pPrompt != nullptr) m_pPrompt->MessageBox(CannotFindMessage(text));
+    if (m_pPrompt == nullptr) return;
+    const bool bad = m_pSearch != nullptr && !m_pSearch->Error().empty();
+    m_pPrompt->MessageBox(bad ? PatternErrorMessage(text, m_pSearch->Error())
+                              : CannotFindMessage(text));
 }
 
 void CTextView::FindNext() {
     if (!m_bLastSearch) return;
     TextPos found;
-    if (FindText(m_strLastSearchText, m_ptCursorPos, m_nLastSearchFlags, true, found))
-        HighlightText(found, int(m_strLastSearchText.size()));
+    int length = 0;
+    if (FindNextMatch(m_strLastSearchText, m_ptCursorPos, m_nLastSearchFlags, found, length))
+        HighlightText(found, length);
     else
         ShowNotFound(m_strLastSearchText);
 }
@@ -46,12 +76,14 @@ void CTextView::OnEditFind() {
     if (m_bLastSearch) {
         dialog.m_bMatchCase = (m_nLastSearchFlags & SEARCH_MATCH_CASE) != 0;
         dialog.m_bWholeWord = (m_nLastSearchFlags & SEARCH_WHOLE_WORD) != 0;
+        dialog.m_bRegex = (m_nLastSearchFlags & SEARCH_REGEX) != 0;
         dialog.m_nDirection = (m_nLastSearchFlags & SEARCH_UP) ? 0 : 1;
         dialog.m_strText = m_strLastSearchText;
     } else {
         if (m_pSettings != nullptr) {
             dialog.m_bMatchCase = m_pSettings->GetInt(FIND_SECTION, "MatchCase", 0) != 0;
             dialog.m_bWholeWord = m_pSettings->GetInt(FIND_SECTION, "WholeWord", 0) != 0;
+            dialog.m_bRegex = m_pSettings->GetInt(FIND_SECTION, "Regex", 0) != 0;
             dialog.m_strText = m_pSettings->GetString(FIND_SECTION, "FindWhat", "");
         }
         dialog.m_nDirection = 1;
@@ -70,6 +102,7 @@ void CTextView::OnEditFind() {
     if (m_pSettings != nullptr) {
         m_pSettings->SetInt(FIND_SECTION, "MatchCase", dialog.m_bMatchCase ? 1 : 0);
         m_pSettings->SetInt(FIND_SECTION, "WholeWord", dialog.m_bWholeWord ? 1 : 0);
+        m_pSettings->SetInt(FIND_SECTION, "Regex", dialog.m_bRegex ? 1 : 0);
         m_pSettings->SetString(FIND_SECTION, "FindWhat", dialog.m_strText);
     }
 }
@@ -81,6 +114,7 @@ void CEditView::OnEditReplace() {
     if (settings != nullptr) {
         dialog.m_bMatchCase = settings->GetInt(REPLACE_SECTION, "MatchCase", 0) != 0;
         dialog.m_bWholeWord = settings->GetInt(REPLACE_SECTION, "WholeWord", 0) != 0;
+        dialog.m_bRegex = settings->GetInt(REPLACE_SECTION, "Regex", 0) != 0;
         dialog.m_strText = settings->GetString(REPLACE_SECTION, "FindWhat", "");
         dialog.m_strNewText = settings->GetString(REPLACE_SECTION, "ReplaceWith", "");
     }
@@ -115,6 +149,7 @@ void CEditView::OnEditReplace() {
     if (settings != nullptr) {
         settings->SetInt(REPLACE_SECTION, "MatchCase", dialog.m_bMatchCase ? 1 : 0);
         settings->SetInt(REPLACE_SECTION, "WholeWord", dialog.m_bWholeWord ? 1 : 0);
+        settings->SetInt(REPLACE_SECTION, "Regex", dialog.m_bRegex ? 1 : 0);
         settings->SetString(REPLACE_SECTION, "FindWhat", dialog.m_strText);
         settings->SetString(REPLACE_SECTION, "ReplaceWith", dialog.m_strNewText);
     }

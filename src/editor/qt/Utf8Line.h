@@ -37,6 +37,12 @@ inline int NextChar(const char* s, int len, int i) {
     return i + CharLength(s, len, i);
 }
 
+/// NextChar, but len + 1 at the end: a column past the line, from which a search finds
+/// nothing more on it (after an empty match at the line's end).
+inline int NextCharOrPast(const char* s, int len, int i) {
+    return i < len ? NextChar(s, len, i) : len + 1;
+}
+
 /// Start of the character that ends at boundary i; 0 at the start. A byte that starts a
 /// well-formed sequence is never inside another character, so looking back at most three
 /// bytes finds the same boundaries as walking forward from the start of the line.

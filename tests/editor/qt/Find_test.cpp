@@ -172,13 +172,14 @@ TEST_F(FindTest, AResetKeepsTheSearchOptionsForTheNextText) {
     ExpectSelection({0, 1}, {2, 1});
 }
 
-TEST_F(FindTest, SettingTheTextKeepsTheFlags) {
-    Load({"Ab", "ab"});
-    m_pView->SetLastSearch("x", SEARCH_MATCH_CASE);
+TEST_F(FindTest, SettingTheTextKeepsTheFlagsButTheRegularExpression) {
+    Load({"a.b", "Ab", "ab"});
+    m_pView->SetLastSearch("x", SEARCH_MATCH_CASE | SEARCH_REGEX);
+    // A quick find hands over a name: its dot is a dot, not any character.
     m_pView->SetLastSearchText("ab");
     EXPECT_EQ(m_pView->LastSearchFlags(), SEARCH_MATCH_CASE);
     m_pView->FindNext();
-    ExpectSelection({0, 1}, {2, 1});
+    ExpectSelection({0, 2}, {2, 2});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -302,6 +303,7 @@ TEST_F(FindTest, TheFindDialogPresetsFromTheLastSearchElseFromTheSettings) {
         EXPECT_EQ(dialog.TextEdit()->text(), "stored");
         EXPECT_TRUE(dialog.MatchCaseBox()->isChecked());
         EXPECT_TRUE(dialog.WholeWordBox()->isChecked());
+        EXPECT_FALSE(dialog.RegexBox()->isChecked());  // settings from before: no "Regex"
         EXPECT_TRUE(dialog.DownButton()->isChecked());
         Click(dialog.CancelButton());
     }));
@@ -317,6 +319,7 @@ TEST_F(FindTest, TheFindDialogPresetsFromTheLastSearchElseFromTheSettings) {
     // The direction is not stored.
     EXPECT_EQ(m_settings.GetInt(FIND, "MatchCase", -1), 0);
     EXPECT_EQ(m_settings.GetInt(FIND, "WholeWord", -1), 0);
+    EXPECT_EQ(m_settings.GetInt(FIND, "Regex", -1), 0);
     EXPECT_EQ(m_settings.GetString(FIND, "FindWhat"), "last");
 }
 
@@ -513,6 +516,7 @@ TEST_F(FindTest, TheReplaceOptionsAreWrittenHoweverTheDialogCloses) {
         EXPECT_EQ(dialog.NewTextEdit()->text(), "new");
         EXPECT_TRUE(dialog.MatchCaseBox()->isChecked());
         EXPECT_FALSE(dialog.WholeWordBox()->isChecked());
+        EXPECT_FALSE(dialog.RegexBox()->isChecked());
         EXPECT_TRUE(dialog.FindNextButton()->isEnabled());
         SetText(dialog.TextEdit(), "older");
         SetText(dialog.NewTextEdit(), "newer");
@@ -522,6 +526,7 @@ TEST_F(FindTest, TheReplaceOptionsAreWrittenHoweverTheDialogCloses) {
     }));
     EXPECT_EQ(m_settings.GetInt(REPLACE, "MatchCase", -1), 0);
     EXPECT_EQ(m_settings.GetInt(REPLACE, "WholeWord", -1), 1);
+    EXPECT_EQ(m_settings.GetInt(REPLACE, "Regex", -1), 0);
     EXPECT_EQ(m_settings.GetString(REPLACE, "FindWhat"), "older");
     EXPECT_EQ(m_settings.GetString(REPLACE, "ReplaceWith"), "newer");
     // The Replace dialog keeps no last search of the view, and the Find dialog's options are
@@ -534,6 +539,143 @@ TEST_F(FindTest, TheReplaceOptionsAreWrittenHoweverTheDialogCloses) {
         EXPECT_TRUE(dialog.WholeWordBox()->isChecked());
         Click(dialog.CancelButton());
     }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Regular expressions
+
+TEST_F(FindTest, TheRegexBoxComesFromTheSettingsAndTheMatchIsHighlightedWhole) {
+    Load({"IMG_1.jpg", "x", "IMG_2345.jpg"});
+    m_settings.SetInt(FIND, "Regex", 1);
+    m_settings.SetString(FIND, "FindWhat", "^img_\\d+");
+    ASSERT_TRUE(WithDialog<CFindDialog>(ID_EDIT_FIND, [&](CFindDialog& dialog) {
+        EXPECT_EQ(dialog.RegexBox()->text(), "Regular e&xpression");
+        EXPECT_TRUE(dialog.RegexBox()->isChecked());
+        Click(dialog.FindNextButton());
+    }));
+    ExpectSelection({0, 0}, {5, 0});
+    EXPECT_EQ(m_pView->LastSearchFlags(), SEARCH_REGEX);
+    EXPECT_EQ(m_settings.GetInt(FIND, "Regex", -1), 1);
+    Key(Qt::Key_F3);  // each match has its own length
+    ExpectSelection({0, 2}, {8, 2});
+    Key(Qt::Key_F3, Qt::ShiftModifier);
+    ExpectSelection({0, 0}, {5, 0});
+    // The last search presets the next dialog, whose box Alt+X clears.
+    ASSERT_TRUE(WithDialog<CFindDialog>(ID_EDIT_FIND, [&](CFindDialog& dialog) {
+        EXPECT_TRUE(dialog.RegexBox()->isChecked());
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClick(&dialog, Qt::Key_X, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.RegexBox()->isChecked(); }));
+        Click(dialog.CancelButton());
+    }));
+    EXPECT_EQ(m_pView->LastSearchFlags(), 0u);
+    EXPECT_EQ(m_settings.GetInt(FIND, "Regex", -1), 0);
+    EXPECT_TRUE(m_prompt.Messages().empty());
+}
+
+TEST_F(FindTest, AnInvalidPatternIsShownWithItsReasonAndSearchesNothing) {
+    Load({"a(b", "a(b"});
+    m_pView->SetCaret({1, 0});
+    ASSERT_TRUE(WithDialog<CFindDialog>(ID_EDIT_FIND, [&](CFindDialog& dialog) {
+        SetText(dialog.TextEdit(), "a(b");
+        dialog.RegexBox()->setChecked(true);
+        Click(dialog.FindNextButton());
+        EXPECT_TRUE(dialog.isVisible());
+        // As plain text it is there.
+        dialog.RegexBox()->setChecked(false);
+        Click(dialog.FindNextButton());
+        EXPECT_FALSE(dialog.isVisible());
+    }));
+    EXPECT_EQ(m_prompt.Texts(),
+              Strings{"Regular expression \"a(b\": missing closing parenthesis at offset 3"});
+    ExpectSelection({0, 0}, {3, 0});  // from the top, after the failure
+    // Find Next with the bad pattern tells the same and moves nothing.
+    m_pView->SetLastSearch("[x", SEARCH_REGEX);
+    m_pView->FindNext();
+    EXPECT_EQ(m_prompt.Texts().back(),
+              "Regular expression \"[x\": missing terminating ] for character class at offset 2");
+    ExpectSelection({0, 0}, {3, 0});
+    // So does Replace All, and it changes nothing.
+    m_settings.SetInt(REPLACE, "Regex", 1);
+    m_settings.SetString(REPLACE, "FindWhat", "(b");
+    m_settings.SetString(REPLACE, "ReplaceWith", "c");
+    ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
+        Click(dialog.ReplaceAllButton());
+        Click(dialog.CancelButton());
+    }));
+    EXPECT_EQ(m_prompt.Texts().back(),
+              "Regular expression \"(b\": missing closing parenthesis at offset 2");
+    EXPECT_EQ(Lines(), (Strings{"a(b", "a(b"}));
+    EXPECT_EQ(m_prompt.Texts().size(), 3u);
+}
+
+TEST_F(FindTest, ReplaceAllFillsInGroupsInsideASelection) {
+    Load({"IMG_1.jpg", "IMG_22.JPG", "img_333.jpg", "IMG_4.jpg"});
+    m_settings.SetInt(REPLACE, "Regex", 1);
+    Select({0, 1}, {0, 3});  // lines 1 and 2: a match at the end column does not count
+    ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
+        EXPECT_TRUE(dialog.RegexBox()->isChecked());
+        EXPECT_EQ(dialog.RegexBox()->text(), "Regular e&xpression");
+        SetText(dialog.TextEdit(), "^IMG_(?<n>\\d+)");
+        SetText(dialog.NewTextEdit(), "Photo-${n}-$1$$");
+        Click(dialog.ReplaceAllButton());
+        Click(dialog.CancelButton());
+    }));
+    EXPECT_EQ(Lines(),
+              (Strings{"IMG_1.jpg", "Photo-22-22$.JPG", "Photo-333-333$.jpg", "IMG_4.jpg"}));
+    EXPECT_EQ(m_prompt.Texts(), Strings{"Cannot find string\"^IMG_(?<n>\\d+)\""});
+    EXPECT_EQ(m_settings.GetInt(REPLACE, "Regex", -1), 1);
+    // Two undo steps for each replacement, as for plain text.
+    for (int step = 0; step < 4; ++step) m_pView->OnCommand(ID_EDIT_UNDO);
+    EXPECT_FALSE(m_buffer.CanUndo());
+    EXPECT_EQ(Lines(), (Strings{"IMG_1.jpg", "IMG_22.JPG", "img_333.jpg", "IMG_4.jpg"}));
+}
+
+TEST_F(FindTest, ReplaceAllMovesOnAfterAnEmptyMatch) {
+    Load({"ab", "", "c"});
+    m_settings.SetInt(REPLACE, "Regex", 1);
+    ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
+        SetText(dialog.TextEdit(), "x*");
+        SetText(dialog.NewTextEdit(), "-");
+        Click(dialog.ReplaceAllButton());
+        // An empty match replaced by nothing changes nothing and still ends.
+        dialog.NewTextEdit()->clear();
+        SetText(dialog.TextEdit(), "$");
+        Click(dialog.ReplaceAllButton());
+        Click(dialog.CancelButton());
+    }));
+    EXPECT_EQ(Lines(), (Strings{"-a-b-", "-", "-c-"}));
+    EXPECT_EQ(m_prompt.Texts(),
+              (Strings{"Cannot find string\"x*\"", "Cannot find string\"$\""}));
+    // An insertion deletes nothing: one undo step for each.
+    for (int step = 0; step < 7; ++step) m_pView->OnCommand(ID_EDIT_UNDO);
+    EXPECT_FALSE(m_buffer.CanUndo());
+}
+
+TEST_F(FindTest, FindNextStepsOverTheEmptyMatchItFoundLast) {
+    Load({"ab", "c"});
+    m_pView->SetLastSearch("$", SEARCH_REGEX);
+    const TextPos expected[] = {{2, 0}, {1, 1}, {2, 0}};
+    for (const TextPos& at : expected) {
+        Key(Qt::Key_F3);
+        ExpectSelection(at, at);
+    }
+    EXPECT_TRUE(m_prompt.Messages().empty());
+}
+
+TEST_F(FindTest, AReplacementNamingAMissingGroupReplacesNothing) {
+    Load({"ab"});
+    m_settings.SetInt(REPLACE, "Regex", 1);
+    m_settings.SetString(REPLACE, "FindWhat", "(a)");
+    m_settings.SetString(REPLACE, "ReplaceWith", "$2${x}");
+    ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
+        Click(dialog.ReplaceAllButton());
+        Click(dialog.CancelButton());
+    }));
+    EXPECT_EQ(Lines(), Strings{"ab"});
+    EXPECT_EQ(m_prompt.Texts(), Strings{"Regular expression \"(a)\": unknown substring $2 at "
+                                        "offset 0 of the replacement"});
 }
 
 TEST_F(FindTest, CtrlHOnAReadOnlyTextOpensNothing) {
