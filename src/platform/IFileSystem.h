@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace quillet {
@@ -15,8 +16,13 @@ struct DirEntry {
 
 /// Success plus the errno seen, so callers may handle specific cases.
 struct FsResult {
+    FsResult(bool ok = false, int error = 0, std::string message = {})
+        : bOk(ok), nError(error), strMessage(std::move(message)) {}
+
     bool bOk = false;
     int nError = 0;
+    /// "PATH: reason" when it failed, where the call fills it in (the platform/FileIo.h calls do).
+    std::string strMessage;
     explicit operator bool() const { return bOk; }
 };
 

@@ -14,6 +14,35 @@ namespace quillet::test {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+/// Every test program keeps its state (the rename journal) in a folder of its own, so no test
+/// reads or writes the state of the user who runs it; programs the tests start inherit it.
+class CStateHomeGuard {
+public:
+    CStateHomeGuard() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                              "/quillet-test-state-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (mkdtemp(buffer.data()) == nullptr) std::abort();
+        m_strPath = buffer.data();
+        setenv("XDG_STATE_HOME", m_strPath.c_str(), 1);
+    }
+    ~CStateHomeGuard() {
+        std::error_code ec;
+        fs::remove_all(m_strPath, ec);
+    }
+
+private:
+    std::string m_strPath;
+};
+
+const CStateHomeGuard g_StateHomeGuard;
+
+}  // namespace
+
 TempFolder::TempFolder(const std::string& base) {
     std::string root = base;
     if (root.empty()) {

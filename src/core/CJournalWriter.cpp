@@ -1,0 +1,103 @@
+// Writes one batch of the journal (see JournalFormat.h for the records).
+#include "core/CJournalWriter.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include <unistd.h>
+
+#include "core/CJournal.h"
+#include "core/JournalFormat.h"
+#include "platform/FileIo.h"
+
+namespace quillet {
+
+namespace {
+
+/// How often Begin takes the next id when another process took the one it chose.
+constexpr int ID_ATTEMPTS = 1000;
+
+}  // namespace
+
+FsResult CJournalWriter::Begin(const std::string& folder, JournalBatch& batch) {
+    m_File.Close();
+    m_FirstError = {true, 0, {}};
+    m_nId = 0;
+    // The names of the user's files are nobody else's business.
+    if (FsResult made = MakeFolders(folder, 0700); !made) return made;
+    CJournal journal(folder);
+    std::vector<uint64_t> ids;
+    if (FsResult listed = journal.ListIds(ids); !listed) return listed;
+
+    static std::mt19937 random{std::random_device{}()};
+    char name[64];
+    std::snprintf(name, sizeof name, ".new-%ld-%08x.journal~", long(::getpid()),
+                  unsigned(random()));
+    const std::string tempPath = folder + name;
+    if (FsResult created = m_File.Create(tempPath); !created) return created;
+    auto fail = [&](FsResult result) {
+        m_File.Close();
+        RemoveFile(tempPath);
+        return result;
+    };
+    m_File.Lock(true);  // a fresh file nobody else knows: the lock is there at once
+    if (FsResult written = m_File.Append(FormatJournalPlan(batch)); !written) return fail(written);
+    if (FsResult synced = m_File.Sync(); !synced) return fail(synced);
+
+    uint64_t id = ids.empty() ? 1 : ids.back() + 1;
+    for (int attempt = 0;; ++attempt, ++id) {
+        FsResult moved = m_File.MoveTo(journal.PathOf(id));
+        if (moved) break;
+        if (moved.nError != EEXIST || attempt + 1 >= ID_ATTEMPTS) return fail(moved);
+    }
+    if (FsResult synced = SyncFolder(folder); !synced) {
+        m_File.Close();
+        RemoveFile(journal.PathOf(id));
+        return synced;
+    }
+    m_nId = id;
+    batch.nId = id;
+    journal.Prune();
+    return {true, 0, {}};
+}
+
+FsResult CJournalWriter::Resume(const std::string& path) {
+    m_FirstError = {true, 0, {}};
+    m_nId = 0;
+    if (FsResult opened = m_File.Open(path); !opened) return opened;
+    if (!m_File.Lock(false)) {
+        m_File.Close();
+        return FileError(path, "the batch is being written by another process");
+    }
+    std::string folder, name;
+    SplitPath(path, folder, name);
+    m_nId = std::strtoull(name.c_str(), nullptr, 10);
+    return {true, 0, {}};
+}
+
+void CJournalWriter::Append(const std::string& record, bool sync) {
+    if (!m_File.IsOpen()) return;
+    FsResult result = m_File.Append(record);
+    if (result && sync) result = m_File.Sync();
+    if (!result && m_FirstError) m_FirstError = result;
+}
+
+void CJournalWriter::NoteOutcome(size_t move, MoveOutcome outcome) {
+    Append(FormatOutcomeRecord(move, outcome), false);
+}
+
+void CJournalWriter::NoteTemp(size_t move, const std::string& tempName) {
+    Append(FormatTempRecord(move, tempName), true);
+}
+
+FsResult CJournalWriter::Close(bool recovered) {
+    Append(FormatCloseRecord(recovered), false);
+    m_File.Close();
+    FsResult result = m_FirstError;
+    m_FirstError = {true, 0, {}};
+    return result;
+}
+
+}  // namespace quillet

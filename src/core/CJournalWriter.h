@@ -1,0 +1,46 @@
+// Writes one batch of the journal: the plan, flushed to disk before the first move, then one
+// appended record per move and the closing record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/JournalBatch.h"
+#include "platform/CAppendFile.h"
+#include "platform/IFileSystem.h"
+
+namespace quillet {
+
+class CJournalWriter {
+public:
+    /// Writes batch's plan as the journal folder's next batch (the folder is made when
+    /// missing) and flushes the file and the folder to disk; batch.nId receives the new id.
+    /// The file only appears under its id once the plan is whole, and stays locked until
+    /// Close, so no other process takes the running batch for an interrupted one.
+    FsResult Begin(const std::string& folder, JournalBatch& batch);
+    /// Takes over the batch file at path, an interrupted one, to append to it; false when
+    /// another process holds it.
+    FsResult Resume(const std::string& path);
+
+    bool IsOpen() const { return m_File.IsOpen(); }
+    uint64_t Id() const { return m_nId; }
+
+    /// Appends what became of a move, without flushing (the disk shows it too).
+    void NoteOutcome(size_t move, MoveOutcome outcome);
+    /// Appends the temporary name a case-only move uses instead of the planned one, flushed:
+    /// the disk cannot tell where a file went under a name the plan does not know.
+    void NoteTemp(size_t move, const std::string& tempName);
+    /// Appends the closing record and closes the file. Its result is the first failure of
+    /// any record of the batch, so a journal that could not follow the batch is said.
+    FsResult Close(bool recovered = false);
+
+private:
+    void Append(const std::string& record, bool sync);
+
+    CAppendFile m_File;
+    uint64_t m_nId = 0;
+    FsResult m_FirstError{true, 0, {}};
+};
+
+}  // namespace quillet

@@ -1,0 +1,39 @@
+// The journal file's format: a versioned header, the plan, then one record per event.
+//
+//   QUILLET-JOURNAL 1\n
+//   kind apply\n                or  kind undo ID\n
+//   time SECONDS\n
+//   folder LEN:BYTES\n
+//   moves N\n
+//   m LEN:OLD LEN:NEW LEN:TEMP\n   N times (TEMP has length 0 unless a case-only move)
+//   plan\n                      the plan ends here; everything after is appended
+//   d K\n  h K\n  f K\n         move K done / left under its temporary name / failed
+//   t K LEN:TEMP\n              move K uses another temporary name from now on
+//   end\n  or  end recovered\n  the closing record
+//
+// Every name is length-prefixed, so any bytes (line feeds, invalid UTF-8, blanks) come back
+// as they were. Only a last appended record that was cut short is ignored (a crash while it
+// was written); anything else that does not follow the format makes the file damaged.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/JournalBatch.h"
+
+namespace quillet {
+
+inline constexpr int JOURNAL_VERSION = 1;
+
+/// The header and the plan of batch (its outcomes are not written).
+std::string FormatJournalPlan(const JournalBatch& batch);
+std::string FormatOutcomeRecord(size_t move, MoveOutcome outcome);
+std::string FormatTempRecord(size_t move, const std::string& tempName);
+std::string FormatCloseRecord(bool recovered);
+
+/// Reads a whole journal file into batch (its nId is left as it was). False when the file is
+/// damaged or of another version; error then says what is wrong and where.
+bool ParseJournal(std::string_view text, JournalBatch& batch, std::string& error);
+
+}  // namespace quillet

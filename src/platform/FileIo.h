@@ -1,0 +1,55 @@
+// The platform's small file API: whole-file reads, safe replacement, folders and the per-user
+// base folders. Every call that can fail gives an FsResult whose message reads "PATH: reason".
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/IFileSystem.h"
+
+namespace quillet {
+
+/// A failure at path with the system's errno: "PATH: strerror(error)".
+FsResult FileError(const std::string& path, int error);
+/// A failure at path with a reason of the caller's own: "PATH: reason" (nError stays 0).
+FsResult FileError(const std::string& path, const std::string& reason);
+
+/// Reads the whole file into content. A file longer than maxBytes is refused ("PATH: File
+/// too large", EFBIG) without reading it to its end, so a device or a huge file cannot fill
+/// memory; a folder is refused (EISDIR).
+FsResult ReadWholeFile(const std::string& path, size_t maxBytes, std::string& content);
+
+/// Writes content to a temporary file beside path, flushes it to disk and renames it over
+/// path, then flushes the folder: afterwards path holds either the old or the whole new text,
+/// also after a crash. The new file is made with mode (before the umask).
+FsResult ReplaceFile(const std::string& path, std::string_view content, unsigned mode = 0644);
+
+/// Flushes a folder's entries (a file created, renamed or removed in it) to disk.
+FsResult SyncFolder(const std::string& path);
+
+/// Renames from to to; fails with EEXIST instead of replacing anything at to.
+FsResult RenameNoReplace(const std::string& from, const std::string& to);
+
+/// Removes a file (not a folder).
+FsResult RemoveFile(const std::string& path);
+
+/// True when path is a folder or a link to one.
+bool IsFolder(const std::string& path);
+
+/// Makes path and every missing folder above it with mode (before the umask); success when
+/// path is a folder already.
+FsResult MakeFolders(const std::string& path, unsigned mode = 0755);
+
+/// The user's home folder: $HOME when it is an absolute path, else the password database's
+/// entry for the user; no "/" at the end ("/" itself excepted).
+std::string HomeFolder();
+
+/// The per-user base folders of the XDG rules, each ending in "/": the variable when it holds
+/// an absolute path (relative values are ignored, as the rules say), else the default below
+/// the home folder (~/.local/share, ~/.local/state, ~/.config).
+std::string XdgDataHome();
+std::string XdgStateHome();
+std::string XdgConfigHome();
+
+}  // namespace quillet

@@ -1,0 +1,209 @@
+// Recovery after a crash, on real folders: which moves took place is read from the disk as
+// well as from the records, and a file left under a temporary name gets a real name back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/CJournal.h"
+#include "core/CJournalRecovery.h"
+#include "core/CJournalWriter.h"
+#include "platform/CPosixFileSystem.h"
+#include "support/TempFolder.h"
+
+namespace quillet {
+namespace {
+
+using test::TempFolder;
+
+/// The folder's files (no sub-folders) with their contents.
+std::map<std::string, std::string> FilesIn(const TempFolder& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        const std::string name = entry.path().filename().string();
+        files[name] = folder.ReadFile(name);
+    }
+    return files;
+}
+
+struct Move {
+    std::string strOld, strNew, strTemp;
+    MoveOutcome nRecorded = MoveOutcome::PLANNED;
+};
+
+class JournalRecoveryTest : public testing::Test {
+protected:
+    JournalRecoveryTest() : m_Journal(m_State / "journal/"), m_Recovery(m_Journal, m_FileSystem) {}
+
+    /// A batch in the test folder with these moves and records, stopped without its end.
+    uint64_t WriteStopped(const std::vector<Move>& moves) {
+        JournalBatch batch;
+        batch.strFolder = m_Folder.Path();
+        for (const Move& move : moves) batch.AddMove(move.strOld, move.strNew, move.strTemp);
+        CJournalWriter writer;
+        EXPECT_TRUE(writer.Begin(m_Journal.Folder(), batch));
+        for (size_t k = 0; k < moves.size(); ++k)
+            if (moves[k].nRecorded != MoveOutcome::PLANNED) writer.NoteOutcome(k, moves[k].nRecorded);
+        return batch.nId;  // the writer goes without closing, as a killed process does
+    }
+
+    void MakeFiles(const std::vector<std::string>& names) {
+        for (const std::string& name : names) m_Folder.WriteFile(name, "content of " + name);
+    }
+
+    TempFolder m_State;
+    TempFolder m_Folder;
+    CPosixFileSystem m_FileSystem;
+    CJournal m_Journal;
+    CJournalRecovery m_Recovery;
+};
+
+constexpr MoveOutcome PLANNED = MoveOutcome::PLANNED;
+constexpr MoveOutcome DONE = MoveOutcome::DONE;
+constexpr MoveOutcome AT_TEMP = MoveOutcome::AT_TEMP;
+constexpr MoveOutcome FAILED = MoveOutcome::FAILED;
+
+TEST_F(JournalRecoveryTest, ReadsTheMovesWhoseRecordsAreMissingFromTheDisk) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;  ///< the folder as the crash left it
+        std::vector<Move> moves;
+        std::vector<MoveOutcome> expected;
+    };
+    const std::vector<Case> cases{
+        {"a record is trusted", {"b"}, {{"a", "b", "", DONE}}, {DONE}},
+        {"moved without its record", {"b", "c"}, {{"a", "b", ""}, {"c", "d", ""}}, {DONE, PLANNED}},
+        {"refused: the target was there", {"a", "b"}, {{"a", "b", ""}}, {PLANNED}},
+        {"a failure record is trusted", {"b"}, {{"a", "b", "", FAILED}}, {FAILED}},
+        {"a chain that filled the freed name", {"x", "a"}, {{"a", "x", ""}, {"b", "a", ""}},
+         {DONE, DONE}},
+        {"a chain that stopped half way", {"x", "b"}, {{"a", "x", ""}, {"b", "a", ""}},
+         {DONE, PLANNED}},
+        {"a case change left half way", {".quillet-case-00000001"},
+         {{"P.JPG", "p.jpg", ".quillet-case-00000001"}}, {AT_TEMP}},
+        {"a case change made", {"p.jpg"}, {{"P.JPG", "p.jpg", ".quillet-case-00000001"}}, {DONE}},
+        {"a case change not begun", {"P.JPG"}, {{"P.JPG", "p.jpg", ".quillet-case-00000001"}},
+         {PLANNED}},
+        {"into a sub-folder", {"sub/a"}, {{"a", "sub/a", ""}}, {DONE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        for (const std::string& name : c.files) folder.WriteFile(name);
+        JournalBatch batch;
+        batch.strFolder = folder.Path();
+        for (const Move& move : c.moves) {
+            batch.AddMove(move.strOld, move.strNew, move.strTemp);
+            batch.aOutcomes.back() = move.nRecorded;
+        }
+        m_Recovery.ReadDisk(batch);
+        EXPECT_EQ(batch.aOutcomes, c.expected);
+    }
+}
+
+TEST_F(JournalRecoveryTest, FindsOnlyBatchesThatStoppedAndWhoseWriterIsGone) {
+    MakeFiles({"b", "d"});
+    const uint64_t stopped = WriteStopped({{"a", "b", ""}, {"c", "d", ""}, {"e", "f", ""}});
+    JournalBatch closed;
+    closed.strFolder = m_Folder.Path();
+    closed.AddMove("q", "r");
+    CJournalWriter closedWriter;
+    ASSERT_TRUE(closedWriter.Begin(m_Journal.Folder(), closed));
+    ASSERT_TRUE(closedWriter.Close());
+    JournalBatch running = closed;
+    CJournalWriter runningWriter;
+    ASSERT_TRUE(runningWriter.Begin(m_Journal.Folder(), running));
+
+    std::vector<std::string> errors;
+    std::vector<JournalBatch> found = m_Recovery.FindInterrupted(errors);
+    EXPECT_TRUE(errors.empty());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].nId, stopped);
+    EXPECT_EQ(CJournalRecovery::Sentence(found[0]),
+              "The last apply in " + m_Folder.Path() + " stopped after 2 of 3 renames.");
+    runningWriter.Close();
+}
+
+TEST_F(JournalRecoveryTest, SettlingGivesEveryFileLeftUnderATemporaryNameARealOne) {
+    struct Case {
+        SettleTowards towards;
+        std::vector<std::string> taken;  ///< names another file holds meanwhile
+        std::map<std::string, std::string> expected;
+        std::vector<MoveOutcome> outcomes;
+    };
+    const std::vector<Case> cases{
+        {SettleTowards::NEW_NAME, {}, {{"a.jpg", "content of A.JPG"}, {"y", "content of x"}},
+         {DONE, DONE}},
+        {SettleTowards::OLD_NAME, {}, {{"A.JPG", "content of A.JPG"}, {"y", "content of x"}},
+         {FAILED, DONE}},
+        {SettleTowards::NEW_NAME, {"a.jpg"},
+         {{"A.JPG", "content of A.JPG"}, {"a.jpg", "other"}, {"y", "content of x"}},
+         {FAILED, DONE}},
+    };
+    for (const Case& c : cases) {
+        TempFolder state;
+        TempFolder folder;
+        CJournal journal(state / "journal/");
+        CJournalRecovery recovery(journal, m_FileSystem);
+        folder.WriteFile(".quillet-case-0000000a", "content of A.JPG");
+        folder.WriteFile("y", "content of x");
+        for (const std::string& name : c.taken) folder.WriteFile(name, "other");
+        JournalBatch batch;
+        batch.strFolder = folder.Path();
+        batch.AddMove("A.JPG", "a.jpg", ".quillet-case-0000000a");
+        batch.AddMove("x", "y");
+        {
+            CJournalWriter writer;
+            ASSERT_TRUE(writer.Begin(journal.Folder(), batch));
+        }
+        JournalBatch settled;
+        std::vector<std::string> messages;
+        ASSERT_TRUE(recovery.Settle(batch.nId, c.towards, settled, messages));
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(FilesIn(folder), c.expected);
+        EXPECT_EQ(settled.aOutcomes, c.outcomes);
+        EXPECT_TRUE(settled.bClosed && settled.bRecovered);
+
+        // What was found is on record: the file reads the same, closed, and cannot be
+        // settled twice.
+        JournalBatch read;
+        ASSERT_TRUE(journal.Read(batch.nId, read));
+        EXPECT_EQ(read.aOutcomes, c.outcomes);
+        EXPECT_TRUE(read.bClosed && read.bRecovered);
+        EXPECT_FALSE(recovery.Settle(batch.nId, c.towards, settled, messages));
+    }
+}
+
+TEST_F(JournalRecoveryTest, AFileThatCanGoToNeitherNameIsSaidAndStaysOnRecord) {
+    m_Folder.WriteFile(".quillet-case-0000000a", "content of A.JPG");
+    m_Folder.WriteFile("A.JPG", "took the old name");
+    m_Folder.WriteFile("a.jpg", "took the new name");
+    const uint64_t id = WriteStopped({{"A.JPG", "a.jpg", ".quillet-case-0000000a", AT_TEMP}});
+    JournalBatch settled;
+    std::vector<std::string> messages;
+    ASSERT_TRUE(m_Recovery.Settle(id, SettleTowards::NEW_NAME, settled, messages));
+    EXPECT_EQ(messages, std::vector<std::string>{m_Folder / "A.JPG\nwas left as " +
+                                                 m_Folder / ".quillet-case-0000000a"});
+    EXPECT_EQ(settled.aOutcomes, std::vector<MoveOutcome>{AT_TEMP});
+    EXPECT_EQ(m_Folder.ReadFile(".quillet-case-0000000a"), "content of A.JPG");
+}
+
+TEST_F(JournalRecoveryTest, ABatchItsWriterStillHoldsIsNotTakenOver) {
+    JournalBatch batch;
+    batch.strFolder = m_Folder.Path();
+    batch.AddMove("a", "b");
+    CJournalWriter writer;
+    ASSERT_TRUE(writer.Begin(m_Journal.Folder(), batch));
+    JournalBatch settled;
+    std::vector<std::string> messages;
+    FsResult result = m_Recovery.Settle(batch.nId, SettleTowards::NEW_NAME, settled, messages);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.strMessage,
+              m_Journal.PathOf(batch.nId) + ": the batch is being written by another process");
+    writer.Close();
+}
+
+}  // namespace
+}  // namespace quillet
