@@ -1,6 +1,9 @@
 // The folder pane's content: the folder tree, reading the selected folder into the document.
 #include "shell/CFolderPaneDialog.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <QFile>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -15,9 +18,6 @@
 namespace quillet {
 
 namespace {
-
-/// The generic failure code, for a launch whose reason the desktop did not give.
-constexpr unsigned long E_FAIL_CODE = 0x80004005UL;
 
 QString LocalPath(const std::string& path) {
     return QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
@@ -145,37 +145,52 @@ void CFolderPaneDialog::ShowContextMenu(QTreeWidgetItem* item, const QPoint& glo
 }
 
 LaunchResult CFolderPaneDialog::InvokeCommand(FolderCommand command, QTreeWidgetItem* item) {
-    std::string path = CFolderTree::ItemPath(item);
-    LaunchResult result = LAUNCH_OK;
+    const std::string path = CFolderTree::ItemPath(item);
+    const std::string shown = DisplayFolderPath(path);
     IDesktopLauncher& launcher = m_Services.launcher;
+    // Why a launch failed: the system's reason when there is one.
+    auto because = [](LaunchResult result, const char* pszUnknown) {
+        return result > 0 ? std::string(std::strerror(result)) : std::string(pszUnknown);
+    };
+    LaunchResult result = LAUNCH_OK;
+    std::string failure;
     switch (command) {
     case FolderCommand::OpenInFileManager:
-        result = launcher.OpenUrl(QUrl::fromLocalFile(LocalPath(DisplayFolderPath(path))));
+        result = launcher.OpenUrl(QUrl::fromLocalFile(LocalPath(shown)));
+        if (result != LAUNCH_OK)
+            failure = "Can't open " + shown + " in the file manager: " +
+                      because(result, "the desktop has no program that opens folders");
         break;
     case FolderCommand::OpenTerminal: {
-        result = ENOENT;  // no terminal on PATH
+        QString program;
         for (const QString& name : TerminalPrograms()) {
-            QString program = launcher.FindExecutable(name);
-            if (program.isEmpty()) continue;
-            result = launcher.StartDetached(program, {}, LocalPath(path));
+            program = launcher.FindExecutable(name);
+            if (!program.isEmpty()) break;
+        }
+        if (program.isEmpty()) {
+            result = ENOENT;
+            failure = "Can't open a terminal in " + shown +
+                      ": none of these programs was found: " +
+                      TerminalPrograms().join(QStringLiteral(", ")).toStdString() + ".";
             break;
         }
+        result = launcher.StartDetached(program, {}, LocalPath(path));
+        if (result != LAUNCH_OK)
+            failure = "Can't start " + QFile::encodeName(program).toStdString() + " in " + shown +
+                      ": " + because(result, "the program did not start");
         break;
     }
     case FolderCommand::CopyPath:
-        result = m_Services.clipboard.SetText(DisplayFolderPath(path)) ? LAUNCH_OK
-                                                                        : LAUNCH_FAILED;
+        if (!m_Services.clipboard.SetText(shown)) {
+            result = LAUNCH_FAILED;
+            failure = "Can't copy " + shown + " to the clipboard.";
+        }
         break;
     case FolderCommand::Refresh:
         m_pTree->RefreshChildren(item);
         break;
     }
-    if (result != LAUNCH_OK) {
-        unsigned long code = result > 0 ? (unsigned long)result : E_FAIL_CODE;
-        char text[64];
-        std::snprintf(text, sizeof text, "InvokeCommand failed. hr=%lx", code);
-        m_Services.prompt.MessageBox(text);
-    }
+    if (!failure.empty()) m_Services.prompt.MessageBox(failure);
     return result;
 }
 

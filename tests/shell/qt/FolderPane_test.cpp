@@ -17,6 +17,7 @@
 #include "platform/CPosixFileSystem.h"
 #include "platform/CScriptedPrompt.h"
 #include "platform/IClipboard.h"
+#include "shell/CDesktopLauncher.h"
 #include "shell/CFolderPaneDialog.h"
 #include "shell/CQuilletViewList.h"
 #include "shell/FolderPath.h"
@@ -328,21 +329,30 @@ TEST_F(FolderPaneTest, MenuCommandsActOnTheFolder) {
     EXPECT_TRUE(m_Prompt.Messages().empty());
 }
 
-TEST_F(FolderPaneTest, CommandThatCannotStartShowsInvokeCommandFailed) {
+TEST_F(FolderPaneTest, CommandThatCannotStartNamesTheProgramAndTheReason) {
     MakePane(m_Home / "photos/");
     QTreeWidgetItem* photos = Item(m_Home / "photos");
+    const std::string folder = m_Home / "photos";
+    const std::string searched =
+        CFolderPaneDialog::TerminalPrograms().join(QStringLiteral(", ")).toStdString();
     struct Case {
         FolderCommand command;
         LaunchResult openResult;
         LaunchResult startResult;
         bool bTerminalFound;
-        const char* pszMessage;
+        std::string strMessage;
     };
     const Case cases[] = {
-        {FolderCommand::OpenTerminal, LAUNCH_OK, LAUNCH_OK, false, "InvokeCommand failed. hr=2"},
-        {FolderCommand::OpenTerminal, LAUNCH_OK, EACCES, true, "InvokeCommand failed. hr=d"},
+        {FolderCommand::OpenTerminal, LAUNCH_OK, LAUNCH_OK, false,
+         "Can't open a terminal in " + folder + ": none of these programs was found: " +
+             searched + "."},
+        {FolderCommand::OpenTerminal, LAUNCH_OK, EACCES, true,
+         "Can't start /usr/bin/xterm in " + folder + ": Permission denied"},
+        {FolderCommand::OpenTerminal, LAUNCH_OK, LAUNCH_FAILED, true,
+         "Can't start /usr/bin/xterm in " + folder + ": the program did not start"},
         {FolderCommand::OpenInFileManager, LAUNCH_FAILED, LAUNCH_OK, true,
-         "InvokeCommand failed. hr=80004005"},
+         "Can't open " + folder + " in the file manager: the desktop has no program that opens "
+         "folders"},
     };
     for (const Case& c : cases) {
         m_Prompt.ClearRecord();
@@ -351,8 +361,39 @@ TEST_F(FolderPaneTest, CommandThatCannotStartShowsInvokeCommandFailed) {
         m_Launcher.m_mapPrograms.clear();
         if (c.bTerminalFound) m_Launcher.m_mapPrograms["xterm"] = "/usr/bin/xterm";
         EXPECT_NE(m_pPane->InvokeCommand(c.command, photos), LAUNCH_OK);
-        EXPECT_EQ(m_Prompt.Texts(), std::vector<std::string>{c.pszMessage});
+        EXPECT_EQ(m_Prompt.Texts(), std::vector<std::string>{c.strMessage});
     }
+}
+
+TEST_F(FolderPaneTest, RealLauncherReportsAMissingTerminalAndAVanishedFolder) {
+    // The real launcher, on a PATH that holds only what the test puts there.
+    CDesktopLauncher launcher;
+    FolderPaneServices services{m_Prompt, m_Settings, m_Clipboard, launcher};
+    CFolderPaneDialog pane(&m_Doc, services);
+    pane.InitDialog(m_Home / "photos/");
+    QTreeWidgetItem* photos = pane.Tree()->currentItem();
+    ASSERT_EQ(CFolderTree::ItemPath(photos), m_Home / "photos/");
+    test::TempFolder bin;
+    bin.WriteFile("xterm", "#!/bin/sh\n");  // not executable: no program
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin.Path()));
+
+    EXPECT_EQ(pane.InvokeCommand(FolderCommand::OpenTerminal, photos), ENOENT);
+    EXPECT_EQ(m_Prompt.Texts().size(), 1u);
+    EXPECT_EQ(m_Prompt.Texts().at(0).rfind("Can't open a terminal in " + m_Home / "photos" +
+                                               ": none of these programs was found: ",
+                                           0),
+              0u);
+
+    // A terminal that is there, in a folder that went away since it was read: nothing starts.
+    m_Prompt.ClearRecord();
+    EXPECT_EQ(chmod((bin / "xterm").c_str(), 0755), 0);
+    std::filesystem::remove_all(m_Home / "photos");
+    EXPECT_EQ(pane.InvokeCommand(FolderCommand::OpenTerminal, photos), ENOENT);
+    EXPECT_EQ(m_Prompt.Texts(), std::vector<std::string>{"Can't start " + bin / "xterm" + " in " +
+                                                         m_Home / "photos" +
+                                                         ": No such file or directory"});
+    qputenv("PATH", oldPath);
 }
 
 TEST_F(FolderPaneTest, ViewListMakesThePaneOnceOnItsFirstUpdate) {
