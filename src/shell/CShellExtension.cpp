@@ -1,6 +1,7 @@
 // Register and UnRegister Shell Extension: the file-manager integration files in the XDG folder.
 #include "shell/CShellExtension.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -24,9 +25,8 @@ const char* const EXEC_PLACEHOLDER = "@QUILLET_EXEC@";
 /// Every shipped file carries it: only files with it are replaced or removed, so a launcher
 /// that a package or the user put at the same place is never lost.
 const char* const OWNER_MARKER = "X-Quillet-Integration";
-const char* const CONFIRMATION =
-    "The Shell Extension was added.\n"
-    "Now in Explorer right Click on any file and Select \"Quillet\" from the menu.";
+const char* const CONFIRMATION_CAPTION = "Dialog";
+const char* const NAUTILUS = "Nautilus";
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
@@ -124,20 +124,69 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
+/// The icon with the owner's mark in a comment, which must not come before an XML declaration.
+std::string MarkedIcon(const std::string& svg) {
+    const std::string mark = std::string("<!-- ") + OWNER_MARKER +
+                             ": installed by Register Shell Extension, removed by UnRegister -->\n";
+    size_t at = 0;
+    if (svg.compare(0, 5, "<?xml") == 0) {
+        const size_t end = svg.find("?>");
+        at = end == std::string::npos ? svg.size() : end + 2;
+        return svg.substr(0, at) + "\n" + mark + svg.substr(at);
+    }
+    return mark + svg;
+}
+
+/// "a", "a and b", "a, b and c".
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+/// The confirmation: what got an entry, and what kept the user's own one.
+std::string ConfirmationText(const std::vector<std::string>& added,
+                             const std::vector<std::string>& skipped) {
+    std::string text;
+    if (added.empty()) {
+        text = "The Shell Extension was not added.";
+    } else {
+        text = "The Shell Extension was added for " + JoinNames(added) + ".\n" +
+               "Now in the file manager right click on any file and select \"Quillet\" from the "
+               "menu";
+        if (std::find(added.begin(), added.end(), NAUTILUS) != added.end())
+            text += " (in Nautilus under \"Scripts\")";
+        text += ".";
+    }
+    if (!skipped.empty()) {
+        text += "\nSkipped, because your own entry is already there:";
+        for (const std::string& entry : skipped) text += "\n" + entry;
+    }
+    return text;
+}
+
 }  // namespace
 
-CShellExtension::CShellExtension(std::string sourceFolder, std::string programPath)
+CShellExtension::CShellExtension(std::string sourceFolder, std::string programPath,
+                                 std::string iconPath)
     : m_strSourceFolder(WithSlash(std::move(sourceFolder))),
-      m_strProgramPath(std::move(programPath)) {}
+      m_strProgramPath(std::move(programPath)),
+      m_strIconPath(iconPath.empty() ? DefaultIconPath(m_strProgramPath) : std::move(iconPath)) {}
 
 const std::vector<IntegrationFile>& CShellExtension::Files() {
     static const std::vector<IntegrationFile> files = {
         {"quillet-servicemenu.desktop", "kio/servicemenus/quillet.desktop",
-         ExecQuoting::DesktopEntry, true},  // KIO runs service menus outside /usr only if +x
-        {"nautilus-script", "nautilus/scripts/Quillet", ExecQuoting::Shell, true},
+         ExecQuoting::DesktopEntry, true, "Dolphin"},  // KIO runs them outside /usr only if +x
+        {"nautilus-script", "nautilus/scripts/Quillet", ExecQuoting::Shell, true, NAUTILUS},
         {"quillet.nemo_action", "nemo/actions/quillet.nemo_action", ExecQuoting::NemoAction,
-         false},
-        {"quillet.desktop", "applications/quillet.desktop", ExecQuoting::DesktopEntry, false},
+         false, "Nemo"},
+        {"quillet.desktop", "applications/quillet.desktop", ExecQuoting::DesktopEntry, false,
+         "\"Open With\" in every file manager"},
+        // The entries show Icon=quillet; an installed program's own icon may already be there.
+        {nullptr, "icons/hicolor/scalable/apps/quillet.svg", ExecQuoting::None, false, nullptr},
     };
     return files;
 }
@@ -156,10 +205,25 @@ std::string CShellExtension::DefaultSourceFolder(const std::string& programPath)
     return QUILLET_SOURCE_DIR "/res/integration/";
 }
 
+std::string CShellExtension::DefaultIconPath(const std::string& programPath) {
+    std::string installed =
+        FolderOf(programPath) + "/../share/icons/hicolor/scalable/apps/quillet.svg";
+    struct stat st;
+    if (stat(installed.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return installed;
+    return QUILLET_SOURCE_DIR "/res/icons/quillet.svg";
+}
+
+std::string CShellExtension::SourcePath(const IntegrationFile& file) const {
+    return file.pszSource != nullptr ? m_strSourceFolder + file.pszSource : m_strIconPath;
+}
+
 std::string CShellExtension::Substitute(const std::string& text, const std::string& path,
                                         ExecQuoting quoting) {
+    if (quoting == ExecQuoting::None) return MarkedIcon(text);
     std::string quoted;
     switch (quoting) {
+    case ExecQuoting::None:
+        break;
     case ExecQuoting::DesktopEntry:
         // The Exec rules first, then the escapes of a desktop entry's string value.
         quoted = "\"";
@@ -206,7 +270,7 @@ bool CShellExtension::OnRegisterShellExt(IUserPrompt& prompt, const std::string&
     // Read everything before writing anything: a broken installation installs nothing.
     std::vector<std::string> texts;
     for (const IntegrationFile& file : Files()) {
-        std::string source = m_strSourceFolder + file.pszSource;
+        std::string source = SourcePath(file);
         std::string text;
         int error = 0;
         if (!ReadWholeFile(source, text, error)) {
@@ -217,12 +281,16 @@ bool CShellExtension::OnRegisterShellExt(IUserPrompt& prompt, const std::string&
         }
         texts.push_back(Substitute(text, m_strProgramPath, file.quoting));
     }
+    std::vector<std::string> added, skipped;
     for (size_t i = 0; i < Files().size(); ++i) {
         const IntegrationFile& file = Files()[i];
         std::string target = home + file.pszTarget;
         int error = 0;
         TargetState state = StateOf(target, error);
-        if (state == TargetState::Foreign) continue;  // someone else's entry does the job
+        if (state == TargetState::Foreign) {  // someone else's entry does the job
+            if (file.pszFor != nullptr) skipped.push_back(std::string(file.pszFor) + ": " + target);
+            continue;
+        }
         if (state == TargetState::Unreadable ||
             !WriteWholeFile(target, texts[i], file.bExecutable, error)) {
             prompt.MessageBox("Can't register the shell extension: " + target +
@@ -230,8 +298,10 @@ bool CShellExtension::OnRegisterShellExt(IUserPrompt& prompt, const std::string&
                               PromptButtons::Ok, PromptIcon::Stop);
             return false;
         }
+        if (file.pszFor != nullptr) added.push_back(file.pszFor);
     }
-    prompt.MessageBox(CONFIRMATION, PromptButtons::Ok, PromptIcon::Information, "Dialog");
+    prompt.MessageBox(ConfirmationText(added, skipped), PromptButtons::Ok,
+                      PromptIcon::Information, CONFIRMATION_CAPTION);
     return true;
 }
 

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <QByteArray>
 
@@ -18,8 +21,18 @@ namespace quillet {
 namespace {
 
 const char* const CONFIRMATION =
-    "The Shell Extension was added.\n"
-    "Now in Explorer right Click on any file and Select \"Quillet\" from the menu.";
+    "The Shell Extension was added for Dolphin, Nautilus, Nemo and \"Open With\" in every file "
+    "manager.\n"
+    "Now in the file manager right click on any file and select \"Quillet\" from the menu (in "
+    "Nautilus under \"Scripts\").";
+const char* const ICON = "icons/hicolor/scalable/apps/quillet.svg";
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 mode_t ModeOf(const std::string& path) {
     struct stat st;
@@ -51,6 +64,16 @@ TEST_F(ShellExtensionTest, RegisterInstallsEveryFileWithTheProgramPathAndConfirm
     ASSERT_EQ(m_Prompt.Messages().size(), 1u);
     EXPECT_EQ(m_Prompt.Messages()[0].strText, CONFIRMATION);
     EXPECT_EQ(m_Prompt.Messages()[0].strCaption, "Dialog");
+    EXPECT_EQ(m_Prompt.Messages()[0].icon, PromptIcon::Information);
+
+    // The icon the entries name, marked as Register's, and otherwise the program's own.
+    const std::string icon = m_Data.ReadFile(ICON);
+    const std::string shipped =
+        ReadAll(CShellExtension::DefaultIconPath("/nowhere/bin/q"));
+    ASSERT_NE(shipped.find("<svg"), std::string::npos);
+    EXPECT_EQ(icon.rfind("<!-- X-Quillet-Integration", 0), 0u) << icon.substr(0, 80);
+    EXPECT_EQ(icon.substr(icon.find('\n') + 1), shipped);
+    EXPECT_EQ(ModeOf(m_Data / ICON) & 0111, 0u);
 
     struct Case {
         const char* pszTarget;
@@ -154,6 +177,7 @@ TEST_F(ShellExtensionTest, UnregisterRemovesExactlyTheInstalledFiles) {
     ASSERT_TRUE(extension.OnRegisterShellExt(m_Prompt, m_Data.Path()));
     EXPECT_EQ(m_Data.ReadFile("applications/quillet.desktop"),
               "[Desktop Entry]\nExec=/usr/bin/quillet\n") << "a foreign launcher was replaced";
+    EXPECT_TRUE(m_Data.Exists(ICON));
 
     m_Prompt.ClearRecord();
     ASSERT_TRUE(extension.OnUnregisterShellExt(m_Prompt, m_Data.Path()));
@@ -171,10 +195,56 @@ TEST_F(ShellExtensionTest, UnregisterRemovesExactlyTheInstalledFiles) {
     EXPECT_EQ(m_Prompt.Texts(), std::vector<std::string>{"The Shell Extension was not registered."});
 }
 
+TEST_F(ShellExtensionTest, ConfirmationNamesWhatGotAnEntryAndWhatKeptTheUsersOwn) {
+    CShellExtension extension(Source(), ProgramPath());
+    const std::string skipped = "\nSkipped, because your own entry is already there:";
+    const struct {
+        std::vector<std::string> aForeign;  ///< targets that hold the user's own launcher
+        std::string strText;
+    } cases[] = {
+        {{"nemo/actions/quillet.nemo_action", ICON},
+         "The Shell Extension was added for Dolphin, Nautilus and \"Open With\" in every file "
+         "manager.\nNow in the file manager right click on any file and select \"Quillet\" from "
+         "the menu (in Nautilus under \"Scripts\")." + skipped + "\nNemo: " + m_Data.Path() +
+             "nemo/actions/quillet.nemo_action"},
+        {{"nautilus/scripts/Quillet", "applications/quillet.desktop"},
+         "The Shell Extension was added for Dolphin and Nemo.\nNow in the file manager right "
+         "click on any file and select \"Quillet\" from the menu." + skipped + "\nNautilus: " +
+             m_Data.Path() + "nautilus/scripts/Quillet\n\"Open With\" in every file manager: " +
+             m_Data.Path() + "applications/quillet.desktop"},
+        {{"kio/servicemenus/quillet.desktop", "nautilus/scripts/Quillet",
+          "nemo/actions/quillet.nemo_action", "applications/quillet.desktop"},
+         "The Shell Extension was not added." + skipped + "\nDolphin: " + m_Data.Path() +
+             "kio/servicemenus/quillet.desktop\nNautilus: " + m_Data.Path() +
+             "nautilus/scripts/Quillet\nNemo: " + m_Data.Path() +
+             "nemo/actions/quillet.nemo_action\n\"Open With\" in every file manager: " +
+             m_Data.Path() + "applications/quillet.desktop"},
+    };
+    for (const auto& c : cases) {
+        test::TempFolder data;
+        for (const std::string& target : c.aForeign) data.WriteFile(target, "the user's own\n");
+        m_Prompt.ClearRecord();
+        ASSERT_TRUE(extension.OnRegisterShellExt(m_Prompt, data.Path()));
+        std::string expected = c.strText;
+        for (size_t at; (at = expected.find(m_Data.Path())) != std::string::npos;)
+            expected.replace(at, m_Data.Path().size(), data.Path());
+        EXPECT_EQ(m_Prompt.Texts(), std::vector<std::string>{expected});
+        for (const std::string& target : c.aForeign)
+            EXPECT_EQ(data.ReadFile(target), "the user's own\n") << target;
+        // UnRegister takes away what Register added and nothing of the user's.
+        ASSERT_TRUE(extension.OnUnregisterShellExt(m_Prompt, data.Path()));
+        for (const IntegrationFile& file : CShellExtension::Files()) {
+            const bool own = std::find(c.aForeign.begin(), c.aForeign.end(), file.pszTarget) !=
+                             c.aForeign.end();
+            EXPECT_EQ(data.Exists(file.pszTarget), own) << file.pszTarget;
+        }
+    }
+}
+
 TEST_F(ShellExtensionTest, MissingSourceFileIsReportedAndNothingIsInstalled) {
     test::TempFolder source;
     for (const IntegrationFile& file : CShellExtension::Files())
-        if (std::string(file.pszSource) != "quillet.nemo_action")
+        if (file.pszSource != nullptr && std::string(file.pszSource) != "quillet.nemo_action")
             std::filesystem::copy_file(Source() + file.pszSource, source / file.pszSource);
     CShellExtension extension(source.Path(), ProgramPath());
     EXPECT_FALSE(extension.OnRegisterShellExt(m_Prompt, m_Data.Path()));
@@ -220,6 +290,12 @@ TEST(ShellExtensionPaths, SourceFolderPrefersTheInstalledCopy) {
               prefix / "bin/../share/quillet/integration/");
     std::string fallback = CShellExtension::DefaultSourceFolder("/nowhere/bin/quillet");
     EXPECT_TRUE(std::filesystem::exists(fallback + "nautilus-script")) << fallback;
+
+    prefix.WriteFile("share/icons/hicolor/scalable/apps/quillet.svg", "<svg/>");
+    EXPECT_EQ(CShellExtension::DefaultIconPath(prefix / "bin/quillet"),
+              prefix / "bin/../share/icons/hicolor/scalable/apps/quillet.svg");
+    EXPECT_TRUE(std::filesystem::is_regular_file(
+        CShellExtension::DefaultIconPath("/nowhere/bin/quillet")));
 }
 
 }  // namespace quillet
