@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -32,13 +34,7 @@ namespace {
 constexpr const char* SCRIPT_CURRENT_ENTRY = "<Current Script>";
 constexpr const char* SCRIPT_OVERWRITE_QUESTION =
     "Style already Exist\nDo you want to overwrite the existing style: '";
-constexpr const char* SCRIPT_CANNOT_WRITE =
-    "Cannot Write\nYou don't have permission to write to the Program Files folder.\n"
-    "For Vista/W7 you need to set the software to 'Run as Administrator')";
 constexpr const char* SCRIPT_DELETE_QUESTION = "Do you want to delete the script\n";
-constexpr const char* SCRIPT_CANNOT_DELETE =
-    "You don't have permission to modify inside Program Files folder.\n"
-    "For Vista/W7 you need to set the software to 'Run as Administrator')";
 
 // The file name of a script list entry, kept byte for byte beside its displayed text.
 constexpr int SCRIPT_ENTRY_ROLE = Qt::UserRole;
@@ -426,7 +422,10 @@ void CScriptDlg::OnSaveScript() {
         const std::string strQuestion = SCRIPT_OVERWRITE_QUESTION + m_strScriptName + "' ?";
         if (m_Prompt.MessageBox(strQuestion, PromptButtons::YesNo) != PromptAnswer::Yes) return;
     }
-    if (!m_pEditor->SaveFile(strPath)) m_Prompt.MessageBox(SCRIPT_CANNOT_WRITE);
+    if (const FsResult saved = m_pEditor->SaveFile(strPath); !saved)
+        m_Prompt.MessageBox("Cannot Write\nThe script " + m_strScriptName +
+                            SCRIPT_FILE_EXTENSION + " can't be saved in " + m_strScriptFolder +
+                            ": " + std::strerror(saved.nError));
     FillScriptList();
 }
 
@@ -445,8 +444,14 @@ void CScriptDlg::OnDeleteScript() {
     if (m_FileSystem.Exists(strPath)) {
         const std::string strQuestion = SCRIPT_DELETE_QUESTION + strEntry;
         if (m_Prompt.MessageBox(strQuestion, PromptButtons::YesNo) != PromptAnswer::Yes) return;
-        ::unlink(strPath.c_str());
-        if (m_FileSystem.Exists(strPath)) m_Prompt.MessageBox(SCRIPT_CANNOT_DELETE);
+        const int nError = ::unlink(strPath.c_str()) == 0 ? 0 : errno;
+        if (m_FileSystem.Exists(strPath)) {
+            // Gone and back (another program saved it again) has no reason of its own.
+            const std::string strReason =
+                nError != 0 ? std::strerror(nError) : "it is still there";
+            m_Prompt.MessageBox("The script " + strEntry + " can't be removed from " +
+                                m_strScriptFolder + ": " + strReason);
+        }
     }
     FillScriptList();
 }

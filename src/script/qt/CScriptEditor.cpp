@@ -158,22 +158,39 @@ void CScriptEditor::GotoPosition(long nPos) {
     SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(nPos));
 }
 
-std::string CScriptEditor::ToTextModeFile(std::string_view strText) {
+std::string CScriptEditor::ToScriptFile(std::string_view strText) {
     std::string strFile;
-    strFile.reserve(strText.size() + strText.size() / 16);
-    for (const char c : strText) {
-        if (c == '\n') strFile += '\r';
-        strFile += c;
+    strFile.reserve(strText.size());
+    for (size_t i = 0; i < strText.size(); ++i) {
+        if (strText[i] != '\r') {
+            strFile += strText[i];
+        } else {
+            // CR and CR LF are each one line end in the editor, as LF is.
+            if (i + 1 < strText.size() && strText[i + 1] == '\n') ++i;
+            strFile += '\n';
+        }
     }
     return strFile;
 }
 
-std::string CScriptEditor::FromTextModeFile(std::string_view strFile) {
+std::string CScriptEditor::FromScriptFile(std::string_view strFile) {
     std::string strText;
     strText.reserve(strFile.size());
     for (size_t i = 0; i < strFile.size(); ++i) {
-        if (strFile[i] == '\r' && i + 1 < strFile.size() && strFile[i + 1] == '\n') continue;
-        strText += strFile[i];
+        const char c = strFile[i];
+        if (c != '\r' && c != '\n') {
+            strText += c;
+            continue;
+        }
+        if (c == '\r') {
+            // Earlier saves wrote the editor's CR LF as CR CR LF: one line end, as it was.
+            if (strFile.substr(i, 3) == "\r\r\n") {
+                i += 2;
+            } else if (strFile.substr(i, 2) == "\r\n") {
+                ++i;
+            }
+        }
+        strText += '\r';  // the line end Enter types
     }
     return strText;
 }
@@ -205,7 +222,7 @@ bool CScriptEditor::LoadFile(const std::string& strPath) {
         }
     }
     ::close(fd);
-    SetScriptText(FromTextModeFile(strFile));
+    SetScriptText(FromScriptFile(strFile));
     SendScintilla(SCI_SETSAVEPOINT);
     GotoPosition(0);
     return bOk;
@@ -213,32 +230,36 @@ bool CScriptEditor::LoadFile(const std::string& strPath) {
 
 namespace {
 
-/// Writes all of text to fd; false on any error (a full disk must not pass for a save).
-bool WriteAll(int fd, const std::string& text) {
+/// Writes all of text to fd; fails on any error (a full disk must not pass for a save).
+FsResult WriteAll(int fd, const std::string& text) {
     for (size_t nDone = 0; nDone < text.size();) {
         const ssize_t n = ::write(fd, text.data() + nDone, text.size() - nDone);
         if (n >= 0) {
             nDone += static_cast<size_t>(n);
         } else if (errno != EINTR) {
-            return false;
+            return {false, errno};
         }
     }
-    return true;
+    return {true, 0};
+}
+
+/// Closes fd; a failed close fails a result that was good so far.
+FsResult CloseAfter(int fd, FsResult result) {
+    if (::close(fd) != 0 && result) return {false, errno};
+    return result;
 }
 
 /// Writes text over path in place: creating or truncating it.
-bool WriteInPlace(const std::string& path, const std::string& text) {
+FsResult WriteInPlace(const std::string& path, const std::string& text) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool bOk = WriteAll(fd, text);
-    if (::close(fd) != 0) bOk = false;
-    return bOk;
+    if (fd < 0) return {false, errno};
+    return CloseAfter(fd, WriteAll(fd, text));
 }
 
 }  // namespace
 
-bool CScriptEditor::SaveFile(const std::string& strPath) const {
-    const std::string strFile = ToTextModeFile(ScriptText());
+FsResult CScriptEditor::SaveFile(const std::string& strPath) const {
+    const std::string strFile = ToScriptFile(ScriptText());
     struct stat st {};
     const bool bExists = ::lstat(strPath.c_str(), &st) == 0;
     if (bExists && !S_ISREG(st.st_mode)) return WriteInPlace(strPath, strFile);
@@ -248,17 +269,18 @@ bool CScriptEditor::SaveFile(const std::string& strPath) const {
     std::string strTemp = strPath + ".XXXXXX";
     const int fd = ::mkstemp(strTemp.data());
     if (fd < 0) {
+        const int nError = errno;
         // A folder we may not add to may still hold a file we may write.
-        return bExists && errno == EACCES && WriteInPlace(strPath, strFile);
+        if (bExists && nError == EACCES) return WriteInPlace(strPath, strFile);
+        return {false, nError};
     }
     const mode_t nUmask = ::umask(0);
     ::umask(nUmask);
     ::fchmod(fd, bExists ? (st.st_mode & 07777) : (0666 & ~nUmask));
-    bool bOk = WriteAll(fd, strFile);
-    if (::close(fd) != 0) bOk = false;
-    if (bOk && ::rename(strTemp.c_str(), strPath.c_str()) == 0) return true;
-    ::unlink(strTemp.c_str());
-    return false;
+    FsResult result = CloseAfter(fd, WriteAll(fd, strFile));
+    if (result && ::rename(strTemp.c_str(), strPath.c_str()) != 0) result = {false, errno};
+    if (!result) ::unlink(strTemp.c_str());
+    return result;
 }
 
 int CScriptEditor::LineNumberChars() const {

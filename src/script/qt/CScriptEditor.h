@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/IFileSystem.h"
+
 namespace quillet {
 
 /// Talks to the component only through its published message numbers. The text is UTF-8 bytes
@@ -30,17 +32,20 @@ public:
     void ReplaceSelection(const std::string& strText);
     void GotoPosition(long nPos);
 
-    /// Reads a script file in text mode (CR LF read as LF). An empty path changes nothing and
-    /// succeeds; a file that cannot be opened leaves the text as it was. A read error gives false,
-    /// but what was read is shown.
+    /// Reads a script file; its line ends, whichever kind, become the editor's own. An empty
+    /// path changes nothing and succeeds; a file that cannot be opened leaves the text as it
+    /// was. A read error gives false, but what was read is shown.
     bool LoadFile(const std::string& strPath);
-    /// Writes the text in text mode (LF written as CR LF); false when the file cannot be written.
-    bool SaveFile(const std::string& strPath) const;
+    /// Writes the text with LF line ends; fails, with the system's errno, when the file cannot
+    /// be written.
+    FsResult SaveFile(const std::string& strPath) const;
 
-    /// The text-mode rules of script files: LF is written as CR LF, and CR LF is read as LF;
-    /// every other byte is unchanged. Reading back what was written gives the text again.
-    static std::string ToTextModeFile(std::string_view strText);
-    static std::string FromTextModeFile(std::string_view strFile);
+    /// Script files have LF line ends: every CR LF, CR and LF of the text is written as LF;
+    /// every other byte is unchanged.
+    static std::string ToScriptFile(std::string_view strText);
+    /// Reading takes CR LF, CR and LF (and the CR CR LF of earlier saves) as one line end
+    /// each, and gives it as CR, the editor's own.
+    static std::string FromScriptFile(std::string_view strFile);
 
     /// Decimal digits of the line count plus two: what the line-number margin is made to fit.
     int LineNumberChars() const;

@@ -24,9 +24,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quillet {
@@ -398,7 +402,7 @@ TEST_F(ScriptDlgTest, SaveWritesTheFileAndAsksBeforeOverwriting) {
     NameBox()->setText("Upper");
     Click(Dlg::IDC_SAVE_SCRIPT);
     EXPECT_TRUE(m_prompt.Messages().empty());
-    EXPECT_EQ(m_root.ReadFile("Scripts/Upper.txt"), "FileName = UCase(FileName)\r");
+    EXPECT_EQ(m_root.ReadFile("Scripts/Upper.txt"), "FileName = UCase(FileName)\n");
     EXPECT_EQ(ListTexts(ScriptList()),
               (std::vector<std::string>{"<Current Script>", "Upper.txt"}));
 
@@ -422,11 +426,11 @@ TEST_F(ScriptDlgTest, SaveWritesTheFileAndAsksBeforeOverwriting) {
     EXPECT_EQ(question.buttons, PromptButtons::YesNo);
     EXPECT_EQ(question.icon, PromptIcon::None);
     EXPECT_EQ(question.strCaption, "Quillet");
-    EXPECT_EQ(m_root.ReadFile("Scripts/Upper.txt"), "FileName = UCase(FileName)\r");
+    EXPECT_EQ(m_root.ReadFile("Scripts/Upper.txt"), "FileName = UCase(FileName)\n");
 
     m_prompt.QueueAnswer(PromptAnswer::Yes);
     Click(Dlg::IDC_SAVE_SCRIPT);
-    EXPECT_EQ(m_root.ReadFile("Scripts/Upper.txt"), "changed\r\n");  // written in text mode
+    EXPECT_EQ(m_root.ReadFile("Scripts/Upper.txt"), "changed\n");
     EXPECT_EQ(ListTexts(ScriptList()),
               (std::vector<std::string>{"<Current Script>", "Later.txt", "Upper.txt"}));
     EXPECT_EQ(m_prompt.Messages().size(), 2u);
@@ -456,7 +460,7 @@ TEST_F(ScriptDlgTest, PickingScriptsHoldsTheCurrentOneUntilItIsPickedAgain) {
     EXPECT_EQ(Utf8(NameBox()->text()), "New Script");
 
     PickScript("A.txt");
-    EXPECT_EQ(EditorText(), "text A\n");  // read in text mode
+    EXPECT_EQ(EditorText(), "text A\r");  // the editor's own line end
     EXPECT_EQ(Utf8(NameBox()->text()), "A");
     m_pDlg->Editor()->SetScriptText("edited A");
     PickScript("B.txt");
@@ -525,29 +529,87 @@ TEST_F(ScriptDlgTest, DeleteThatLeavesTheEntryBehindSaysSo) {
     EXPECT_EQ(m_prompt.Texts(),
               (std::vector<std::string>{
                   "Do you want to delete the script\nA.txt",
-                  "You don't have permission to modify inside Program Files folder.\n"
-                  "For Vista/W7 you need to set the software to 'Run as Administrator')"}));
+                  "The script A.txt can't be removed from " + m_strFolder + ": Is a directory"}));
     EXPECT_TRUE(m_root.Exists("Scripts/A.txt"));
 }
 
 TEST_F(ScriptDlgTest, AScriptFolderThatCannotBeWrittenSaysCannotWrite) {
     m_root.WriteFile("plain-file");
-    const std::string cases[] = {m_root / "plain-file/Scripts/", m_root / "missing/Scripts/"};
-    for (const std::string& folder : cases) {
+    const struct {
+        std::string strFolder;
+        const char* pszReason;
+    } cases[] = {
+        {m_root / "plain-file/Scripts/", "Not a directory"},
+        {m_root / "missing/Scripts/", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
         m_prompt.ClearRecord();
-        Open("x = 1", "", "", folder);
+        Open("x = 1", "", "", c.strFolder);
         NameBox()->setText("Mine");
         Click(Dlg::IDC_SAVE_SCRIPT);
         EXPECT_EQ(m_prompt.Texts(),
-                  (std::vector<std::string>{
-                      "Cannot Write\nYou don't have permission to write to the Program Files "
-                      "folder.\nFor Vista/W7 you need to set the software to 'Run as "
-                      "Administrator')"}))
-            << folder;
+                  std::vector<std::string>{"Cannot Write\nThe script Mine.txt can't be saved in " +
+                                           c.strFolder + ": " + c.pszReason});
         EXPECT_EQ(m_prompt.Messages().at(0).buttons, PromptButtons::Ok);
         EXPECT_EQ(ListTexts(ScriptList()), std::vector<std::string>{"<Current Script>"});
     }
     EXPECT_FALSE(m_root.Exists("missing"));  // a missing folder is not made by saving
+}
+
+/// Runs body as a user who may not write to a folder of mode 0555: the test's own user, or
+/// "nobody" in a child process when the tests run as root. What body returned, or nothing when
+/// root cannot give up its rights here.
+std::optional<std::string> AsUnprivilegedUser(const std::function<std::string()>& body) {
+    if (geteuid() != 0) return body();
+    int fds[2];
+    if (pipe(fds) != 0) return std::nullopt;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const uid_t nobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+            setresuid(nobody, nobody, nobody) != 0 || geteuid() == 0)
+            _exit(77);
+        const std::string result = body();
+        const bool written = write(fds[1], result.data(), result.size()) == ssize_t(result.size());
+        _exit(written ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string result;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return result;
+}
+
+TEST_F(ScriptDlgTest, AReadOnlyScriptFolderNamesTheFolderAndTheReason) {
+    m_root.WriteFile("Scripts/A.txt", "print 1");
+    ASSERT_EQ(chmod(m_root.Path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(m_strFolder.c_str(), 0555), 0);
+    Open("x = 1");
+    const std::optional<std::string> messages = AsUnprivilegedUser([this] {
+        NameBox()->setText("Mine");
+        m_pDlg->OnSaveScript();
+        PickScript("A.txt");
+        m_prompt.QueueAnswer(PromptAnswer::Yes);
+        m_pDlg->OnDeleteScript();
+        std::string all;
+        for (const std::string& text : m_prompt.Texts()) all += text + "\n--\n";
+        return all;
+    });
+    chmod(m_strFolder.c_str(), 0755);
+    if (!messages) GTEST_SKIP() << "running as root, which cannot become another user here";
+    EXPECT_EQ(*messages, "Cannot Write\nThe script Mine.txt can't be saved in " + m_strFolder +
+                             ": Permission denied\n--\n"
+                             "Do you want to delete the script\nA.txt\n--\n"
+                             "The script A.txt can't be removed from " + m_strFolder +
+                             ": Permission denied\n--\n");
+    EXPECT_TRUE(m_root.Exists("Scripts/A.txt"));
+    EXPECT_FALSE(m_root.Exists("Scripts/Mine.txt"));
 }
 
 TEST_F(ScriptDlgTest, ScriptListIsInLowerCasedByteOrder) {

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <vector>
@@ -122,9 +123,10 @@ TEST_F(ScriptEditorTest, EnterInsertsACarriageReturnOnly) {
     QTest::keyClick(&m_editor, Qt::Key_Return);
     EXPECT_EQ(m_editor.ScriptText(), "a\rb");
 
+    // Saved with the platform's line ends, read back as typed.
     const std::string strPath = m_folder / "typed.txt";
     ASSERT_TRUE(m_editor.SaveFile(strPath));
-    EXPECT_EQ(m_folder.ReadFile("typed.txt"), "a\rb");
+    EXPECT_EQ(m_folder.ReadFile("typed.txt"), "a\nb");
     m_editor.SetScriptText("other");
     ASSERT_TRUE(m_editor.LoadFile(strPath));
     EXPECT_EQ(m_editor.ScriptText(), "a\rb");
@@ -178,28 +180,44 @@ TEST_F(ScriptEditorTest, SettingTheTextGivesTheEditorTheFocus) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor.hasFocus(); }));
 }
 
-TEST_F(ScriptEditorTest, ASavedFileLoadsBackUnchanged) {
+TEST_F(ScriptEditorTest, ASavedFileHasLineFeedsAndLoadsBackLineForLine) {
     // every kind of line break a script may hold, a NUL byte and UTF-8
     const std::string strText = "a\rb\r\nc\nd\r\r\n\xc3\xa9\0z\n"s;
     m_editor.SetScriptText(strText);
     ASSERT_EQ(m_editor.ScriptText(), strText);
+    const long nLines = Send(Sci::SCI_GETLINECOUNT);
     const std::string strPath = m_folder / "all.txt";
     ASSERT_TRUE(m_editor.SaveFile(strPath));
-    EXPECT_EQ(m_folder.ReadFile("all.txt"), "a\rb\r\r\nc\r\nd\r\r\r\n\xc3\xa9\0z\r\n"s);
+    EXPECT_EQ(m_folder.ReadFile("all.txt"), "a\nb\nc\nd\n\n\xc3\xa9\0z\n"s);
     m_editor.SetScriptText("something else");
     ASSERT_TRUE(m_editor.LoadFile(strPath));
-    EXPECT_EQ(m_editor.ScriptText(), strText);
+    EXPECT_EQ(m_editor.ScriptText(), "a\rb\rc\rd\r\r\xc3\xa9\0z\r"s);
+    EXPECT_EQ(Send(Sci::SCI_GETLINECOUNT), nLines);
     EXPECT_EQ(Send(Sci::SCI_GETMODIFY), 0);  // a save point after loading
     EXPECT_EQ(Send(Sci::SCI_GETCURRENTPOS), 0);
 }
 
-TEST_F(ScriptEditorTest, ACrLfFileShowsLineFeeds) {
-    m_folder.WriteFile("dos.txt", "for i= 0 to 100\r\n\t//loop body\r\nnext i\r\n");
-    m_editor.SetScriptText("old");
-    ASSERT_TRUE(m_editor.LoadFile(m_folder / "dos.txt"));
-    EXPECT_EQ(m_editor.ScriptText(), "for i= 0 to 100\n\t//loop body\nnext i\n");
-    ASSERT_TRUE(m_editor.SaveFile(m_folder / "again.txt"));
-    EXPECT_EQ(m_folder.ReadFile("again.txt"), m_folder.ReadFile("dos.txt"));
+TEST_F(ScriptEditorTest, FilesFromElsewhereAndFromEarlierSavesReadAlike) {
+    const struct {
+        const char* pszFrom;
+        std::string strFile;
+    } cases[] = {
+        {"Linux", "for i= 0 to 100\n\t//loop body\n\nnext i\n"},
+        {"Windows", "for i= 0 to 100\r\n\t//loop body\r\n\r\nnext i\r\n"},
+        {"classic Mac", "for i= 0 to 100\r\t//loop body\r\rnext i\r"},
+        // CR LF in the editor was saved as CR CR LF, typed CR as CR
+        {"an earlier save", "for i= 0 to 100\r\r\n\t//loop body\r\r\r\nnext i\r\r\n"},
+    };
+    for (const auto& c : cases) {
+        m_folder.WriteFile("script.txt", c.strFile);
+        m_editor.SetScriptText("old");
+        ASSERT_TRUE(m_editor.LoadFile(m_folder / "script.txt"));
+        EXPECT_EQ(m_editor.ScriptText(), "for i= 0 to 100\r\t//loop body\r\rnext i\r")
+            << c.pszFrom;
+        ASSERT_TRUE(m_editor.SaveFile(m_folder / "again.txt"));
+        EXPECT_EQ(m_folder.ReadFile("again.txt"), "for i= 0 to 100\n\t//loop body\n\nnext i\n")
+            << c.pszFrom;
+    }
 }
 
 TEST_F(ScriptEditorTest, LoadFileFailuresLeaveTheTextAlone) {
@@ -222,13 +240,23 @@ TEST_F(ScriptEditorTest, LoadFileFailuresLeaveTheTextAlone) {
 
 TEST_F(ScriptEditorTest, SaveFileReportsEveryFailure) {
     m_editor.SetScriptText("print 1\n");
-    EXPECT_FALSE(m_editor.SaveFile(m_folder / "no such folder/x.txt"));
     m_folder.MakeFolder("sub");
-    EXPECT_FALSE(m_editor.SaveFile(m_folder / "sub"));
-    EXPECT_FALSE(m_editor.SaveFile("/dev/full"));  // opened, but the write fails: no space
+    const struct {
+        std::string strPath;
+        int nError;
+    } cases[] = {
+        {m_folder / "no such folder/x.txt", ENOENT},
+        {m_folder / "sub", EISDIR},
+        {"/dev/full", ENOSPC},  // opened, but the write fails: no space
+    };
+    for (const auto& c : cases) {
+        const FsResult result = m_editor.SaveFile(c.strPath);
+        EXPECT_FALSE(result) << c.strPath;
+        EXPECT_EQ(result.nError, c.nError) << c.strPath;
+    }
     m_folder.WriteFile("old.txt", "a much longer old text than the new one\r\n");
     EXPECT_TRUE(m_editor.SaveFile(m_folder / "old.txt"));
-    EXPECT_EQ(m_folder.ReadFile("old.txt"), "print 1\r\n");  // truncated, not overlaid
+    EXPECT_EQ(m_folder.ReadFile("old.txt"), "print 1\n");  // truncated, not overlaid
 }
 
 TEST_F(ScriptEditorTest, FailedSaveKeepsTheScriptItWasToOverwrite) {
@@ -241,10 +269,11 @@ TEST_F(ScriptEditorTest, FailedSaveKeepsTheScriptItWasToOverwrite) {
     struct rlimit small = saved;
     small.rlim_cur = 100;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved100 = m_editor.SaveFile(m_folder / "old.txt");
+    const FsResult saved100 = m_editor.SaveFile(m_folder / "old.txt");
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(saved100);
+    EXPECT_EQ(saved100.nError, EFBIG);
     EXPECT_EQ(m_folder.ReadFile("old.txt"), "print \"old\"\r\n");
     // No temporary file is left behind.
     int entries = 0;
@@ -299,24 +328,22 @@ TEST_F(ScriptEditorTest, SetupFixesTabsIndentCaretAndMarkers) {
             << "style " << nStyle;
 }
 
-TEST(ScriptTextMode, WritesLineFeedsAsCrLfAndReadsCrLfAsLineFeeds) {
+TEST(ScriptFileLineEnds, WritesLineFeedsAndReadsEveryKindAsOneLineEnd) {
     struct Case {
-        std::string strText, strFile;
+        std::string strIn, strOut;
     };
-    const std::vector<Case> aCases = {
-        {"", ""},
-        {"a\nb", "a\r\nb"},
-        {"a\rb", "a\rb"},
-        {"a\r\nb", "a\r\r\nb"},
-        {"\n\n", "\r\n\r\n"},
-        {"a\r", "a\r"},
-        {"\r\r\n\n", "\r\r\r\n\r\n"},
+    const Case aWrites[] = {
+        {"", ""},          {"a\nb", "a\nb"},     {"a\rb", "a\nb"},        {"a\r\nb", "a\nb"},
+        {"\n\n", "\n\n"},  {"a\r", "a\n"},       {"\r\r\n\n", "\n\n\n"}, {"\n\r", "\n\n"},
+        {"a\0\rb"s, "a\0\nb"s},
     };
-    for (const Case& c : aCases) {
-        EXPECT_EQ(CScriptEditor::ToTextModeFile(c.strText), c.strFile);
-        EXPECT_EQ(CScriptEditor::FromTextModeFile(c.strFile), c.strText);
-    }
-    EXPECT_EQ(CScriptEditor::FromTextModeFile("a\r\r\nb\n\r"), "a\r\nb\n\r");
+    for (const Case& c : aWrites) EXPECT_EQ(CScriptEditor::ToScriptFile(c.strIn), c.strOut);
+    const Case aReads[] = {
+        {"", ""},           {"a\nb", "a\rb"},       {"a\rb", "a\rb"},    {"a\r\nb", "a\rb"},
+        {"a\r\r\nb", "a\rb"}, {"a\r\r\r\nb", "a\r\rb"}, {"\n\r", "\r\r"},  {"a\r", "a\r"},
+        {"\r\n\r\n", "\r\r"}, {"a\0\nb"s, "a\0\rb"s},
+    };
+    for (const Case& c : aReads) EXPECT_EQ(CScriptEditor::FromScriptFile(c.strIn), c.strOut);
 }
 
 }  // namespace
