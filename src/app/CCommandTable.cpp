@@ -110,8 +110,8 @@ const E TOOLS_MENU[] = {Cmd(ID_REGISTER_SHELL_EXT), Cmd(ID_UNREGISTER_SHELL_EXT)
 const E HELP_MENU[] = {Cmd(ID_APP_ABOUT)};
 
 const MenuLayout MENUS[] = {
-    {"File", FILE_MENU}, {"&Edit", EDIT_MENU}, {"&View", VIEW_MENU},
-    {"Tools", TOOLS_MENU}, {"&Help", HELP_MENU},
+    {"&File", FILE_MENU}, {"&Edit", EDIT_MENU}, {"&View", VIEW_MENU},
+    {"&Tools", TOOLS_MENU}, {"&Help", HELP_MENU},
 };
 
 const E TOOLBAR[] = {

@@ -162,9 +162,14 @@ void CScriptDlg::BuildControls() {
     m_pProgress->setRange(0, 1);
     m_pProgress->setValue(0);
     m_pProgress->setFormat(QString());
+    // Until the first run there is nothing to count; an empty text would look like a field.
+    m_pProgress->setTextVisible(false);
 
     auto* pLeft = new QVBoxLayout;
-    pLeft->addWidget(new QLabel(QStringLiteral("Process all file names with the script:"), this));
+    auto* pScriptLabel =
+        new QLabel(QStringLiteral("&Process all file names with the script:"), this);
+    pScriptLabel->setBuddy(m_pEditor);
+    pLeft->addWidget(pScriptLabel);
     pLeft->addWidget(m_pEditor, 4);  // 245 of the 310 layout units the two panes share
     pLeft->addWidget(m_pOutput, 1);
     pLeft->addWidget(m_pProgress);
@@ -174,9 +179,9 @@ void CScriptDlg::BuildControls() {
     remember(IDC_SCRIPT_LIST, m_pScriptList, "scriptList");
     m_pNameBox = new QLineEdit(this);
     remember(IDC_SCRIPT_NAME, m_pNameBox, "scriptName");
-    auto* pSave = new QPushButton(QStringLiteral("Save Script"), this);
+    auto* pSave = new QPushButton(QStringLiteral("Sa&ve Script"), this);
     remember(IDC_SAVE_SCRIPT, pSave, "saveScript");
-    auto* pDelete = new QPushButton(QStringLiteral("Delete Script"), this);
+    auto* pDelete = new QPushButton(QStringLiteral("&Delete Script"), this);
     remember(IDC_DELETE_SCRIPT, pDelete, "deleteScript");
     m_pSnippetList = new QListWidget(this);
     m_pSnippetList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -191,12 +196,16 @@ void CScriptDlg::BuildControls() {
     m_pTestOutput->setTabChangesFocus(true);
     m_pTestOutput->setLineWrapMode(QPlainTextEdit::NoWrap);
     remember(IDC_TEST_OUTPUT, m_pTestOutput, "testOutput");
-    auto* pTestRun = new QPushButton(QStringLiteral("Test Run Script"), pTestBox);
+    auto* pTestRun = new QPushButton(QStringLiteral("&Test Run Script"), pTestBox);
     remember(IDC_TEST_RUN, pTestRun, "testRun");
     auto* pTestLayout = new QVBoxLayout(pTestBox);
-    pTestLayout->addWidget(new QLabel(QStringLiteral("Test Input"), pTestBox));
+    auto* pInputLabel = new QLabel(QStringLiteral("Test Inp&ut"), pTestBox);
+    pInputLabel->setBuddy(m_pTestInput);
+    pTestLayout->addWidget(pInputLabel);
     pTestLayout->addWidget(m_pTestInput, 1);
-    pTestLayout->addWidget(new QLabel(QStringLiteral("Test Output"), pTestBox));
+    auto* pOutputLabel = new QLabel(QStringLiteral("Test &Output"), pTestBox);
+    pOutputLabel->setBuddy(m_pTestOutput);
+    pTestLayout->addWidget(pOutputLabel);
     pTestLayout->addWidget(m_pTestOutput, 1);
     pTestLayout->addWidget(pTestRun);
 
@@ -211,14 +220,19 @@ void CScriptDlg::BuildControls() {
     pSaveDelete->addWidget(pSave);
     pSaveDelete->addWidget(pDelete);
     auto* pRight = new QVBoxLayout;
-    pRight->addWidget(new QLabel(QStringLiteral("Scripts"), this));
+    auto* pListLabel = new QLabel(QStringLiteral("Scr&ipts"), this);
+    pListLabel->setBuddy(m_pScriptList);
+    pRight->addWidget(pListLabel);
     pRight->addWidget(m_pScriptList, 2);
-    pRight->addWidget(new QLabel(QStringLiteral("Script Name"), this));
+    auto* pNameLabel = new QLabel(QStringLiteral("Script &Name"), this);
+    pNameLabel->setBuddy(m_pNameBox);
+    pRight->addWidget(pNameLabel);
     pRight->addWidget(m_pNameBox);
     pRight->addLayout(pSaveDelete);
     auto* pHelpLabel =
-        new QLabel(QStringLiteral("Help Files (double-click to insert the code)"), this);
+        new QLabel(QStringLiteral("&Help Files (double-click to insert the code)"), this);
     pHelpLabel->setWordWrap(true);
+    pHelpLabel->setBuddy(m_pSnippetList);
     pRight->addWidget(pHelpLabel);
     pRight->addWidget(m_pSnippetList, 3);
     pRight->addWidget(pTestBox, 4);
@@ -227,12 +241,12 @@ void CScriptDlg::BuildControls() {
     pRight->setContentsMargins(0, 0, 0, 0);
     pRightColumn->setFixedWidth(SCRIPT_SIDE_COLUMN_WIDTH);
 
-    auto* pRun = new QPushButton(QStringLiteral("Run Script"), this);
+    auto* pRun = new QPushButton(QStringLiteral("&Run Script"), this);
     pRun->setDefault(true);
     remember(IDC_RUN_SCRIPT, pRun, "runScript");
-    auto* pClose = new QPushButton(QStringLiteral("Close"), this);
+    auto* pClose = new QPushButton(QStringLiteral("&Close"), this);
     remember(IDC_CLOSE, pClose, "close");
-    m_pStopButton = new QPushButton(QStringLiteral("Stop"), this);
+    m_pStopButton = new QPushButton(QStringLiteral("&Stop"), this);
     remember(IDC_STOP, m_pStopButton, "stop");
 
     auto* pPanes = new QHBoxLayout;
@@ -246,6 +260,16 @@ void CScriptDlg::BuildControls() {
     auto* pMain = new QVBoxLayout(this);
     pMain->addLayout(pPanes, 1);
     pMain->addLayout(pButtons);
+
+    // Tab follows the screen: the editor, the right-hand column top to bottom, then the
+    // buttons along the bottom from left to right.
+    QWidget* pPrevious = m_pEditor;
+    for (QWidget* pNext : std::initializer_list<QWidget*>{
+             m_pScriptList, m_pNameBox, pSave, pDelete, m_pSnippetList, m_pTestInput,
+             m_pTestOutput, pTestRun, pClose, pRun, m_pStopButton}) {
+        setTabOrder(pPrevious, pNext);
+        pPrevious = pNext;
+    }
 
     connect(pRun, &QPushButton::clicked, this, [this] { OnRunScript(); });
     connect(pClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -359,6 +383,7 @@ void CScriptDlg::ShowProgress(int nDone, int nCount) {
     m_pProgress->setFormat(nCount == 0 ? QStringLiteral("0 of 0 files")
                                        : QStringLiteral("%v of %m files"));
     m_pProgress->setValue(nCount == 0 ? 1 : nDone);
+    m_pProgress->setTextVisible(true);
 }
 
 // Script library ----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "script/qt/CScriptEditor.h"
 
 #include <QFontDatabase>
+#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -72,6 +73,30 @@ int DecimalDigits(long n) {
 CScriptEditor::CScriptEditor(QWidget* pParent) : QsciScintillaBase(pParent) {
     // Typed and pasted text arrives as UTF-8; the document keeps whatever bytes it is given.
     SendScintilla(SCI_SETCODEPAGE, SCRIPT_CODE_PAGE_UTF8);
+}
+
+void CScriptEditor::keyPressEvent(QKeyEvent* pEvent) {
+    const Qt::KeyboardModifiers modifiers = pEvent->modifiers() & ~Qt::KeypadModifier;
+    const int nKey = pEvent->key();
+    if ((nKey == Qt::Key_Tab || nKey == Qt::Key_Backtab) && (modifiers & Qt::ControlModifier)) {
+        const bool bBack = nKey == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier);
+        // The component's own override keeps the focus in an editable text; the widget's rule
+        // moves it along the dialog's tab order.
+        QAbstractScrollArea::focusNextPrevChild(!bBack);
+        pEvent->accept();
+        return;
+    }
+    if (nKey == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        pEvent->ignore();  // the dialog closes, as its Close button does
+        return;
+    }
+    // A mnemonic that matched never gets here; any other Alt+character does nothing.
+    const QString strText = pEvent->text();
+    if ((modifiers & Qt::AltModifier) && !strText.isEmpty() && strText.at(0).isPrint()) {
+        pEvent->ignore();
+        return;
+    }
+    QsciScintillaBase::keyPressEvent(pEvent);
 }
 
 void CScriptEditor::AddFunctionKeyword(const std::string& strWord) {

@@ -60,6 +60,12 @@ public:
     /// stays fixed-pitch.
     static std::string ScriptFontFamily();
 
+protected:
+    /// Ctrl+Tab and Ctrl+Shift+Tab leave the editor (Tab itself indents); Escape and
+    /// Alt+character go on to the dialog instead of reaching the component, which would cancel
+    /// nothing or type the character.
+    void keyPressEvent(QKeyEvent* pEvent) override;
+
 private:
     std::string m_strExtraFunctions;  // each word preceded by a blank
     std::string m_strExtraVariables;

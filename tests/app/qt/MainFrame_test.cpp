@@ -22,6 +22,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "app/CCommandTable.h"
 #include "app/CMainFrame.h"
 #include "platform/CMemorySettings.h"
@@ -109,7 +111,8 @@ TEST_F(MainFrameTest, TitleMenusAndTheirEntriesInOrder) {
     EXPECT_EQ(m_pFrame->windowTitle().toStdString(), "Vintor's Quillet PRO");
     std::vector<std::string> titles;
     for (QAction* action : m_pFrame->menuBar()->actions()) titles.push_back(action->text().toStdString());
-    EXPECT_EQ(titles, (std::vector<std::string>{"File", "&Edit", "&View", "Tools", "&Help"}));
+    // Every menu opens from the keyboard, each with its own letter.
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&View", "&Tools", "&Help"}));
 
     const std::vector<std::vector<std::string>> expected = {
         {"|", "Exit", "Apply Changes to Folder", "Undo Last Written Changes"},
@@ -126,6 +129,24 @@ TEST_F(MainFrameTest, TitleMenusAndTheirEntriesInOrder) {
     };
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(MenuEntries(static_cast<int>(i)), expected[i]) << "menu " << i;
+    }
+}
+
+TEST_F(MainFrameTest, AltWithAMenusLetterOpensItFromEitherPane) {
+    ShowAndActivate();
+    const struct {
+        Qt::Key nKey;
+        int nMenu;
+    } cases[] = {{Qt::Key_F, 0}, {Qt::Key_E, 1}, {Qt::Key_V, 2}, {Qt::Key_T, 3}, {Qt::Key_H, 4}};
+    for (QWidget* pane : std::initializer_list<QWidget*>{m_pTree, m_pEditorWidget}) {
+        for (const auto& c : cases) {
+            pane->setFocus();
+            QTest::keyClick(pane, c.nKey, Qt::AltModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return QApplication::activePopupWidget() == m_pFrame->Menu(c.nMenu);
+            })) << "menu " << c.nMenu;
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        }
     }
 }
 

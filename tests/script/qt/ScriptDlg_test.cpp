@@ -124,20 +124,20 @@ TEST_F(ScriptDlgTest, OpensWithItsControlsAndTheOpenersFields) {
     struct Button {
         int nId;
         const char* pText;
-    } buttons[] = {{Dlg::IDC_RUN_SCRIPT, "Run Script"},
-                   {Dlg::IDC_CLOSE, "Close"},
-                   {Dlg::IDC_STOP, "Stop"},
-                   {Dlg::IDC_SAVE_SCRIPT, "Save Script"},
-                   {Dlg::IDC_DELETE_SCRIPT, "Delete Script"},
-                   {Dlg::IDC_TEST_RUN, "Test Run Script"}};
+    } buttons[] = {{Dlg::IDC_RUN_SCRIPT, "&Run Script"},
+                   {Dlg::IDC_CLOSE, "&Close"},
+                   {Dlg::IDC_STOP, "&Stop"},
+                   {Dlg::IDC_SAVE_SCRIPT, "Sa&ve Script"},
+                   {Dlg::IDC_DELETE_SCRIPT, "&Delete Script"},
+                   {Dlg::IDC_TEST_RUN, "&Test Run Script"}};
     for (const Button& b : buttons) EXPECT_EQ(Utf8(Get<QPushButton>(b.nId)->text()), b.pText);
     EXPECT_TRUE(Get<QPushButton>(Dlg::IDC_RUN_SCRIPT)->isDefault());
 
     std::vector<std::string> labels;
     for (QLabel* pLabel : m_pDlg->findChildren<QLabel*>()) labels.push_back(Utf8(pLabel->text()));
-    for (const char* p : {"Process all file names with the script:", "Scripts", "Script Name",
-                          "Help Files (double-click to insert the code)", "Test Input",
-                          "Test Output"})
+    for (const char* p : {"&Process all file names with the script:", "Scr&ipts", "Script &Name",
+                          "&Help Files (double-click to insert the code)", "Test Inp&ut",
+                          "Test &Output"})
         EXPECT_NE(std::find(labels.begin(), labels.end(), p), labels.end()) << p;
     auto groups = m_pDlg->findChildren<QGroupBox*>();
     ASSERT_EQ(groups.size(), 1);
@@ -163,6 +163,7 @@ TEST_F(ScriptDlgTest, TestRunFillsTheTestOutputAndKeepsVariablesBetweenRuns) {
          "if TestFunction(1, 2, 3) <> 0 then\r\nFileExt = \"bad\"\r\nendif",
          "", "photo.jpg\r\nREADME\r\narchive.tar.gz");
     NameBox()->setText("Counter");
+    EXPECT_FALSE(m_pDlg->Progress()->isTextVisible());  // idle: no empty text field
     Click(Dlg::IDC_TEST_RUN);
 
     EXPECT_EQ(m_pDlg->m_strTestOutput, "PHOTO01.jpg\r\nREADME02\r\nARCHIVE.TAR03.gz\r\n");
@@ -179,6 +180,7 @@ TEST_F(ScriptDlgTest, TestRunFillsTheTestOutputAndKeepsVariablesBetweenRuns) {
     EXPECT_EQ(m_pDlg->Progress()->maximum(), 3);
     EXPECT_EQ(m_pDlg->Progress()->value(), 3);
     EXPECT_EQ(Utf8(m_pDlg->Progress()->text()), "3 of 3 files");
+    EXPECT_TRUE(m_pDlg->Progress()->isTextVisible());
     EXPECT_TRUE(AllCommandsEnabled());
 
     // The interpreter lives as long as the dialog: the count goes on.
@@ -684,6 +686,127 @@ TEST_F(ScriptDlgTest, CloseKeepsTheEditedScriptButNotTheNames) {
     m_pDlg->m_strScript = "never shown";
     m_pDlg->reject();
     EXPECT_EQ(m_pDlg->m_strScript, "never shown");
+}
+
+/// The dialog shown and active, as the user has it, with the focus where it starts.
+class ScriptDlgKeyboardTest : public ScriptDlgTest {
+protected:
+    void OpenActive(const std::string& strScript) {
+        Open(strScript, "a.txt");
+        m_pDlg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_pDlg.get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_pDlg->Editor()->hasFocus(); }));
+    }
+    std::string FocusName() const {
+        QWidget* pFocus = QApplication::focusWidget();
+        return pFocus != nullptr ? Utf8(pFocus->objectName()) : "(none)";
+    }
+    void Press(int nKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(nKey), modifiers);
+    }
+};
+
+TEST_F(ScriptDlgKeyboardTest, CtrlTabLeavesTheEditorAndTabFollowsTheScreen) {
+    OpenActive("ab");
+    Press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(FocusName(), "scriptList");
+    m_pDlg->Editor()->setFocus();
+    Press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(FocusName(), "stop");  // backwards from the first control: the last one
+    m_pDlg->Editor()->setFocus();
+    Press(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);  // as some keyboards send it
+    EXPECT_EQ(FocusName(), "stop");
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(FocusName(), "scriptEditor");
+    // Inside the editor Tab is still a tab, and none of the Ctrl+Tab presses typed anything.
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(EditorText(), "\tab");
+
+    // Right-hand column top to bottom, then the buttons along the bottom, then round again.
+    Press(Qt::Key_Tab, Qt::ControlModifier);
+    std::vector<std::string> order = {FocusName()};
+    for (int i = 0; i < 11; ++i) {
+        Press(Qt::Key_Tab);
+        order.push_back(FocusName());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"scriptList", "scriptName", "saveScript",
+                                               "deleteScript", "snippets", "testInput",
+                                               "testOutput", "testRun", "close", "runScript",
+                                               "stop", "scriptEditor"}));
+}
+
+TEST_F(ScriptDlgKeyboardTest, EscapeClosesAsCloseDoesFromTheEditorAndFromAList) {
+    for (const char* pszFrom : {"scriptEditor", "scriptList", "testInput"}) {
+        OpenActive("edited");
+        m_pDlg->findChild<QWidget*>(pszFrom)->setFocus();
+        ASSERT_EQ(FocusName(), pszFrom);
+        Press(Qt::Key_Escape);
+        EXPECT_FALSE(m_pDlg->isVisible()) << pszFrom;
+        EXPECT_EQ(m_pDlg->result(), QDialog::Rejected) << pszFrom;
+        EXPECT_EQ(m_pDlg->m_strScript, "edited") << pszFrom;
+        EXPECT_EQ(m_pDlg->m_strResult, "") << pszFrom;
+    }
+}
+
+TEST_F(ScriptDlgKeyboardTest, EscapeDuringARunLeavesTheDialogOpen) {
+    Open("for i = 1 to 200000000\r\nx = i\r\nnext i", "a\r\nb");
+    bool bFired = false, bStillOpen = false;
+    std::function<void()> watch = [&] {
+        if (!OutputHas("Processing File1")) {
+            QTimer::singleShot(0, m_pDlg.get(), watch);
+            return;
+        }
+        bFired = true;
+        QTest::keyClick(m_pDlg->Control(Dlg::IDC_STOP), Qt::Key_Escape);
+        bStillOpen = m_pDlg->isVisible();
+        m_pDlg->OnStop();
+    };
+    QTimer::singleShot(0, m_pDlg.get(), watch);
+    Click(Dlg::IDC_RUN_SCRIPT);
+    ASSERT_TRUE(bFired);
+    EXPECT_TRUE(bStillOpen);
+    EXPECT_TRUE(m_pDlg->isVisible());
+}
+
+TEST_F(ScriptDlgKeyboardTest, EveryButtonAndLabelHasItsOwnMnemonic) {
+    OpenActive("");
+    std::vector<std::pair<QChar, std::string>> letters;
+    auto take = [&](const QString& strText) {
+        const qsizetype at = strText.indexOf('&');
+        ASSERT_TRUE(at >= 0 && at + 1 < strText.size()) << Utf8(strText);
+        EXPECT_EQ(strText.indexOf('&', at + 1), -1) << Utf8(strText);
+        letters.emplace_back(strText.at(at + 1).toLower(), Utf8(strText));
+    };
+    for (QPushButton* pButton : m_pDlg->findChildren<QPushButton*>()) take(pButton->text());
+    for (QLabel* pLabel : m_pDlg->findChildren<QLabel*>()) {
+        take(pLabel->text());
+        EXPECT_NE(pLabel->buddy(), nullptr) << Utf8(pLabel->text());
+    }
+    EXPECT_EQ(letters.size(), 12u);
+    for (size_t i = 0; i < letters.size(); ++i)
+        for (size_t j = i + 1; j < letters.size(); ++j)
+            EXPECT_NE(letters[i].first, letters[j].first)
+                << letters[i].second << " and " << letters[j].second;
+}
+
+TEST_F(ScriptDlgKeyboardTest, AltWithALetterReachesAMnemonicAndNeverTypesIt) {
+    OpenActive("x");
+    // Alt+letter of a label moves to its control; of a button, presses it.
+    Press(Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(FocusName(), "scriptName");
+    Press(Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(FocusName(), "scriptEditor");
+    NameBox()->setText("Saved by keyboard");
+    Press(Qt::Key_V, Qt::AltModifier);  // a button's mnemonic clicks it a moment later
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_root.Exists("Scripts/Saved by keyboard.txt"); }));
+    EXPECT_EQ(m_root.ReadFile("Scripts/Saved by keyboard.txt"), "x");
+    // A letter that is no mnemonic does nothing at all, with or without Shift.
+    Press(Qt::Key_Q, Qt::AltModifier);
+    Press(Qt::Key_Z, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(EditorText(), "x");
+    EXPECT_TRUE(m_pDlg->isVisible());
+    QTest::keyClicks(m_pDlg->Editor(), "y");  // plain letters are still typed
+    EXPECT_EQ(EditorText(), "yx");
 }
 
 }  // namespace
