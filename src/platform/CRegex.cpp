@@ -232,7 +232,7 @@ void CRegex::AppendReplacement(std::string_view replacement, std::string_view su
 }
 
 CRegex::Result CRegex::ReplaceAll(std::string_view subject, std::string_view replacement,
-                                  std::string& out) {
+                                  std::string& out, size_t maxLength) {
     m_strFailure.clear();
     out.clear();
     Code* code = CodeFor(subject);
@@ -261,11 +261,14 @@ CRegex::Result CRegex::ReplaceAll(std::string_view subject, std::string_view rep
         const size_t start = MatchStart(), end = MatchEnd();
         out.append(subject.substr(copied, start - copied));
         AppendReplacement(replacement, subject, out);
+        // Empty matches multiply a long replacement by the subject's length.
+        if (out.size() > maxLength) return Result::TOO_LONG;
         copied = end;
         offset = end;
         options = start == end ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
     }
     out.append(subject.substr(copied));
+    if (out.size() > maxLength) return Result::TOO_LONG;
     return any ? Result::FOUND : Result::NONE;
 }
 

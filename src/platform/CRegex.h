@@ -15,7 +15,7 @@ enum class RegexCase { IGNORE, MATCH };
 
 class CRegex {
 public:
-    enum class Result { FOUND, NONE, FAILED };
+    enum class Result { FOUND, NONE, FAILED, TOO_LONG };
 
     /// Compiles pattern: in UTF mode (Unicode letters, digits and case for \w, \d and
     /// caseless matching) when it is valid UTF-8, in byte mode otherwise. A subject that is no
@@ -54,8 +54,10 @@ public:
                            std::string& out) const;
     /// subject with every match replaced, left to right; after an empty match the next one
     /// may not be empty at the same place, so it never loops. NONE when nothing matched (out
-    /// is then subject), FAILED with Error() for a bad reference or a match PCRE2 gave up.
-    Result ReplaceAll(std::string_view subject, std::string_view replacement, std::string& out);
+    /// is then subject), FAILED with Error() for a bad reference or a match PCRE2 gave up,
+    /// TOO_LONG as soon as out would pass maxLength bytes.
+    Result ReplaceAll(std::string_view subject, std::string_view replacement, std::string& out,
+                      std::size_t maxLength = std::string::npos);
 
 private:
     struct Code;

@@ -6,6 +6,7 @@
 #include "platform/IMessagePump.h"
 #include "platform/IUserPrompt.h"
 #include "script/CBasic.h"
+#include "script/CRegexFunctions.h"
 #include "script/IOutputSink.h"
 
 namespace quillet {
@@ -24,6 +25,8 @@ CScriptRunner::CScriptRunner(CBasic& basic, IOutputSink& output)
     : m_Basic(basic), m_Output(output) {
     m_Basic.SetOutputSink(&m_Output);
     m_Basic.SetStopPoller(this);
+    // New script functions are host functions, so the built-ins stay as they are.
+    CRegexFunctions::Register(m_Basic);
 }
 
 CScriptRunner::~CScriptRunner() {

@@ -28,7 +28,8 @@ public:
         bool bTerminated = false;
     };
 
-    /// Registers itself as the interpreter's stop poller and the output as its sink.
+    /// Registers itself as the interpreter's stop poller and the output as its sink, and the
+    /// regular-expression functions (CRegexFunctions) as host functions.
     CScriptRunner(CBasic& basic, IOutputSink& output);
     ~CScriptRunner() override;
     CScriptRunner(const CScriptRunner&) = delete;

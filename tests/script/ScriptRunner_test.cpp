@@ -179,6 +179,13 @@ TEST_F(ScriptRunnerTest, TestFunctionIsCallable) {
     EXPECT_EQ(result.strText, "a0.b\r\n");
 }
 
+TEST_F(ScriptRunnerTest, TheRunnerOffersTheRegexFunctions) {
+    auto result = Run("IMG_0042.jpg\r\nnotes.txt",
+                      "FileName = RegexReplace(FileName, \"^IMG_(\\\\d+)\", \"Photo-$1\")");
+    EXPECT_TRUE(result.bSucceeded);
+    EXPECT_EQ(result.strText, "Photo-0042.jpg\r\nnotes.txt\r\n");
+}
+
 // A pump that presses Stop when it has been drained a given number of times.
 struct StopAfterPump : IMessagePump {
     CScriptRunner* pRunner = nullptr;

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "script/CRegexFunctions.h"
+
 namespace quillet {
 
 namespace {
@@ -133,7 +135,9 @@ void CScriptEditor::SetupStyles() {
     }
 
     SendScintilla(SCI_SETLEXER, static_cast<unsigned long>(SCLEX_CPP));
-    const std::string strFunctions = SCRIPT_FUNCTION_WORDS + m_strExtraFunctions;
+    std::string strFunctions = SCRIPT_FUNCTION_WORDS;
+    for (const std::string& strName : CRegexFunctions::Names()) strFunctions += ' ' + strName;
+    strFunctions += m_strExtraFunctions;
     const std::string strVariables = SCRIPT_VARIABLE_WORDS + m_strExtraVariables;
     SendScintilla(SCI_SETKEYWORDS, uintptr_t{0}, SCRIPT_STATEMENT_WORDS);
     SendScintilla(SCI_SETKEYWORDS, uintptr_t{1}, strFunctions.c_str());

@@ -3,6 +3,8 @@
 
 #include "platform/CPosixFileSystem.h"
 #include "platform/CScriptedPrompt.h"
+#include "script/CBasic.h"
+#include "script/CRegexFunctions.h"
 #include "script/qt/COutputList.h"
 #include "script/qt/CScriptEditor.h"
 #include "support/TempFolder.h"
@@ -349,6 +351,9 @@ const std::vector<std::string> EXPECTED_SNIPPETS = {
     "string = ReverseFindNumbers(string) // extract first set of numbers from right",
     "string = Trim(string) // trim spaces from left and right",
     "bool = IsNumeric(string)",
+    "nPosition = RegexFind(string, \"\\\\d+\") // first match of a pattern, -1: none",
+    "string = RegexReplace(string, \"^IMG_(\\\\d+)\", \"Photo-$1\") // $1: group 1",
+    "string = RegexGroup(string, \"(\\\\d+)\", 1) // group 1 of the first match",
     "goto 100  // jumps to label 100",
     "100 a = 1 // label 100 ",
     "gosub 100  // jumps to subroutine label 100",
@@ -356,9 +361,9 @@ const std::vector<std::string> EXPECTED_SNIPPETS = {
     "end // end of script, put subroutines after this",
 };
 
-TEST_F(ScriptDlgTest, SnippetListHoldsTheThirtyOneEntries) {
+TEST_F(ScriptDlgTest, SnippetListHoldsTheThirtyFourEntries) {
     Open("");
-    EXPECT_EQ(Snippets()->count(), 31);
+    EXPECT_EQ(Snippets()->count(), 34);
     EXPECT_EQ(ListTexts(Snippets()), EXPECTED_SNIPPETS);
 }
 
@@ -373,7 +378,7 @@ TEST_F(ScriptDlgTest, DoubleClickInsertsTheSnippetAtTheCaretOrOverTheSelection) 
         {2, "FileName "},
         {0, "FileNumber "},
         {24, "string = Trim(string) // trim spaces from left and right\r\n"},
-        {29, "100 a = 1 // subroutine 100 \r\nreturn  //return from subroutine \r\n"},
+        {32, "100 a = 1 // subroutine 100 \r\nreturn  //return from subroutine \r\n"},
     };
     for (const Case& c : cases) {
         m_pDlg->Editor()->SetScriptText("ab");
@@ -397,6 +402,21 @@ TEST_F(ScriptDlgTest, DoubleClickInsertsTheSnippetAtTheCaretOrOverTheSelection) 
     Snippets()->clearSelection();
     m_pDlg->OnInsertSnippet();
     EXPECT_EQ(EditorText(), "x FileExt  y");
+}
+
+TEST(ScriptDlgSnippets, TheRegexSnippetsRunAsTheyAreInserted) {
+    // Their patterns are written as a script string needs them: "\\d" for \d.
+    std::string strScript = "string = \"IMG_0042\"\r\n";
+    for (const std::string& strEntry : CScriptDlg::SnippetEntries())
+        if (strEntry.find("Regex") != std::string::npos)
+            strScript += CScriptDlg::SnippetText(strEntry);
+    CBasic basic;
+    CRegexFunctions::Register(basic);
+    basic.Run(strScript);
+    EXPECT_EQ(basic.ErrorLine(), -1) << strScript;
+    ASSERT_NE(basic.FindVariable("nPosition"), nullptr);
+    EXPECT_EQ(basic.FindVariable("nPosition")->m_nInteger, 4);
+    EXPECT_EQ(basic.GetVariableString("string"), "0042");  // replaced, then its number taken
 }
 
 TEST_F(ScriptDlgTest, SaveWritesTheFileAndAsksBeforeOverwriting) {

@@ -55,6 +55,8 @@ TEST_F(ScriptEditorTest, ColoursKeywordsCommentsStringsAndHashLines) {
     const std::string strText =
         "print Left(FileName, 3)\r"
         "x = TestFunction(1, 2, 3) // a note\r"
+        "n = RegexFind(FileName, \"x\") + Len(RegexGroup(FileExt, \"y\", 0))\r"
+        "FileName = RegexReplace(FileName, \"a\", \"b\")\r"
         "/* block */\r"
         "s = \"quoted\"\r"
         "#hash line\r"
@@ -70,6 +72,7 @@ TEST_F(ScriptEditorTest, ColoursKeywordsCommentsStringsAndHashLines) {
     const std::vector<Expect> aCases = {
         {"print", 5},        {"goto", 5},       {"end\r", 5},   {"if ", 5},
         {"Left", 16},        {"TestFunction", 16}, {"Terminate", 16},
+        {"RegexFind", 16},   {"RegexGroup", 16}, {"RegexReplace", 16},
         {"FileName", 19},    {"TRUE", 19},      {"null", 19},
         {"// a note", 2},    {"/* block */", 1}, {"\"quoted\"", 6},
         {"#hash", 9},        {"x =", 11},       {"3)", 4},      {"(", 10},
