@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "editor/qt/CFindDialog.h"
+#include "editor/qt/CReplaceDialog.h"
 #include "editor/qt/Utf8Line.h"
 
 namespace quillet {
@@ -52,7 +54,6 @@ bool CEditView::QueryEditable() const { return Buffer() != nullptr && !Buffer()-
 void CEditView::Reset() {
     CTextView::Reset();
     m_bOvrMode = false;
-    m_bAutoIndent = true;
 }
 
 void CEditView::OnBufferChanged(ITextBufferView* source, const PositionAdjuster* adjuster,
@@ -62,10 +63,6 @@ void CEditView::OnBufferChanged(ITextBufferView* source, const PositionAdjuster*
         adjuster->AdjustPoint(m_ptSavedSelStart);
         adjuster->AdjustPoint(m_ptSavedSelEnd);
     }
-}
-
-void CEditView::AfterEditAction(int, const std::string&) {
-    // Auto indent reacts to a typed line break, and line breaks cannot be typed here.
 }
 
 void CEditView::SetReplaceRange(TextPos start, TextPos end) {
@@ -200,7 +197,7 @@ void CEditView::Delete() {
         if (start.x >= len) return;
         end.x = NextCharPos(start.y, start.x);
     }
-    end.x = utf8::Snap(LineText(start.y), len, std::min(end.x, len));
+    end.x = SnapToCharacter(TextPos(std::min(end.x, len), start.y)).x;
     if (start.x >= end.x) return;
     MoveCaretTo(start);
     Buffer()->DeleteText(this, start.y, start.x, start.y, end.x, ACTION_DELETE);
@@ -324,6 +321,58 @@ std::string CEditView::RedoMenuText() const {
 }
 
 void CEditView::SetOverwriteMode(bool overwrite) { m_bOvrMode = overwrite; }
+
+// ---------------------------------------------------------------------------------------------
+// Replace
+
+void CEditView::OnEditReplace() {
+    if (!QueryEditable()) return;
+    CReplaceDialog dialog(*this, this);
+    ISettings* settings = Settings();
+    if (settings != nullptr) {
+        dialog.m_bMatchCase = settings->GetInt(REPLACE_SECTION, "MatchCase", 0) != 0;
+        dialog.m_bWholeWord = settings->GetInt(REPLACE_SECTION, "WholeWord", 0) != 0;
+        dialog.m_bRegex = settings->GetInt(REPLACE_SECTION, "Regex", 0) != 0;
+        dialog.m_strText = settings->GetString(REPLACE_SECTION, "FindWhat", "");
+        dialog.m_strNewText = settings->GetString(REPLACE_SECTION, "ReplaceWith", "");
+    }
+    TextPos start, end;
+    GetSelection(start, end);
+    if (start != end && start.y != end.y) {
+        dialog.m_nScope = 0;
+        dialog.m_bEnableScopeSelection = true;
+        dialog.m_ptStartPos = dialog.m_ptBlockBegin = start;
+        dialog.m_ptBlockEnd = end;
+        // The view keeps the selection up to date while the replacements change the text.
+        SetReplaceRange(start, end);
+    } else {
+        dialog.m_nScope = 1;
+        dialog.m_bEnableScopeSelection = false;
+        dialog.m_ptStartPos = GetCaret();
+    }
+
+    SetKeepSelectionVisible(true);
+    dialog.exec();
+    SetKeepSelectionVisible(false);
+
+    if (IsReplaceRangeActive()) {
+        TextPos rangeStart, rangeEnd;
+        GetReplaceRange(rangeStart, rangeEnd);
+        ReleaseReplaceRange();
+        // Caret and anchor at its ends, so that Shift and an arrow key extend this selection.
+        SetAnchor(rangeStart);
+        SetCaret(rangeEnd);
+        SetSelection(rangeStart, rangeEnd);
+    }
+    if (settings != nullptr) {
+        settings->SetInt(REPLACE_SECTION, "MatchCase", dialog.m_bMatchCase ? 1 : 0);
+        settings->SetInt(REPLACE_SECTION, "WholeWord", dialog.m_bWholeWord ? 1 : 0);
+        settings->SetInt(REPLACE_SECTION, "Regex", dialog.m_bRegex ? 1 : 0);
+        settings->SetString(REPLACE_SECTION, "FindWhat", dialog.m_strText);
+        settings->SetString(REPLACE_SECTION, "ReplaceWith", dialog.m_strNewText);
+    }
+}
+
 
 // ---------------------------------------------------------------------------------------------
 // Commands

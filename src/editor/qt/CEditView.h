@@ -22,7 +22,6 @@ public:
     void Reset() override;
     void OnBufferChanged(ITextBufferView* source, const PositionAdjuster* adjuster,
                          uint32_t hints, int line) override;
-    void AfterEditAction(int action, const std::string& text) override;
 
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, CommandState& state) override;
@@ -50,7 +49,6 @@ public:
     /// The Replace dialog, when the view is editable.
     void OnEditReplace();
     bool IsOverwriteMode() const { return m_bOvrMode; }
-    bool IsAutoIndent() const { return m_bAutoIndent; }
 
     /// "&Undo Typing\tCtrl+Z" and the like, as the undo and redo menu entries show them.
     std::string UndoMenuText() const;
@@ -69,7 +67,6 @@ protected:
 
 private:
     bool m_bOvrMode = false;
-    bool m_bAutoIndent = true;
     bool m_bSelectionPushed = false;  ///< the replace range is active
     TextPos m_ptSavedSelStart;
     TextPos m_ptSavedSelEnd;

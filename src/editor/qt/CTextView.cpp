@@ -100,6 +100,7 @@ void CTextView::AttachBuffer(CTextBuffer* buffer) {
     if (buffer == nullptr) buffer = FindBuffer();
     m_pBuffer = buffer;
     m_pSearch.reset();  // it searched the buffer before
+    m_Layout.SetBuffer(m_pBuffer);
     if (m_pBuffer != nullptr) m_pBuffer->AddView(this);
     Reset();
     RecalcVertScrollBar();
@@ -115,18 +116,13 @@ void CTextView::Reset() {
     m_nOffsetChar = 0;
     m_bKeepSelectionVisible = false;
     m_bPreparingToDrag = false;
-    m_bDraggingText = false;
     // The options stay: a text set after the reset is searched for with them.
     m_bLastSearch = false;
     m_strLastSearchText.clear();
     m_bFontsMade = false;
     m_nLineHeight = m_nCharWidth = -1;
     m_nScreenLines = m_nScreenChars = -1;
-    m_nMaxLineLength = -1;
-    m_aActualLineLength.clear();
-    m_aActualLineLength.shrink_to_fit();
-    m_aLengthCount.clear();
-    m_bLengthCountValid = false;
+    m_Layout.Forget();
     m_imgRow = QImage();
     m_nPaintedCaretLine = -1;
     viewport()->update();
@@ -181,6 +177,7 @@ int CTextView::LineHeight() {
         const QFontMetrics metrics(m_aFonts[0], viewport());
         m_nLineHeight = std::max(1, metrics.height());
         m_nCharWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('X')));
+        m_Layout.SetCellWidth(m_nCharWidth);
     }
     return m_nLineHeight;
 }
@@ -201,56 +198,6 @@ int CTextView::ScreenColumns() {
     return m_nScreenChars;
 }
 
-int CTextView::CalculateActualOffset(int line, int charIndex) {
-    return utf8::DisplayColumn(LineText(line), LineLength(line), charIndex, m_nTabSize);
-}
-
-int CTextView::DisplayLength(int line) {
-    if (line < 0 || line >= LineCount()) return 0;
-    if (size_t(line) >= m_aActualLineLength.size()) {
-        m_aActualLineLength.resize(size_t(LineCount()), -1);
-        m_bLengthCountValid = false;
-    }
-    int& entry = m_aActualLineLength[size_t(line)];
-    if (entry < 0) entry = CalculateActualOffset(line, LineLength(line));
-    return entry;
-}
-
-void CTextView::ForgetLength(int line) {
-    if (line < 0 || size_t(line) >= m_aActualLineLength.size()) return;
-    int& entry = m_aActualLineLength[size_t(line)];
-    if (!m_bLengthCountValid) {
-        entry = -1;
-        return;
-    }
-    // Keep the length histogram whole: take the old length out, count the new one.
-    if (entry >= 0 && size_t(entry) < m_aLengthCount.size()) --m_aLengthCount[size_t(entry)];
-    entry = CalculateActualOffset(line, LineLength(line));
-    if (size_t(entry) >= m_aLengthCount.size()) m_aLengthCount.resize(size_t(entry) + 1, 0);
-    ++m_aLengthCount[size_t(entry)];
-}
-
-void CTextView::ComputeLongestLine() {
-    const int count = LineCount();
-    if (!m_bLengthCountValid || m_aActualLineLength.size() != size_t(count)) {
-        m_aActualLineLength.resize(size_t(count), -1);
-        m_aLengthCount.assign(1, 0);
-        for (int i = 0; i < count; ++i) {
-            const int length = DisplayLength(i);
-            if (size_t(length) >= m_aLengthCount.size()) m_aLengthCount.resize(size_t(length) + 1, 0);
-            ++m_aLengthCount[size_t(length)];
-        }
-        m_bLengthCountValid = true;
-    }
-    while (m_aLengthCount.size() > 1 && m_aLengthCount.back() == 0) m_aLengthCount.pop_back();
-    m_nMaxLineLength = int(m_aLengthCount.size()) - 1;
-}
-
-int CTextView::LongestLine() {
-    if (m_nMaxLineLength < 0) ComputeLongestLine();
-    return m_nMaxLineLength;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Characters
 
@@ -259,14 +206,6 @@ char32_t CTextView::CharAt(int line, int pos) const {
     if (pos < 0 || pos >= len) return 0;
     int n;
     return utf8::Decode(LineText(line), len, pos, n);
-}
-
-int CTextView::NextCharPos(int line, int pos) const {
-    return utf8::NextChar(LineText(line), LineLength(line), pos);
-}
-
-int CTextView::PrevCharPos(int line, int pos) const {
-    return utf8::PrevChar(LineText(line), LineLength(line), pos);
 }
 
 bool CTextView::IsWordChar(char32_t c) {
@@ -292,34 +231,6 @@ int CTextView::WordEnd(int line, int pos) const {
     return pos;
 }
 
-int CTextView::ApproxCharIndex(int line, int col) {
-    const char* text = LineText(line);
-    const int len = LineLength(line);
-    int current = 0;
-    for (int p = 0; p < len; p = utf8::NextChar(text, len, p)) {
-        const bool tab = text[p] == '\t';
-        const int next = tab ? (current / m_nTabSize + 1) * m_nTabSize : current + 1;
-        if (next > col) {
-            // A tab is passed only when less than half a tab width of it lies beyond col.
-            if (tab && next - col < m_nTabSize / 2) return utf8::NextChar(text, len, p);
-            return p;
-        }
-        current = next;
-    }
-    return len;
-}
-
-int CTextView::CharIndexFromColumn(int line, int col) {
-    const char* text = LineText(line);
-    const int len = LineLength(line);
-    int current = 0;
-    for (int p = 0; p < len; p = utf8::NextChar(text, len, p)) {
-        current = text[p] == '\t' ? (current / m_nTabSize + 1) * m_nTabSize : current + 1;
-        if (current > col) return p;
-    }
-    return len;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Coordinates
 
@@ -332,8 +243,17 @@ TextPos CTextView::ClientToText(QPoint point) {
     return pos;
 }
 
+TextPos CTextView::CaretStopAt(QPoint point) {
+    TextPos pos;
+    pos.y = std::clamp(FloorDiv(point.y(), LineHeight()) + m_nTopLine, 0, LineCount() - 1);
+    CharWidth();  // the layout's cell width is measured with the font
+    pos.x = m_Layout.ByteAtPixel(pos.y, point.x() - MarginWidth(), m_nOffsetChar);
+    return pos;
+}
+
 QPoint CTextView::TextToClient(TextPos pos) {
-    return QPoint(CharWidth() * (CalculateActualOffset(pos.y, pos.x) - m_nOffsetChar) + MarginWidth(),
+    CharWidth();
+    return QPoint(MarginWidth() + m_Layout.PixelOf(pos.y, pos.x, m_nOffsetChar),
                   LineHeight() * (pos.y - m_nTopLine));
 }
 
@@ -485,7 +405,7 @@ void CTextView::UpdateCaret() {
 
 TextPos CTextView::SnapToCharacter(TextPos pos) const {
     pos.y = std::clamp(pos.y, 0, LineCount() - 1);
-    pos.x = utf8::Snap(LineText(pos.y), LineLength(pos.y), pos.x);
+    pos.x = m_Layout.Snap(pos.y, pos.x);
     return pos;
 }
 
@@ -493,6 +413,8 @@ void CTextView::SetCaret(TextPos pos) {
     // Kept inside the text and on a character boundary, whoever sets it.
     m_ptCursorPos = SnapToCharacter(pos);
     m_nIdealCharPos = -1;
+    // A caret put back at the start of a line shows the names from their first character.
+    if (m_ptCursorPos.x == 0) ScrollToChar(0);
     UpdateCaret();
 }
 
@@ -684,7 +606,7 @@ void CTextView::MovePageUp(bool extend) {
     ScrollToLine(m_nTopLine - step);
     TextPos& pos = m_ptCursorPos;
     pos.y = std::max(0, pos.y - step);
-    pos.x = utf8::Snap(LineText(pos.y), LineLength(pos.y), pos.x);
+    pos.x = m_Layout.Snap(pos.y, pos.x);
     FinishMove(extend, false);
 }
 
@@ -693,7 +615,7 @@ void CTextView::MovePageDown(bool extend) {
     ScrollToLine(m_nTopLine + step);
     TextPos& pos = m_ptCursorPos;
     pos.y = std::min(LineCount() - 1, pos.y + step);
-    pos.x = utf8::Snap(LineText(pos.y), LineLength(pos.y), pos.x);
+    pos.x = m_Layout.Snap(pos.y, pos.x);
     FinishMove(extend, false);
 }
 
@@ -812,15 +734,15 @@ void CTextView::OnBufferChanged(ITextBufferView*, const PositionAdjuster* adjust
         return;
     }
     const int count = LineCount();
-    if (hints & HINT_SINGLE_LINE) {
-        ForgetLength(line);
-    } else {
-        // Entries before the line stay; the ones from it on are measured again when needed.
-        const size_t keep = size_t(std::clamp(line, 0, count));
-        if (m_aActualLineLength.size() > keep) m_aActualLineLength.resize(keep);
-        m_aActualLineLength.resize(size_t(count), -1);
-        m_bLengthCountValid = false;
+    if (hints & HINT_FLAGS_ONLY) {
+        // The text stays as it was: only the row's colours and the margin change.
+        InvalidateLines(std::max(0, line), std::max(0, line));
+        return;
     }
+    if (hints & HINT_SINGLE_LINE)
+        m_Layout.LineChanged(line);
+    else
+        m_Layout.LinesChanged(line);  // entries before the line stay
     InvalidateLines(std::max(0, line), -1);
 
     if (adjuster != nullptr) {
@@ -839,10 +761,7 @@ void CTextView::OnBufferChanged(ITextBufferView*, const PositionAdjuster* adjust
         UpdateCaret();
     }
     if (hints & HINT_LINE_COUNT) RecalcVertScrollBar();
-    if (hints & HINT_LINE_LENGTH) {
-        m_nMaxLineLength = -1;
-        if (!m_bHorzScrollBarLocked) RecalcHorzScrollBar();
-    }
+    if ((hints & HINT_LINE_LENGTH) && !m_bHorzScrollBarLocked) RecalcHorzScrollBar();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -870,14 +789,14 @@ void CTextView::mousePressEvent(QMouseEvent* event) {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     m_ptLastMouse = point;
     if (event->button() == Qt::RightButton) {
-        const TextPos pos = ClientToText(QPoint(point.x() + CharWidth() / 2, point.y()));
+        const TextPos pos = CaretStopAt(point);
         if (!IsInsideSelection(pos)) MoveCaretTo(pos);
         return;  // a context menu, where the owner gives one, comes as its own event
     }
     if (event->button() != Qt::LeftButton) return;
     event->accept();
     if (point.x() >= MarginWidth()) {
-        const TextPos pos = ClientToText(QPoint(point.x() + CharWidth() / 2, point.y()));
+        const TextPos pos = CaretStopAt(point);
         if (!m_bDragDropDisabled && IsInsideSelection(pos)) {
             m_bPreparingToDrag = true;
             return;
@@ -927,7 +846,7 @@ void CTextView::mousePressEvent(QMouseEvent* event) {
 }
 
 void CTextView::UpdateMouseSelection(QPoint point) {
-    const TextPos pos = ClientToText(QPoint(point.x() + CharWidth() / 2, point.y()));
+    const TextPos pos = CaretStopAt(point);
     if (m_bLineSelection) {
         if (point.x() < MarginWidth()) {
             const int first = std::min(m_ptAnchor.y, pos.y);
@@ -1006,7 +925,7 @@ void CTextView::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (m_bPreparingToDrag) {
         m_bPreparingToDrag = false;
-        MoveCaretTo(ClientToText(QPoint(point.x() + CharWidth() / 2, point.y())));
+        MoveCaretTo(CaretStopAt(point));
     }
 }
 
@@ -1018,7 +937,7 @@ void CTextView::mouseDoubleClickEvent(QMouseEvent* event) {
     EndMouseSelection();
     m_bPreparingToDrag = false;
     m_ptLastMouse = point;
-    const TextPos pos = ClientToText(QPoint(point.x() + CharWidth() / 2, point.y()));
+    const TextPos pos = CaretStopAt(point);
     const TextPos start(WordStart(pos.y, pos.x), pos.y);
     const TextPos end(WordEnd(pos.y, pos.x), pos.y);
     m_ptAnchor = start;

@@ -13,8 +13,10 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "editor/CCellLayout.h"
 #include "editor/CTextBuffer.h"
 #include "editor/TextPos.h"
 #include "platform/CommandIds.h"
@@ -40,7 +42,6 @@ enum TextViewColor : int {
 };
 
 inline constexpr int MARGIN_WIDTH = 250;
-inline constexpr int MARGIN_WIDTH_HIDDEN = 1;
 /// The margin's rightmost pixels in which a click restores a changed line.
 inline constexpr int MARGIN_REVERT_ZONE = 16;
 inline constexpr int AUTOSCROLL_INTERVAL_MS = 100;
@@ -74,8 +75,8 @@ public:
     const char* LineText(int line) const;
     uint32_t LineFlags(int line) const;
     std::string GetTextRange(TextPos start, TextPos end, const char* breakText = nullptr) const;
-    /// Display length of a line in columns (tabs expanded), cached.
-    int DisplayLength(int line);
+    /// Display length of a line in cells (tabs expanded, wide characters two), cached.
+    int DisplayLength(int line) { return m_Layout.LineColumns(line); }
 
     // ITextBufferView
     void OnBufferChanged(ITextBufferView* source, const PositionAdjuster* adjuster,
@@ -102,7 +103,6 @@ public:
     bool KeepSelectionVisible() const { return m_bKeepSelectionVisible; }
     void SetDragDropDisabled(bool disabled) { m_bDragDropDisabled = disabled; }
     bool IsDragDropDisabled() const { return m_bDragDropDisabled; }
-    int IdealColumn() const { return m_nIdealCharPos; }
 
     // Caret moves (extend: the selection runs from the anchor to the new caret)
     void MoveLeft(bool extend);
@@ -128,21 +128,28 @@ public:
     int WordEnd(int line, int pos) const;
 
     // Geometry
+    /// The position under point: the first character reaching past its column.
     TextPos ClientToText(QPoint point);
+    /// The caret stop nearest point, as a click places the caret.
+    TextPos CaretStopAt(QPoint point);
     QPoint TextToClient(TextPos pos);
     void SetFont(const QFont& font);
     QFont TextFont() const { return m_fntText; }
-    int MarginWidth() const { return m_bMarginShown ? MARGIN_WIDTH : MARGIN_WIDTH_HIDDEN; }
+    int MarginWidth() const { return MARGIN_WIDTH; }
     int LineHeight();
     int CharWidth();
     int ScreenLines();
     int ScreenColumns();
     int FirstVisibleLine() const { return m_nTopLine; }
     int FirstVisibleColumn() const { return m_nOffsetChar; }
-    int TabSize() const { return m_nTabSize; }
-    int LongestLine();
-    /// Display column of a position (tabs expanded, one column per character).
-    int CalculateActualOffset(int line, int charIndex);
+    int TabSize() const { return m_Layout.TabSize(); }
+    int LongestLine() { return m_Layout.LongestLine(); }
+    /// Display column (cell) of a position.
+    int CalculateActualOffset(int line, int charIndex) const {
+        return m_Layout.ColumnOf(line, charIndex);
+    }
+    /// Bytes, cells and pixels of the lines, as painted.
+    const CCellLayout& Layout() const { return m_Layout; }
 
     // Colours
     virtual QColor ColorOf(int index) const;
@@ -162,11 +169,7 @@ public:
     int CommandForKey(QKeyCombination key) const;
     /// Adds or replaces the binding of key.
     void AddKeyBinding(QKeyCombination key, int command);
-    const std::vector<KeyBinding>& KeyTable() const { return m_aKeyTable; }
     static const std::vector<KeyBinding>& DefaultKeyTable();
-    /// Commands this view does not handle are offered to these (find and replace, for one).
-    void AddCommandHandler(ICommandTarget* handler);
-    void RemoveCommandHandler(ICommandTarget* handler);
 
     // Clipboard
     void SetClipboard(IClipboard* clipboard) { m_pClipboard = clipboard; }
@@ -242,10 +245,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     virtual void DrawLine(QPainter& painter, const QRect& rect, int line);
     virtual void DrawMarginRow(QPainter& painter, const QRect& rect, int line);
-    /// Draws the characters [from, to) of a line starting at display column col (advanced);
-    /// x is the screen position of column 0, y the baseline.
-    void DrawTextRun(QPainter& painter, int x, int y, const char* text, int from, int to,
-                     int& col, const QColor& colour);
+    /// Draws the cells [from, to) of a line; x is the screen position of column 0, y the
+    /// baseline. Every character stays inside its cells.
+    void DrawTextRun(QPainter& painter, const QRect& row, int x, int y, std::string_view text,
+                     const std::vector<CCellLayout::Cell>& cells, size_t from, size_t to,
+                     const QColor& colour);
 
     // Events
     void resizeEvent(QResizeEvent* event) override;
@@ -278,21 +282,20 @@ protected:
     /// Ends a mouse selection in progress: timer stopped, capture released.
     void EndMouseSelection();
     /// Character index nearest display column col on line (for vertical moves).
-    int ApproxCharIndex(int line, int col);
+    int ApproxCharIndex(int line, int col) const { return m_Layout.NearestByte(line, col); }
     /// Character index from a display column (first character reaching past it).
-    int CharIndexFromColumn(int line, int col);
+    int CharIndexFromColumn(int line, int col) const { return m_Layout.ByteAtColumn(line, col); }
     static bool IsWordChar(char32_t c);
     static bool IsBlank(char32_t c) { return c == ' ' || c == '\t'; }
     char32_t CharAt(int line, int pos) const;
-    int NextCharPos(int line, int pos) const;
-    int PrevCharPos(int line, int pos) const;
+    /// The next and previous caret stops: a character with the zero-width ones joining it.
+    int NextCharPos(int line, int pos) const { return m_Layout.NextStop(line, pos); }
+    int PrevCharPos(int line, int pos) const { return m_Layout.PrevStop(line, pos); }
 
     /// While set, a change of line lengths does not recalculate the horizontal scroll bar.
     bool m_bHorzScrollBarLocked = false;
 
 private:
-    void ForgetLength(int line);
-    void ComputeLongestLine();
     void FinishMove(bool extend, bool keepIdeal);
     void OnAutoScrollTimer();
     void UpdateMouseSelection(QPoint point);
@@ -313,25 +316,18 @@ private:
     int m_nIdealCharPos = -1;
     int m_nTopLine = 0;
     int m_nOffsetChar = 0;
-    int m_nTabSize = 4;
     int m_nLineHeight = -1;
     int m_nCharWidth = -1;
     int m_nScreenLines = -1;
     int m_nScreenChars = -1;
-    int m_nMaxLineLength = -1;
-    std::vector<int> m_aActualLineLength;  ///< display lengths, -1 = to be computed
-    /// How many lines have each display length; valid while m_bLengthCountValid, so that a
-    /// one-line change finds the new longest line without visiting every line.
-    std::vector<int> m_aLengthCount;
-    bool m_bLengthCountValid = false;
-    bool m_bMarginShown = true;
+    CCellLayout m_Layout;  ///< bytes, cells, pixels and the line widths
+    std::vector<CCellLayout::Cell> m_aRowCells;  ///< the row being painted
     bool m_bFocused = false;
     bool m_bKeepSelectionVisible = false;
     bool m_bDragSelection = false;
     bool m_bWordSelection = false;
     bool m_bLineSelection = false;
     bool m_bPreparingToDrag = false;
-    bool m_bDraggingText = false;
     bool m_bDragDropDisabled = false;
     bool m_bBookmarkExist = false;
     bool m_bFirstShow = true;
@@ -350,7 +346,6 @@ private:
     std::string m_strLastSearchText;
     mutable std::unique_ptr<CTextSearch> m_pSearch;  ///< keeps the compiled pattern
     std::vector<KeyBinding> m_aKeyTable;
-    std::vector<ICommandTarget*> m_aCommandHandlers;
     std::unique_ptr<IClipboard> m_pOwnClipboard;
     IClipboard* m_pClipboard = nullptr;
     ISettings* m_pSettings = nullptr;

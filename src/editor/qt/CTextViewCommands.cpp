@@ -88,17 +88,6 @@ void CTextView::AddKeyBinding(QKeyCombination key, int command) {
     m_aKeyTable.push_back({key, command});
 }
 
-void CTextView::AddCommandHandler(ICommandTarget* handler) {
-    if (handler != nullptr &&
-        std::find(m_aCommandHandlers.begin(), m_aCommandHandlers.end(), handler) ==
-            m_aCommandHandlers.end())
-        m_aCommandHandlers.push_back(handler);
-}
-
-void CTextView::RemoveCommandHandler(ICommandTarget* handler) {
-    std::erase(m_aCommandHandlers, handler);
-}
-
 void CTextView::keyPressEvent(QKeyEvent* event) {
     const int command = CommandForKey(event->keyCombination());
     if (command != 0) {
@@ -163,8 +152,6 @@ bool CTextView::OnCommand(int id) {
         GoToBookmark(id - ID_EDIT_GO_BOOKMARK0);
         return true;
     }
-    for (ICommandTarget* handler : m_aCommandHandlers)
-        if (handler->OnCommand(id)) return true;
     return false;
 }
 
@@ -198,8 +185,6 @@ bool CTextView::OnUpdateCommand(int id, CommandState& state) {
         state.bEnabled = true;
         return true;
     }
-    for (ICommandTarget* handler : m_aCommandHandlers)
-        if (handler->OnUpdateCommand(id, state)) return true;
     return false;
 }
 

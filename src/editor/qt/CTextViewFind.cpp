@@ -1,11 +1,8 @@
-// The text view's searching: Find Next, Find Previous and the Find dialog; the edit view's
-// Replace dialog.
+// The text view's searching: Find Next, Find Previous and the Find dialog.
 #include "editor/qt/CTextView.h"
 
 #include "editor/CTextSearch.h"
-#include "editor/qt/CEditView.h"
 #include "editor/qt/CFindDialog.h"
-#include "editor/qt/CReplaceDialog.h"
 #include "editor/qt/Utf8Line.h"
 
 namespace quillet {
@@ -104,54 +101,6 @@ void CTextView::OnEditFind() {
         m_pSettings->SetInt(FIND_SECTION, "WholeWord", dialog.m_bWholeWord ? 1 : 0);
         m_pSettings->SetInt(FIND_SECTION, "Regex", dialog.m_bRegex ? 1 : 0);
         m_pSettings->SetString(FIND_SECTION, "FindWhat", dialog.m_strText);
-    }
-}
-
-void CEditView::OnEditReplace() {
-    if (!QueryEditable()) return;
-    CReplaceDialog dialog(*this, this);
-    ISettings* settings = Settings();
-    if (settings != nullptr) {
-        dialog.m_bMatchCase = settings->GetInt(REPLACE_SECTION, "MatchCase", 0) != 0;
-        dialog.m_bWholeWord = settings->GetInt(REPLACE_SECTION, "WholeWord", 0) != 0;
-        dialog.m_bRegex = settings->GetInt(REPLACE_SECTION, "Regex", 0) != 0;
-        dialog.m_strText = settings->GetString(REPLACE_SECTION, "FindWhat", "");
-        dialog.m_strNewText = settings->GetString(REPLACE_SECTION, "ReplaceWith", "");
-    }
-    TextPos start, end;
-    GetSelection(start, end);
-    if (start != end && start.y != end.y) {
-        dialog.m_nScope = 0;
-        dialog.m_bEnableScopeSelection = true;
-        dialog.m_ptStartPos = dialog.m_ptBlockBegin = start;
-        dialog.m_ptBlockEnd = end;
-        // The view keeps the selection up to date while the replacements change the text.
-        SetReplaceRange(start, end);
-    } else {
-        dialog.m_nScope = 1;
-        dialog.m_bEnableScopeSelection = false;
-        dialog.m_ptStartPos = GetCaret();
-    }
-
-    SetKeepSelectionVisible(true);
-    dialog.exec();
-    SetKeepSelectionVisible(false);
-
-    if (IsReplaceRangeActive()) {
-        TextPos rangeStart, rangeEnd;
-        GetReplaceRange(rangeStart, rangeEnd);
-        ReleaseReplaceRange();
-        // Caret and anchor at its ends, so that Shift and an arrow key extend this selection.
-        SetAnchor(rangeStart);
-        SetCaret(rangeEnd);
-        SetSelection(rangeStart, rangeEnd);
-    }
-    if (settings != nullptr) {
-        settings->SetInt(REPLACE_SECTION, "MatchCase", dialog.m_bMatchCase ? 1 : 0);
-        settings->SetInt(REPLACE_SECTION, "WholeWord", dialog.m_bWholeWord ? 1 : 0);
-        settings->SetInt(REPLACE_SECTION, "Regex", dialog.m_bRegex ? 1 : 0);
-        settings->SetString(REPLACE_SECTION, "FindWhat", dialog.m_strText);
-        settings->SetString(REPLACE_SECTION, "ReplaceWith", dialog.m_strNewText);
     }
 }
 

@@ -111,10 +111,6 @@ void CTextView::paintEvent(QPaintEvent* event) {
 }
 
 void CTextView::DrawMarginRow(QPainter& painter, const QRect& rect, int line) {
-    if (!m_bMarginShown) {
-        painter.fillRect(rect, ColorOf(COLOR_BKGND));
-        return;
-    }
     const int lineHeight = rect.height();
     painter.fillRect(rect, ColorOf(COLOR_MARGIN));
     painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), MARGIN_SEPARATOR);
@@ -161,8 +157,9 @@ void CTextView::DrawMarginRow(QPainter& painter, const QRect& rect, int line) {
     painter.fillRect(QRect(rect.right() + 1 - 5, rect.top(), 5, lineHeight), ColorOf(COLOR_WHITESPACE));
 }
 
-void CTextView::DrawTextRun(QPainter& painter, int x, int y, const char* text, int from, int to,
-                            int& col, const QColor& colour) {
+void CTextView::DrawTextRun(QPainter& painter, const QRect& row, int x0, int baseline,
+                            std::string_view text, const std::vector<CCellLayout::Cell>& cells,
+                            size_t from, size_t to, const QColor& colour) {
     const int charWidth = CharWidth();
     const int firstCol = m_nOffsetChar;
     const int lastCol = m_nOffsetChar + ScreenColumns() + 1;
@@ -170,30 +167,51 @@ void CTextView::DrawTextRun(QPainter& painter, int x, int y, const char* text, i
     int pendingCol = 0;
     auto flush = [&] {
         if (pending.isEmpty()) return;
-        painter.drawText(QPoint(x + pendingCol * charWidth, y), pending);
+        painter.drawText(QPoint(x0 + pendingCol * charWidth, baseline), pending);
         pending.clear();
     };
     painter.setPen(colour);
-    int p = from;
-    while (p < to && col < lastCol) {
-        int n;
-        const char32_t c = utf8::Decode(text, to, p, n);
-        const bool tab = c == '\t';
-        const int next = tab ? (col / m_nTabSize + 1) * m_nTabSize : col + 1;
-        if (!tab && next > firstCol) {
-            if (c >= 0x20 && c < 0x7F && m_bUniformAdvance) {
-                if (pending.isEmpty()) pendingCol = col;
-                pending += QChar(char16_t(c));
-            } else {
-                flush();
-                const char32_t shown = DisplayedChar(c);
-                painter.drawText(QPoint(x + col * charWidth, y), QString::fromUcs4(&shown, 1));
-            }
-        } else if (tab) {
+    const QFontMetrics metrics(painter.font());
+    QString shown;
+    for (size_t k = from; k < to; ++k) {
+        const CCellLayout::Cell& cell = cells[k];
+        if (cell.nColumn >= lastCol) break;
+        if (cell.nColumn + cell.nWidth <= firstCol) continue;
+        const unsigned char first = static_cast<unsigned char>(text[size_t(cell.nByte)]);
+        if (first == '\t') {
             flush();
+            continue;
         }
-        col = next;
-        p += n;
+        if (cell.nBytes == 1 && first >= 0x20 && first < 0x7F && m_bUniformAdvance) {
+            if (pending.isEmpty()) pendingCol = cell.nColumn;
+            pending += QChar(char16_t(first));
+            continue;
+        }
+        flush();
+        // The character with the marks that join it, every invalid byte as U+FFFD and every
+        // control character as its picture.
+        shown.clear();
+        for (int p = cell.nByte; p < cell.nByte + cell.nBytes;) {
+            int n;
+            const char32_t c = DisplayedChar(utf8::Decode(text.data(), int(text.size()), p, n));
+            shown += QString::fromUcs4(&c, 1);
+            p += n;
+        }
+        // A glyph never reaches into its neighbours' cells: one wider than its cells (from a
+        // fallback font, say) is narrowed to fit, and every glyph is clipped to its cells.
+        const QRect cellRect(x0 + cell.nColumn * charWidth, row.top(), cell.nWidth * charWidth,
+                             row.height());
+        const int advance = metrics.horizontalAdvance(shown);
+        painter.save();
+        painter.setClipRect(cellRect, Qt::IntersectClip);
+        if (advance > cellRect.width()) {
+            painter.translate(cellRect.left(), 0);
+            painter.scale(qreal(cellRect.width()) / advance, 1.0);
+            painter.drawText(QPoint(0, baseline), shown);
+        } else {
+            painter.drawText(QPoint(cellRect.left(), baseline), shown);
+        }
+        painter.restore();
     }
     flush();
 }
@@ -202,17 +220,20 @@ void CTextView::DrawLine(QPainter& painter, const QRect& rect, int line) {
     QColor background, colour;
     bool bgToEdge = false;
     LineColors(line, background, colour, bgToEdge);
-    const char* text = LineText(line);
-    const int len = LineLength(line);
+    const std::string_view text = m_Layout.Line(line);
+    const int len = int(text.size());
     const int charWidth = CharWidth();
     const int x0 = rect.left() - m_nOffsetChar * charWidth;  // screen x of display column 0
     const int baseline = rect.top() + QFontMetrics(painter.font()).ascent();
+    std::vector<CCellLayout::Cell>& cells = m_aRowCells;
+    m_Layout.LineCells(line, cells);
+    const int width = cells.empty() ? 0 : cells.back().nColumn + cells.back().nWidth;
 
     painter.fillRect(rect, bgToEdge ? background : ColorOf(COLOR_WHITESPACE));
     painter.save();
     painter.setClipRect(rect);
 
-    int selFrom = -1, selTo = -1;
+    int selFrom = len, selTo = len;
     bool lineEndSelected = false;
     const bool drawSelection = (m_bFocused || m_bKeepSelectionVisible) &&
                                m_ptDrawSelStart != m_ptDrawSelEnd &&
@@ -223,28 +244,31 @@ void CTextView::DrawLine(QPainter& painter, const QRect& rect, int line) {
         lineEndSelected = line < m_ptDrawSelEnd.y;
     }
 
-    // Up to three runs: before, inside and after the selection.
-    const int bounds[4] = {0, drawSelection ? selFrom : len, drawSelection ? selTo : len, len};
-    int col = 0;
+    // Up to three runs of cells: before, inside and after the selection.
+    const auto firstAt = [&](int byte) {
+        return size_t(std::lower_bound(cells.begin(), cells.end(), byte,
+                                       [](const CCellLayout::Cell& cell, int b) {
+                                           return cell.nByte < b;
+                                       }) -
+                      cells.begin());
+    };
+    const size_t bounds[4] = {0, firstAt(selFrom), std::max(firstAt(selFrom), firstAt(selTo)),
+                              cells.size()};
     for (int part = 0; part < 3; ++part) {
-        const int from = bounds[part], to = std::max(bounds[part], bounds[part + 1]);
+        const size_t from = bounds[part], to = bounds[part + 1];
         if (from >= to) continue;
         const bool selected = part == 1;
-        const int startCol = col;
-        const int endCol = utf8::DisplayColumn(text, to, to, m_nTabSize);
-        const QColor runBackground = selected ? ColorOf(COLOR_SELBKGND) : background;
+        const int startCol = cells[from].nColumn;
+        const int endCol = cells[to - 1].nColumn + cells[to - 1].nWidth;
         painter.fillRect(QRect(x0 + startCol * charWidth, rect.top(), (endCol - startCol) * charWidth,
                                rect.height()),
-                         runBackground);
-        DrawTextRun(painter, x0, baseline, text, from, to, col,
+                         selected ? ColorOf(COLOR_SELBKGND) : background);
+        DrawTextRun(painter, rect, x0, baseline, text, cells, from, to,
                     selected ? ColorOf(COLOR_SELTEXT) : colour);
-        col = endCol;
     }
-    if (lineEndSelected) {
-        const int endCol = utf8::DisplayColumn(text, len, len, m_nTabSize);
-        painter.fillRect(QRect(x0 + endCol * charWidth, rect.top(), charWidth, rect.height()),
+    if (lineEndSelected)
+        painter.fillRect(QRect(x0 + width * charWidth, rect.top(), charWidth, rect.height()),
                          ColorOf(COLOR_SELBKGND));
-    }
     painter.restore();
 }
 

@@ -1,4 +1,5 @@
-// Walking a line's bytes character by character: UTF-8 sequences, invalid bytes and tab stops.
+// Walking a line's bytes character by character: UTF-8 sequences and invalid bytes. Where a
+// character stands on screen is CCellLayout's business.
 #pragma once
 
 #include <cstdint>
@@ -43,20 +44,6 @@ inline int NextCharOrPast(const char* s, int len, int i) {
     return i < len ? NextChar(s, len, i) : len + 1;
 }
 
-/// Start of the character that ends at boundary i; 0 at the start. A byte that starts a
-/// well-formed sequence is never inside another character, so looking back at most three
-/// bytes finds the same boundaries as walking forward from the start of the line.
-inline int PrevChar(const char* s, int len, int i) {
-    if (i <= 0) return 0;
-    if (i > len) return len;
-    for (int k = 2; k <= 4 && i - k >= 0; ++k) {
-        const auto b = static_cast<unsigned char>(s[i - k + 1]);
-        if ((b & 0xC0) != 0x80) break;  // the byte after the candidate must be a continuation
-        if (CharLength(s, len, i - k) == k) return i - k;
-    }
-    return i - 1;
-}
-
 /// The character boundary at or before byte i.
 inline int Snap(const char* s, int len, int i) {
     if (i <= 0) return 0;
@@ -74,14 +61,6 @@ inline int CharCount(const char* s, int len, int i) {
     int count = 0;
     for (int p = 0; p < i && p < len; p = NextChar(s, len, p)) ++count;
     return count;
-}
-
-/// Display column reached at byte i: one column per character, tabs to the next tab stop.
-inline int DisplayColumn(const char* s, int len, int i, int tabSize) {
-    int col = 0;
-    for (int p = 0; p < i && p < len; p = NextChar(s, len, p))
-        col = s[p] == '\t' ? (col / tabSize + 1) * tabSize : col + 1;
-    return col;
 }
 
 /// Appends the UTF-8 form of cp to out (cp must be a scalar value).

@@ -295,7 +295,11 @@ void CQuilletView::OnReplayTimer() {
         m_tmReplay.stop();
         UserPrompt()->Beep();
     }
-    if (m_Macro.State() == MACRO_IDLE) m_tmReplay.stop();
+    if (m_Macro.State() == MACRO_IDLE) {
+        m_tmReplay.stop();
+        // A replay that ended scrolled sideways would show every name cut off.
+        ScrollToChar(0);
+    }
     m_bInReplayTick = false;
 }
 

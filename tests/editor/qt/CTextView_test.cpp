@@ -1,6 +1,7 @@
 // The display view: caret moves, selection by keys and mouse, the margin, bookmarks, painting.
 #include "EditorViewFixture.h"
 
+#include <QFontInfo>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -488,6 +489,53 @@ TEST_F(TextViewTest, HorizontalScrollFollowsTheLongestLineAndTheCaret) {
     EXPECT_EQ(m_pView->horizontalScrollBar()->maximum(), 0);
 }
 
+TEST_F(TextViewTest, ACaretSetAtColumnZeroScrollsBackToTheLeftEdge) {
+    Load({std::string(400, 'x'), "short"});
+    m_pView->show();
+    Key(Qt::Key_End);
+    ASSERT_GT(m_pView->FirstVisibleColumn(), 0);
+    m_pView->SetCaret(TextPos(0, 1));
+    EXPECT_EQ(m_pView->FirstVisibleColumn(), 0);
+}
+
+TEST_F(TextViewTest, WideCharactersTakeTwoCellsForTheCaretTheMouseAndTheWidth) {
+    // 長い名前.txt and a line of ten letters
+    Load({"\xE9\x95\xB7\xE3\x81\x84\xE5\x90\x8D\xE5\x89\x8D.txt", "abcdefghij"});
+    m_pView->show();
+    const int cell = m_pView->CharWidth();
+    const int margin = m_pView->MarginWidth();
+    EXPECT_EQ(m_pView->DisplayLength(0), 12);
+    EXPECT_EQ(m_pView->LongestLine(), 12);
+    m_pView->SetCaret(TextPos(0, 0));
+    Key(Qt::Key_Right);
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(3, 0));
+    EXPECT_EQ(m_pView->TextToClient(m_pView->GetCaret()).x(), margin + 2 * cell);
+    CommandState state;
+    m_pView->OnUpdateCommand(ID_INDICATOR_POSITION, state);
+    EXPECT_EQ(state.strText, "Ln 1, Col 2");  // "Col" still counts characters
+    Key(Qt::Key_Down);  // the ideal column is a cell column
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(2, 1));
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Up);  // column 3 is inside い: the caret stops before it
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(3, 0));
+    Key(Qt::Key_End);
+    EXPECT_EQ(m_pView->TextToClient(m_pView->GetCaret()).x(), margin + 12 * cell);
+
+    // A click on the left cell of い lands before it, on its right cell after it.
+    QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier, CellPoint(2, 0));
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(3, 0));
+    QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier, CellPoint(3, 0));
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(6, 0));
+    // Whatever sets them, caret and selection never stop inside a character.
+    Select(TextPos(4, 0), TextPos(8, 0));
+    TextPos start, end;
+    m_pView->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(3, 0));
+    EXPECT_EQ(end, TextPos(6, 0));
+    EXPECT_EQ(m_pView->GetAnchor(), TextPos(3, 0));
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(6, 0));
+}
+
 TEST_F(TextViewTest, DraggingBelowTheWindowScrollsOnTheTimerUntilRelease) {
     std::vector<std::string> names;
     for (int i = 0; i < 300; ++i) names.push_back("file" + std::to_string(i));
@@ -755,6 +803,64 @@ TEST_F(TextViewPaintTest, SelectionIsDrawnWhileFocusedOrKeptVisible) {
     EXPECT_EQ(image.pixelColor(caret.x(), caret.y()), QColor(0, 0, 0));
     EXPECT_EQ(image.pixelColor(caret.x() + 1, caret.y()), QColor(0, 0, 0));
     EXPECT_EQ(image.pixelColor(caret.x() + 2, caret.y()), base);
+}
+
+/// The text-area pixels of row 0 that differ from the background, by x.
+std::vector<int> InkColumns(const QImage& image, int from, int to, int height, QColor base) {
+    std::vector<int> columns;
+    for (int x = from; x < to; ++x)
+        for (int y = 0; y < height - 1; ++y)
+            if (image.pixelColor(x, y) != base) {
+                columns.push_back(x);
+                break;
+            }
+    return columns;
+}
+
+TEST_F(TextViewPaintTest, EveryCharacterIsDrawnInsideItsOwnCells) {
+    const char* lines[] = {
+        "\xE9\x95\xB7\xE3\x81\x84\xE5\x90\x8D\xE5\x89\x8D.txt",  // 長い名前.txt
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt",                // 日本語.txt
+        "\xED\x95\x9C\xEA\xB8\x80 \xF0\x9F\x98\x80.png",          // 한글 and an emoji
+        "a\xFF\xFE" "b",                                            // two invalid bytes
+        "e\xCC\x81\x01x",                                           // é combined, a control
+        "\xE2\x80\x94W\xE2\x84\xA6\xE2\x80\xA6",                      // —WΩ… wide in a proportional font
+    };
+    // A proportional font, as a fallback font for a missing glyph may be: its em dash is wider
+    // than the cell that the width of "X" gives.
+    QFont proportional("DejaVu Sans");
+    ASSERT_EQ(QFontInfo(proportional).family(), "DejaVu Sans") << "tools/setup installs it";
+    m_pView->SetFont(proportional);
+    m_pView->show();
+    const int cell = m_pView->CharWidth();
+    const int margin = m_pView->MarginWidth();
+    const int height = m_pView->LineHeight();
+    const QColor base = m_pView->palette().color(QPalette::Base);
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        Load({line});
+        std::vector<CCellLayout::Cell> cells;
+        m_pView->Layout().LineCells(0, cells);
+        const int width = cells.back().nColumn + cells.back().nWidth;
+        // Each character alone, the others blanked with as many spaces as they have cells:
+        // its ink stays inside its own cells, so no two characters can overlap.
+        for (size_t k = 0; k < cells.size(); ++k) {
+            std::string alone;
+            for (size_t j = 0; j < cells.size(); ++j)
+                alone += j == k ? std::string(line + cells[j].nByte, size_t(cells[j].nBytes))
+                                : std::string(size_t(cells[j].nWidth), ' ');
+            if (alone.find_first_not_of(' ') == std::string::npos) continue;
+            Load({alone});
+            const std::vector<int> ink =
+                InkColumns(Paint(), margin, margin + (width + 2) * cell, height, base);
+            const int left = margin + cells[k].nColumn * cell;
+            const int right = left + cells[k].nWidth * cell;
+            EXPECT_FALSE(ink.empty()) << "character " << k << " is not drawn";
+            for (int x : ink)
+                EXPECT_TRUE(x >= left && x < right)
+                    << "character " << k << " reaches x " << x << " outside " << left << "-" << right;
+        }
+    }
 }
 
 TEST_F(TextViewPaintTest, EmptyReferenceRowReadsEmptyAndAMissingBufferPaintsPlainRows) {

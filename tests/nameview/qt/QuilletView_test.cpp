@@ -421,6 +421,21 @@ TEST_F(QuilletViewTest, MacroThatEditsOneNameAndGoesDownRunsOverEveryName) {
     EXPECT_FALSE(State(ID_PLAY_MACRO_LOOP).bChecked);
 }
 
+TEST_F(QuilletViewTest, AReplayEndsScrolledBackToTheLeftEdge) {
+    Load({std::string(300, 'a') + ".txt", "b.txt", "c.txt"});
+    m_View.show();
+    m_View.SetCaret({0, 0});
+    m_View.OnCommand(ID_RECORD_MACRO);
+    Key(Qt::Key_End);
+    QTest::keyClicks(&m_View, "_x");
+    Key(Qt::Key_Down);
+    m_View.OnCommand(ID_RECORD_MACRO);
+    m_View.OnCommand(ID_PLAY_MACRO_LOOP);
+    ASSERT_TRUE(WaitForReplay());
+    EXPECT_EQ(Text()[2], "c.txt_x");
+    EXPECT_EQ(m_View.FirstVisibleColumn(), 0);
+}
+
 TEST_F(QuilletViewTest, EveryRecordedCharacterIsTypedOnReplayButEnter) {
     Load({"a", "b"});
     Key(Qt::Key_End);
