@@ -1,6 +1,8 @@
-// The interpreter's host interface, its run loop with the message pump, and its error path.
+// The interpreter's host interface, its compiled scripts, its run loop with the message pump,
+// and its error path.
 #include "script/CBasic.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -29,19 +31,33 @@ private:
 /// The colour code of error lines: white on maroon.
 constexpr const char* ERROR_COLOUR = "\x03" "00,04>";
 constexpr const char* TERMINATED = "Script has been terminated";
+/// Compiled scripts kept at once; a host rarely runs more than two (test run and run).
+constexpr std::size_t MAX_PROGRAMS = 16;
 
 }  // namespace
 
 CBasic::CBasic() {
-    m_mapVariables.reserve(500);
-    m_mapLabels.reserve(500);
+    m_mapSlots.reserve(500);
     m_mapFunctions.reserve(500);
 }
 
+CBasic::~CBasic() = default;
+
 void CBasic::Reset() {
-    m_mapVariables.clear();
+    if (m_bRunning) {
+        // Called from a host function: the running statements still name their slots, so
+        // the slots stay and only the variables go.
+        for (Slot& slot : m_aSlots) {
+            slot.value = ScriptValue();
+            slot.bExists = false;
+        }
+    } else {
+        m_mapPrograms.clear();
+        m_pLastProgram = nullptr;
+        m_aSlots.clear();
+        m_mapSlots.clear();
+    }
     m_nVariableMemory = 0;
-    m_mapLabels.clear();
     m_aLoopStack.clear();
     m_aSubroutineStack.clear();
     m_nErrorLine = -1;
@@ -50,26 +66,65 @@ void CBasic::Reset() {
 bool CBasic::RegisterFunction(const std::string& strName, int nParamCount,
                               HostFunction fnCallback) {
     if (nParamCount < 0 || nParamCount > 4 || strName.empty()) return false;
-    m_mapFunctions[strName] = HostFunctionEntry{nParamCount, std::move(fnCallback)};
+    m_mapFunctions[strName] =
+        std::make_shared<const HostFunctionEntry>(HostFunctionEntry{nParamCount, std::move(fnCallback)});
+    // Compiled scripts took their words for variables or calls by the old table.
+    ++m_nFunctionGeneration;
     return true;
 }
 
+std::shared_ptr<const HostFunctionEntry> CBasic::FindFunction(const std::string& strName) const {
+    auto it = m_mapFunctions.find(strName);
+    return it == m_mapFunctions.end() ? nullptr : it->second;
+}
+
+uint32_t CBasic::SlotOf(const std::string& strName) {
+    auto it = m_mapSlots.find(strName);
+    if (it != m_mapSlots.end()) return it->second;
+    uint32_t nSlot = static_cast<uint32_t>(m_aSlots.size());
+    m_aSlots.push_back(Slot{strName, ScriptValue(), false});
+    m_mapSlots.emplace(strName, nSlot);
+    return nSlot;
+}
+
 void CBasic::SetVariableInt(const std::string& strName, int32_t nValue) {
-    WriteVariable(strName, ScriptValue::FromInt(nValue), false);
+    WriteSlot(SlotOf(strName), ScriptValue::FromInt(nValue), false, CodePos());
 }
 
 void CBasic::SetVariableString(const std::string& strName, const std::string& strText) {
-    WriteVariable(strName, ScriptValue::FromString(strText), false);
+    Slot& slot = m_aSlots[SlotOf(strName)];
+    if (slot.bExists) {
+        // Reuses the variable's storage: the host sets the same names for every file.
+        m_nVariableMemory -= EntryCost(slot.strName, slot.value);
+        slot.value.m_eKind = ValueKind::String;
+        slot.value.m_fFloat = 0.0f;
+        slot.value.m_nInteger = 0;
+        slot.value.m_strString = strText;
+        m_nVariableMemory += EntryCost(slot.strName, slot.value);
+        return;
+    }
+    WriteSlot(SlotOf(strName), ScriptValue::FromString(strText), false, CodePos());
 }
 
 std::string CBasic::GetVariableString(const std::string& strName) const {
-    auto it = m_mapVariables.find(strName);
-    return it == m_mapVariables.end() ? std::string() : it->second.m_strString;
+    const ScriptValue* pValue = FindVariable(strName);
+    return pValue == nullptr ? std::string() : pValue->m_strString;
 }
 
 const ScriptValue* CBasic::FindVariable(const std::string& strName) const {
-    auto it = m_mapVariables.find(strName);
-    return it == m_mapVariables.end() ? nullptr : &it->second;
+    auto it = m_mapSlots.find(strName);
+    if (it == m_mapSlots.end()) return nullptr;
+    const Slot& slot = m_aSlots[it->second];
+    return slot.bExists ? &slot.value : nullptr;
+}
+
+std::vector<std::string> CBasic::VariableNames() const {
+    std::vector<std::string> aNames;
+    for (const Slot& slot : m_aSlots) {
+        if (slot.bExists) aNames.push_back(slot.strName);
+    }
+    std::sort(aNames.begin(), aNames.end());
+    return aNames;
 }
 
 std::size_t CBasic::EntryCost(const std::string& strName, const ScriptValue& value) {
@@ -77,34 +132,36 @@ std::size_t CBasic::EntryCost(const std::string& strName, const ScriptValue& val
     return 64 + strName.size() + value.m_strString.size();
 }
 
-ScriptValue CBasic::ReadVariable(const std::string& strName) {
-    auto it = m_mapVariables.find(strName);
-    if (it != m_mapVariables.end()) return it->second;
-    ScriptValue fresh;
-    WriteVariable(strName, fresh, true);
-    return fresh;
+CBasic::Slot& CBasic::ExistingSlot(uint32_t nSlot, const CodePos& pos) {
+    Slot& slot = m_aSlots[nSlot];
+    if (!slot.bExists) WriteSlot(nSlot, ScriptValue(), true, pos);  // a read creates it
+    return slot;
 }
 
-void CBasic::WriteVariable(const std::string& strName, const ScriptValue& value,
-                           bool bFromScript) {
-    auto it = m_mapVariables.find(strName);
-    std::size_t nOld = it == m_mapVariables.end() ? 0 : EntryCost(strName, it->second);
-    std::size_t nNew = EntryCost(strName, value);
+void CBasic::WriteSlot(uint32_t nSlot, ScriptValue&& value, bool bFromScript,
+                       const CodePos& pos) {
+    Slot& slot = m_aSlots[nSlot];
+    std::size_t nOld = slot.bExists ? EntryCost(slot.strName, slot.value) : 0;
+    std::size_t nNew = EntryCost(slot.strName, value);
     if (bFromScript && nNew > nOld && m_nVariableMemory - nOld + nNew > MAX_VARIABLE_MEMORY) {
-        RaiseError("Out of memory: the variables may hold at most " +
-                   std::to_string(MAX_VARIABLE_MEMORY) + " bytes");
+        RaiseAt(pos, "Out of memory: the variables may hold at most " +
+                         std::to_string(MAX_VARIABLE_MEMORY) + " bytes");
     }
     m_nVariableMemory = m_nVariableMemory - nOld + nNew;
-    if (it == m_mapVariables.end()) m_mapVariables.emplace(strName, value);
-    else it->second = value;
+    slot.value = std::move(value);
+    slot.bExists = true;
 }
 
-void CBasic::RaiseError(const std::string& strMessage) {
-    throw _Error{m_lexer.LineNumber(), strMessage};
+void CBasic::RaiseAt(const CodePos& pos, const std::string& strMessage) {
+    throw _Error{LineAt(pos), strMessage};
+}
+
+void CBasic::RaiseAt(const CodePos& pos, const char* szMessage) {
+    throw _Error{LineAt(pos), szMessage};
 }
 
 void CBasic::ReportError(const _Error& error) {
-    m_nErrorLine = error.nLine - (m_lexer.LineBreakBefore() ? 1 : 0);
+    m_nErrorLine = error.nLine;
     std::string strText = "Error on line:" + std::to_string(m_nErrorLine) + "\n" +
                           error.strMessage;
     if (m_pOutputSink == nullptr) {
@@ -122,62 +179,62 @@ void CBasic::ReportError(const _Error& error) {
     m_pOutputSink->AddLine(ERROR_COLOUR + strText);
 }
 
+CBasicProgram& CBasic::ProgramFor(const std::string& strScript) {
+    if (m_pLastProgram != nullptr && m_pLastProgram->Text() == strScript &&
+        m_pLastProgram->FunctionGeneration() == m_nFunctionGeneration) {
+        return *m_pLastProgram;
+    }
+    auto it = m_mapPrograms.find(strScript);
+    if (it == m_mapPrograms.end() ||
+        it->second->FunctionGeneration() != m_nFunctionGeneration) {
+        if (it != m_mapPrograms.end()) m_mapPrograms.erase(it);
+        if (m_mapPrograms.size() >= MAX_PROGRAMS) m_mapPrograms.clear();
+        it = m_mapPrograms
+                 .emplace(strScript, std::make_unique<CBasicProgram>(strScript, Context(),
+                                                                     m_nFunctionGeneration))
+                 .first;
+    }
+    m_pLastProgram = it->second.get();
+    return *m_pLastProgram;
+}
+
 void CBasic::Run(const std::string& strScript) {
-    if (m_bRunning) return;  // a second run would pull the text out from under the first
+    if (m_bRunning) return;  // a second run would change the statements under the first
     CRunningGuard running(m_bRunning);
     m_bCancelRequested = false;
     m_bTerminateRequested = false;
-    m_nExpressionDepth = 0;
+    m_nStatementLine = m_nLine = m_nFaultLine = 1;
+    m_bBreakBefore = false;
     try {
-        m_lexer.SetText(strScript);
-        ScanLabels();
-        m_lexer.SetPosition(0);
-        m_lexer.SetEolSignificant(false);
-        RunStatements();
+        RunStatements(ProgramFor(strScript));
     } catch (const _Error& error) {
         ReportError(error);
     } catch (const std::bad_alloc&) {
-        ReportError(_Error{m_lexer.LineNumber(), "Out of memory"});
+        ReportError(_Error{m_nFaultLine, "Out of memory"});
     } catch (const std::exception& e) {
         // From a host function or the message pump: reported like a script error, so that
         // no exception leaves the interpreter.
-        ReportError(_Error{m_lexer.LineNumber(), e.what()});
+        ReportError(_Error{m_nFaultLine, e.what()});
     }
-    m_lexer.SetEolSignificant(false);
-    m_nExpressionDepth = 0;
-}
-
-void CBasic::ScanLabels() {
-    // Labels of an earlier script mean nothing in this text, so every scan starts afresh.
-    m_mapLabels.clear();
-    m_lexer.SetPosition(0);
-    m_lexer.SetEolSignificant(true);
-    for (;;) {
-        int t = m_lexer.NextToken();
-        if (t == TT_INTEGER) {
-            // With two equal labels the first one counts.
-            std::string strKey = m_lexer.TokenText();
-            LabelEntry entry{strKey, m_lexer.TokenStart(), m_lexer.LineNumber()};
-            m_mapLabels.try_emplace(strKey, std::move(entry));
-        }
-        while (t != TT_EOL && t != TT_EOF) t = m_lexer.NextToken();
-        if (t == TT_EOF) break;
-    }
-    m_lexer.SetEolSignificant(false);
 }
 
 void CBasic::PollStop() {
     if (m_pStopPoller != nullptr && m_pStopPoller->IsStopRequested()) {
         m_bCancelRequested = true;
-        RaiseError(TERMINATED);
+        throw _Error{m_nFaultLine, TERMINATED};
     }
 }
 
-void CBasic::RunStatements() {
+void CBasic::PollFromPower(void* pThis) { static_cast<CBasic*>(pThis)->PollStop(); }
+
+void CBasic::RunStatements(CBasicProgram& program) {
     int nCounter = 0;
+    Stmt* pStmt = program.At(0);
     for (;;) {
-        int t = m_lexer.NextToken();
-        if (!ExecuteStatement(t)) return;
+        m_nStatementLine = m_nLine;
+        pStmt = Execute(program, *pStmt);
+        if (pStmt == nullptr) return;
+        m_nFaultLine = m_nLine - (m_bBreakBefore ? 1 : 0);
         if (++nCounter > PUMP_INTERVAL) {
             nCounter = 0;
             if (m_pPump != nullptr && !m_bCancelRequested) {
@@ -189,7 +246,7 @@ void CBasic::RunStatements() {
                 m_bCancelRequested = true;
             }
         }
-        if (m_bCancelRequested) RaiseError(TERMINATED);
+        if (m_bCancelRequested) throw _Error{m_nFaultLine, TERMINATED};
         if (m_bTerminateRequested) return;
     }
 }

@@ -1,15 +1,17 @@
-// The Dided Edoved interpreter: runs a script straight from its text, once per call of Run.
+// The Dided Edoved interpreter: compiles a script text once and runs it once per call of Run.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "script/CBasicLexer.h"
+#include "script/CBasicProgram.h"
 #include "script/ScriptValue.h"
 
 namespace quillet {
@@ -25,7 +27,12 @@ class IMessagePump;
 using HostFunction = std::function<void(const std::string& strName, ScriptValue& result,
                                         std::span<const ScriptValue> aParams)>;
 
-class CBasic {
+struct HostFunctionEntry {
+    int nParamCount;
+    HostFunction fnCallback;
+};
+
+class CBasic : private CBasicProgram::IContext {
 public:
     /// A script error: the line it was raised on and its message. Thrown by RaiseError and
     /// caught only by Run.
@@ -37,7 +44,7 @@ public:
     /// Loops and subroutine calls nest at most this deep.
     static constexpr int MAX_NESTING = 500;
     /// Expressions nest at most this deep (parentheses, unary minus, calls, indexes).
-    static constexpr int MAX_EXPRESSION_DEPTH = 200;
+    static constexpr int MAX_EXPRESSION_DEPTH = CBasicProgram::MAX_EXPRESSION_DEPTH;
     /// No string value grows beyond this many bytes.
     static constexpr std::size_t MAX_STRING_LENGTH = 1u << 20;
     /// The variable table holds at most about this many bytes (names, texts, bookkeeping).
@@ -47,6 +54,7 @@ public:
     static constexpr int PUMP_INTERVAL = 1000;
 
     CBasic();
+    ~CBasic() override;
     CBasic(const CBasic&) = delete;
     CBasic& operator=(const CBasic&) = delete;
 
@@ -61,12 +69,15 @@ public:
     std::string GetVariableString(const std::string& strName) const;
     /// The whole value, or nullptr.
     const ScriptValue* FindVariable(const std::string& strName) const;
+    /// The names of every variable, sorted.
+    std::vector<std::string> VariableNames() const;
 
     /// Runs the script once from the top. Never throws: an error (also an exception from a host
     /// function or the message pump) is reported to the output sink (or the prompt) and
     /// recorded in ErrorLine. Variables and both stacks persist across runs until Reset; the
     /// labels are always those of the script being run. A call made while a run is in progress
-    /// (from the message pump or a host function) does nothing.
+    /// (from the message pump or a host function) does nothing. The text is compiled at its
+    /// first run and kept, so a batch that runs one script per name reads it once.
     void Run(const std::string& strScript);
 
     /// Line of the last reported error; -1 for none. The host sets it to -1 before a batch.
@@ -89,17 +100,8 @@ public:
     void SetMessagePump(IMessagePump* pPump) { m_pPump = pPump; }
 
 private:
-    struct LabelEntry {
-        std::string strKey;
-        std::size_t nOffset;
-        int nLine;
-    };
-    struct HostFunctionEntry {
-        int nParamCount;
-        HostFunction fnCallback;
-    };
     struct LoopEntry {
-        std::string strVariable;
+        uint32_t nSlot;
         int32_t nEnd;
         std::size_t nOffset;
         int nLine;
@@ -108,58 +110,63 @@ private:
         std::size_t nOffset;
         int nLine;
     };
+    /// A variable's place: the compiled statements name it by index. A slot outlives its
+    /// variable (Reset empties it), so that statements compiled before stay right.
+    struct Slot {
+        std::string strName;
+        ScriptValue value;
+        bool bExists = false;
+    };
+
+    // CBasicProgram::IContext
+    uint32_t SlotOf(const std::string& strName) override;
+    std::shared_ptr<const HostFunctionEntry> FindFunction(
+        const std::string& strName) const override;
+
+    CBasicProgram::IContext& Context() { return *this; }
+    CBasicProgram& ProgramFor(const std::string& strScript);
 
     // Run loop and statements (CBasic.cpp, CBasicStatements.cpp)
-    void RunStatements();
+    void RunStatements(CBasicProgram& program);
+    /// Runs one statement; the next one, or nullptr when the run ends there.
+    Stmt* Execute(CBasicProgram& program, Stmt& s);
+    Stmt* Leave(CBasicProgram& program, StmtExit& exit);
+    Stmt* Jump(CBasicProgram& program, std::size_t nOffset, int nLine, bool bBreakBefore);
+    std::string PrintText(const Stmt& s);
     /// Asks the stop poller from inside a long statement; a stop ends the run as a Cancel does.
     void PollStop();
-    void ScanLabels();
-    bool ExecuteStatement(int nToken);
-    void DoAssignment();
-    void DoPrint();
-    void DoTrace();
-    std::string ReadPrintItems(bool bAllowMsg, bool& bMsg);
-    void DoIf();
-    void DoElse();
-    void DoFor();
-    void DoNext();
-    void DoGoto();
-    void DoGosub();
-    void DoReturn();
-    void SkipRestOfLine();
-    void JumpTo(std::size_t nOffset, int nLine);
+    static void PollFromPower(void* pThis);
     void ReportError(const _Error& error);
-    [[noreturn]] void RaiseError(const std::string& strMessage);
+    /// The error of a statement, where pos says the reading of the text stands.
+    [[noreturn]] void RaiseAt(const CodePos& pos, const std::string& strMessage);
+    [[noreturn]] void RaiseAt(const CodePos& pos, const char* szMessage);
+    int LineAt(const CodePos& pos) const {
+        return m_nStatementLine + pos.nLines - (pos.bBreakBefore ? 1 : 0);
+    }
 
     // Expressions (CBasicExpression.cpp)
-    void EvalExpression(ScriptValue& value);
-    void EvalLogical(ScriptValue& value);
-    void EvalComparison(ScriptValue& value);
-    void EvalAdditive(ScriptValue& value);
-    void EvalMultiplicative(ScriptValue& value);
-    void EvalPower(ScriptValue& value);
-    void EvalPrimary(ScriptValue& value);
-    void EvalAtom(ScriptValue& value);
-    void Combine(ScriptValue& left, const ScriptValue& right, int nOperator);
-    std::string IndexSuffix();
-    void ParseArguments(int nCount, std::vector<ScriptValue>& aArgs);
-    bool CallBuiltin(const std::string& strName, ScriptValue& result);
-    void CallHostFunction(const std::string& strName, const HostFunctionEntry& entry,
-                          ScriptValue& result);
-    void CheckLength(std::size_t nLength);
+    void Eval(const Expr& e, ScriptValue& out);
+    /// The value of e: a variable's or a constant's own, or e's evaluated into temp.
+    const ScriptValue& EvalRef(const Expr& e, ScriptValue& temp);
+    void CallHost(const Expr& e, ScriptValue& out);
+    std::string ElementName(const std::string& strBase, const ScriptValue& index);
 
     // Variables
-    ScriptValue ReadVariable(const std::string& strName);
-    void WriteVariable(const std::string& strName, const ScriptValue& value, bool bFromScript);
+    Slot& ExistingSlot(uint32_t nSlot, const CodePos& pos);
+    void WriteSlot(uint32_t nSlot, ScriptValue&& value, bool bFromScript, const CodePos& pos);
     static std::size_t EntryCost(const std::string& strName, const ScriptValue& value);
 
-    CBasicLexer m_lexer;
-    std::unordered_map<std::string, ScriptValue> m_mapVariables;
+    std::deque<Slot> m_aSlots;
+    std::unordered_map<std::string, uint32_t> m_mapSlots;
     std::size_t m_nVariableMemory = 0;
-    std::unordered_map<std::string, LabelEntry> m_mapLabels;
-    std::unordered_map<std::string, HostFunctionEntry> m_mapFunctions;
+    std::unordered_map<std::string, std::shared_ptr<const HostFunctionEntry>> m_mapFunctions;
+    uint64_t m_nFunctionGeneration = 0;
     std::vector<LoopEntry> m_aLoopStack;
     std::vector<ReturnEntry> m_aSubroutineStack;
+
+    /// Compiled scripts by their text; the last one used is checked first.
+    std::unordered_map<std::string, std::unique_ptr<CBasicProgram>> m_mapPrograms;
+    CBasicProgram* m_pLastProgram = nullptr;
 
     IOutputSink* m_pOutputSink = nullptr;
     IStopPoller* m_pStopPoller = nullptr;
@@ -170,7 +177,14 @@ private:
     bool m_bCancelRequested = false;
     bool m_bTerminateRequested = false;
     bool m_bRunning = false;
-    int m_nExpressionDepth = 0;
+    /// The tokenizer's line and line-break flag as a run from the text would have them: at
+    /// the start of the statement being run, and after the last one.
+    int m_nStatementLine = 1;
+    int m_nLine = 1;
+    bool m_bBreakBefore = false;
+    /// Where a failure that is no script error (from a host function, the pump or memory) is
+    /// reported.
+    int m_nFaultLine = 1;
 };
 
 }  // namespace quillet

@@ -41,6 +41,18 @@ public:
     void PushBack() override { m_bLexPushedBack = true; }
     std::string TokenText() const override;
     int CurrentToken() const { return m_nLexToken; }
+    struct LexState {
+        CTokenizer::State tokenizer;
+        int nLexToken = TT_EOF;
+        bool bLexPushedBack = false;
+    };
+    LexState SaveLexState() const { return LexState{SaveState(), m_nLexToken, m_bLexPushedBack}; }
+    void RestoreLexState(const LexState& state) {
+        RestoreState(state.tokenizer);
+        m_nLexToken = state.nLexToken;
+        m_bLexPushedBack = state.bLexPushedBack;
+    }
+
     /// The keyword's token code, or TT_WORD when the word is none.
     static int KeywordCode(std::string_view strWord);
 

@@ -1,296 +1,173 @@
-// The statements of the script language: assignment, print, trace, IF, FOR, GOTO, GOSUB.
-#include <cstdio>
-
+// The statements of the script language as compiled: assignment, print, trace, IF, FOR, GOTO,
+// GOSUB.
 #include "platform/IUserPrompt.h"
 #include "script/CBasic.h"
 #include "script/IOutputSink.h"
 #include "script/ScriptNumbers.h"
+#include "script/ScriptOperators.h"
 
 namespace quillet {
 
-namespace {
-
-/// Turns end-of-line significance on for one statement and off again, also on an error.
-class CEolScope {
-public:
-    explicit CEolScope(CBasicLexer& lexer) : m_lexer(lexer) { m_lexer.SetEolSignificant(true); }
-    ~CEolScope() { m_lexer.SetEolSignificant(false); }
-    CEolScope(const CEolScope&) = delete;
-    CEolScope& operator=(const CEolScope&) = delete;
-
-private:
-    CBasicLexer& m_lexer;
-};
-
-std::string FormatValue(const ScriptValue& v) {
-    switch (v.m_eKind) {
-    case ValueKind::Integer: return std::to_string(v.m_nInteger);
-    case ValueKind::Float: return CTokenizer::FormatNumber(v.m_fFloat);
-    case ValueKind::String: break;
-    }
-    return v.m_strString;
+Stmt* CBasic::Leave(CBasicProgram& program, StmtExit& exit) {
+    m_nLine = m_nStatementLine + exit.pos.nLines;
+    m_bBreakBefore = exit.pos.bBreakBefore;
+    return program.Follow(exit);
 }
 
-}  // namespace
-
-bool CBasic::ExecuteStatement(int nToken) {
-    switch (nToken) {
-    case TT_WORD:
-        m_lexer.PushBack();
-        DoAssignment();
-        return true;
-    case KW_PRINT: DoPrint(); return true;
-    case KW_TRACE: DoTrace(); return true;
-    case KW_IF: DoIf(); return true;
-    case KW_ELSE: DoElse(); return true;
-    case KW_ENDIF: return true;
-    case KW_FOR: DoFor(); return true;
-    case KW_NEXT: DoNext(); return true;
-    case KW_GOTO: DoGoto(); return true;
-    case KW_GOSUB: DoGosub(); return true;
-    case KW_RETURN: DoReturn(); return true;
-    case TT_INTEGER: return true;  // a label, or one read again after a jump
-    case KW_END:
-    case TT_EOF: return false;
-    default:
-        // Also "input": it has no statement, and taking it for one would read it forever.
-        RaiseError("Unexpected command " + m_lexer.TokenText());
-    }
+Stmt* CBasic::Jump(CBasicProgram& program, std::size_t nOffset, int nLine, bool bBreakBefore) {
+    // The tokenizer restarts at the offset with the recorded line; its line-break flag is still
+    // the one of the last token read.
+    m_nLine = nLine;
+    m_bBreakBefore = bBreakBefore;
+    return program.At(nOffset);
 }
 
-void CBasic::JumpTo(std::size_t nOffset, int nLine) {
-    m_lexer.SetPosition(nOffset);
-    m_lexer.SetLineNumber(nLine);
-}
-
-void CBasic::SkipRestOfLine() {
-    CEolScope eol(m_lexer);
-    int t;
-    do {
-        t = m_lexer.NextToken();
-    } while (t != TT_EOL && t != TT_EOF);
-}
-
-// assignment -> word [ "[" additive "]" ] "=" expression EOL
-void CBasic::DoAssignment() {
-    CEolScope eol(m_lexer);
-    m_lexer.NextToken();
-    std::string strName = m_lexer.WordText();
-    auto itFunction = m_mapFunctions.find(strName);
-    if (itFunction != m_mapFunctions.end()) {
-        HostFunctionEntry entry = itFunction->second;
-        ScriptValue dropped;
-        CallHostFunction(strName, entry, dropped);
-        return;
-    }
-    int t = m_lexer.NextToken();
-    if (t == '[') {
-        strName += IndexSuffix();
-        if (m_lexer.NextToken() != ']') RaiseError("Missing matching ']'");
-        t = m_lexer.NextToken();
-    }
-    if (t != '=') RaiseError("Expecting '='");
-    ScriptValue value;
-    EvalExpression(value);
-    WriteVariable(strName, value, true);
-    t = m_lexer.NextToken();
-    if (t != TT_EOL && t != TT_EOF) RaiseError("Too many parameters");
-}
-
-std::string CBasic::ReadPrintItems(bool bAllowMsg, bool& bMsg) {
+std::string CBasic::PrintText(const Stmt& s) {
     std::string strText;
-    bool bFirst = true;
-    for (;;) {
-        int t = m_lexer.NextToken();
-        if (t == TT_STRING) {
-            CheckLength(strText.size() + m_lexer.WordText().size());
-            strText += m_lexer.WordText();
-        } else if (bFirst && bAllowMsg && t == TT_WORD && m_lexer.WordText() == "msg") {
-            bMsg = true;
-            bFirst = false;
-            continue;  // "msg" is no item: the first item follows without a separator
-        } else {
-            m_lexer.PushBack();
-            ScriptValue value;
-            EvalExpression(value);
-            std::string strItem = FormatValue(value);
-            CheckLength(strText.size() + strItem.size());
-            strText += strItem;
+    for (const PrintItem& item : s.aItems) {
+        if (item.pExpr == nullptr) {
+            if (strText.size() + item.strLiteral.size() > scriptops::MAX_STRING_LENGTH)
+                RaiseAt(item.pos, scriptops::TOO_LONG);
+            strText += item.strLiteral;
+            continue;
         }
-        bFirst = false;
-        t = m_lexer.NextToken();
-        if (t == ',' || t == ';') continue;
-        if (t == TT_EOL || t == TT_EOF) return strText;
-        RaiseError("print, multiple parameters must have ',' between them.");
+        ScriptValue temp;
+        const ScriptValue& value = EvalRef(*item.pExpr, temp);
+        const std::string strNumber = value.IsString() ? std::string() : scriptops::FormatValue(value);
+        const std::string& strItem = value.IsString() ? value.m_strString : strNumber;
+        if (strText.size() + strItem.size() > scriptops::MAX_STRING_LENGTH)
+            RaiseAt(item.pos, scriptops::TOO_LONG);
+        strText += strItem;
     }
+    if (s.bFails) RaiseAt(s.posFail, s.strFail);
+    return strText;
 }
 
-// print -> "print" [ "msg" ] item { ("," | ";") item } EOL
-void CBasic::DoPrint() {
-    CEolScope eol(m_lexer);
-    bool bMsg = false;
-    std::string strText = ReadPrintItems(true, bMsg);
-    if (m_pOutputSink != nullptr && !bMsg) {
-        m_pOutputSink->AddLine(strText);
-        return;
+Stmt* CBasic::Execute(CBasicProgram& program, Stmt& s) {
+    switch (s.eOp) {
+    case StmtOp::Nothing: return Leave(program, s.aExit[0]);
+    case StmtOp::End: return nullptr;
+    case StmtOp::Fail: {
+        ScriptValue temp;
+        Eval(*s.pValue, temp);
+        return nullptr;  // not reached: a Fail expression always raises
     }
-    if (m_pPrompt != nullptr &&
-        m_pPrompt->MessageBox(strText + "\n\nContinue Script?", PromptButtons::OkCancel) ==
-            PromptAnswer::Cancel) {
-        m_bCancelRequested = true;
-    }
-}
-
-// trace -> "trace" item { ("," | ";") item } EOL; nothing is evaluated without an output sink
-void CBasic::DoTrace() {
-    if (m_pOutputSink == nullptr) {
-        SkipRestOfLine();
-        return;
-    }
-    CEolScope eol(m_lexer);
-    bool bMsg = false;
-    std::string strText = ReadPrintItems(false, bMsg);
-    if (m_pOutputSink != nullptr) m_pOutputSink->AddLine(strText);
-}
-
-// if -> "if" expression "then"; a false condition skips to its ELSE or ENDIF
-void CBasic::DoIf() {
-    ScriptValue condition;
-    EvalExpression(condition);
-    int t = m_lexer.NextToken();
-    if (t != KW_THEN) {
-        if (t == '=') RaiseError("Syntax error. Use '==' as is equal opernad, not '='");
-        RaiseError("IF: Missing then");
-    }
-    if (condition.IsInteger() && condition.m_nInteger != 0) return;
-    int nDepth = 0;
-    for (;;) {
-        t = m_lexer.NextToken();
-        if (t == TT_EOF) RaiseError("IF: missing ENDIF");
-        if (t == KW_IF) {
-            ++nDepth;
-        } else if (t == KW_ENDIF) {
-            if (nDepth == 0) return;
-            --nDepth;
-        } else if (t == KW_ELSE && nDepth == 0) {
-            return;
+    // assignment -> word [ "[" additive "]" ] "=" expression EOL
+    case StmtOp::Assign: {
+        uint32_t nSlot = s.nSlot;
+        if (s.pIndex != nullptr) {
+            ScriptValue temp;
+            std::string strName = ElementName(s.strName, EvalRef(*s.pIndex, temp));
+            nSlot = SlotOf(strName);
         }
+        ScriptValue value;
+        Eval(*s.pValue, value);
+        WriteSlot(nSlot, std::move(value), true, s.posWrite);
+        if (s.bFails) RaiseAt(s.posFail, s.strFail);
+        return Leave(program, s.aExit[0]);
     }
-}
-
-// else: reached after a true branch; skips to the matching ENDIF
-void CBasic::DoElse() {
-    int nDepth = 0;
-    for (;;) {
-        int t = m_lexer.NextToken();
-        if (t == TT_EOF) RaiseError("IF: missing matching ENDIF");
-        if (t == KW_IF) {
-            ++nDepth;
-        } else if (t == KW_ENDIF) {
-            if (nDepth == 0) return;
-            --nDepth;
+    case StmtOp::HostCall: {
+        ScriptValue dropped;
+        Eval(*s.pValue, dropped);
+        return Leave(program, s.aExit[0]);
+    }
+    // print -> "print" [ "msg" ] item { ("," | ";") item } EOL
+    case StmtOp::Print: {
+        std::string strText = PrintText(s);
+        if (m_pOutputSink != nullptr && !s.bMsg) {
+            m_pOutputSink->AddLine(strText);
+        } else if (m_pPrompt != nullptr &&
+                   m_pPrompt->MessageBox(strText + "\n\nContinue Script?",
+                                         PromptButtons::OkCancel) == PromptAnswer::Cancel) {
+            m_bCancelRequested = true;
         }
+        return Leave(program, s.aExit[0]);
     }
-}
-
-// for -> "for" word "=" expression "to" expression
-void CBasic::DoFor() {
-    if (m_lexer.NextToken() != TT_WORD) {
-        RaiseError("FOR-NEXT Syntax error. Expecting Variable: " + m_lexer.TokenText());
+    // trace -> "trace" item { ("," | ";") item } EOL; nothing is evaluated without an output sink
+    case StmtOp::Trace: {
+        if (m_pOutputSink == nullptr) return Leave(program, s.aExit[1]);
+        std::string strText = PrintText(s);
+        if (m_pOutputSink != nullptr) m_pOutputSink->AddLine(strText);
+        return Leave(program, s.aExit[0]);
     }
-    std::string strName = m_lexer.WordText();
-    if (m_lexer.NextToken() != '=') RaiseError("FOR-NEXT Syntax error, expecting '='");
-    ScriptValue start;
-    EvalExpression(start);
-    if (!start.IsInteger()) {
-        RaiseError("FOR-NEXT Syntax error, expecting integer value: " + m_lexer.TokenText());
+    // if -> "if" expression "then"; a false condition skips to its ELSE or ENDIF
+    case StmtOp::If: {
+        ScriptValue temp;
+        const ScriptValue& condition = EvalRef(*s.pValue, temp);
+        bool bTrue = condition.IsInteger() && condition.m_nInteger != 0;
+        if (s.bFails) RaiseAt(s.posFail, s.strFail);
+        if (bTrue) return Leave(program, s.aExit[0]);
+        if (s.bSkipFails) RaiseAt(s.posSkipFail, s.strSkipFail);
+        return Leave(program, s.aExit[1]);
     }
-    WriteVariable(strName, start, true);
-    if (m_lexer.NextToken() != KW_TO) {
-        RaiseError("FOR-NEXT Syntax error, expecting TO: " + m_lexer.TokenText());
-    }
-    ScriptValue end;
-    EvalExpression(end);
-    if (!end.IsInteger()) {
-        RaiseError("FOR-NEXT Syntax error, expecting integer value after TO: " +
-                   m_lexer.TokenText());
-    }
-    if (end.m_nInteger < start.m_nInteger) {
-        int nDepth = 0;
-        for (;;) {
-            int t = m_lexer.NextToken();
-            if (t == TT_EOF) RaiseError("FOR-NEXT Syntax error, No matching NEXT");
-            if (t == KW_FOR) {
-                ++nDepth;
-            } else if (t == KW_NEXT) {
-                SkipRestOfLine();
-                if (nDepth == 0) return;
-                --nDepth;
-            }
+    // else: reached after a true branch; skips to the matching ENDIF
+    case StmtOp::Else:
+        if (s.bSkipFails) RaiseAt(s.posSkipFail, s.strSkipFail);
+        return Leave(program, s.aExit[0]);
+    // for -> "for" word "=" expression "to" expression
+    case StmtOp::For: {
+        ScriptValue start;
+        Eval(*s.pValue, start);
+        if (!start.IsInteger()) RaiseAt(s.posCheck, s.strCheck);
+        const int32_t nStart = start.m_nInteger;
+        WriteSlot(s.nSlot, std::move(start), true, s.posCheck);
+        if (s.bFails) RaiseAt(s.posFail, s.strFail);
+        ScriptValue temp;
+        const ScriptValue& end = EvalRef(*s.pEnd, temp);
+        if (!end.IsInteger()) RaiseAt(s.posEnd, s.strEndCheck);
+        const int32_t nEnd = end.m_nInteger;
+        if (nEnd < nStart) {
+            if (s.bSkipFails) RaiseAt(s.posSkipFail, s.strSkipFail);
+            return Leave(program, s.aExit[1]);
         }
+        if (m_aLoopStack.size() >= static_cast<std::size_t>(MAX_NESTING)) {
+            RaiseAt(s.posEnd, "Maximum " + std::to_string(MAX_NESTING) + " nested loops reached");
+        }
+        m_aLoopStack.push_back(
+            LoopEntry{s.nSlot, nEnd, s.nOffset, m_nStatementLine + s.posResume.nLines});
+        return Leave(program, s.aExit[0]);
     }
-    if (m_aLoopStack.size() >= static_cast<std::size_t>(MAX_NESTING)) {
-        RaiseError("Maximum " + std::to_string(MAX_NESTING) + " nested loops reached");
+    // next -> "next" [ rest of the line, unchecked ]
+    case StmtOp::Next: {
+        if (m_aLoopStack.empty()) RaiseAt(s.posWrite, "Too many NEXT");
+        LoopEntry entry = m_aLoopStack.back();
+        m_aLoopStack.pop_back();
+        ScriptValue& variable = ExistingSlot(entry.nSlot, s.posWrite).value;
+        variable.m_nInteger = scriptnum::WrapAdd(variable.m_nInteger, 1);
+        if (entry.nEnd < variable.m_nInteger) return Leave(program, s.aExit[0]);
+        m_aLoopStack.push_back(entry);
+        return Jump(program, entry.nOffset, entry.nLine, s.posWrite.bBreakBefore);
     }
-    // The body's first token has been read and pushed back: it is the resume point.
-    m_aLoopStack.push_back(
-        LoopEntry{strName, end.m_nInteger, m_lexer.TokenStart(), m_lexer.LineNumber()});
-}
-
-// next -> "next" [ rest of the line, unchecked ]
-void CBasic::DoNext() {
-    if (m_aLoopStack.empty()) RaiseError("Too many NEXT");
-    LoopEntry entry = std::move(m_aLoopStack.back());
-    m_aLoopStack.pop_back();
-    auto it = m_mapVariables.find(entry.strVariable);
-    if (it == m_mapVariables.end()) {
-        ReadVariable(entry.strVariable);
-        it = m_mapVariables.find(entry.strVariable);
+    // goto -> "goto" integer
+    case StmtOp::Goto:
+        if (s.pTarget == nullptr) s.pTarget = program.At(s.nTargetOffset);
+        m_nLine = s.nTargetLine;
+        m_bBreakBefore = s.posWrite.bBreakBefore;
+        return s.pTarget;
+    // gosub -> "gosub" integer
+    case StmtOp::Gosub:
+        if (m_aSubroutineStack.size() >= static_cast<std::size_t>(MAX_NESTING)) {
+            RaiseAt(s.posWrite,
+                    "Maximum " + std::to_string(MAX_NESTING) + " recursive levels reached in GOSUB");
+        }
+        m_aSubroutineStack.push_back(
+            ReturnEntry{s.nOffset, m_nStatementLine + s.posResume.nLines});
+        if (s.pTarget == nullptr) s.pTarget = program.At(s.nTargetOffset);
+        m_nLine = s.nTargetLine;
+        m_bBreakBefore = s.posWrite.bBreakBefore;
+        return s.pTarget;
+    // return -> "return"
+    case StmtOp::Return: {
+        if (m_aSubroutineStack.empty()) {
+            RaiseAt(s.posWrite, "Return without calling GOSUB.\nDid you forgot to put END in the "
+                                "main program?");
+        }
+        ReturnEntry entry = m_aSubroutineStack.back();
+        m_aSubroutineStack.pop_back();
+        return Jump(program, entry.nOffset, entry.nLine, s.posWrite.bBreakBefore);
     }
-    ScriptValue& variable = it->second;
-    variable.m_nInteger = scriptnum::WrapAdd(variable.m_nInteger, 1);
-    if (entry.nEnd < variable.m_nInteger) {
-        SkipRestOfLine();
-        return;
     }
-    std::size_t nOffset = entry.nOffset;
-    int nLine = entry.nLine;
-    m_aLoopStack.push_back(std::move(entry));
-    JumpTo(nOffset, nLine);
-}
-
-// goto -> "goto" integer
-void CBasic::DoGoto() {
-    if (m_lexer.NextToken() != TT_INTEGER) RaiseError("GOTO needs a numerical label");
-    std::string strKey = m_lexer.TokenText();
-    auto it = m_mapLabels.find(strKey);
-    if (it == m_mapLabels.end()) RaiseError("GOTO the label is not found: " + strKey);
-    JumpTo(it->second.nOffset, it->second.nLine);
-}
-
-// gosub -> "gosub" integer
-void CBasic::DoGosub() {
-    if (m_lexer.NextToken() != TT_INTEGER) RaiseError("GOSUB needs integer number as label");
-    std::string strKey = m_lexer.TokenText();
-    auto it = m_mapLabels.find(strKey);
-    if (it == m_mapLabels.end()) RaiseError("GOSUB can't find the label: " + strKey);
-    if (m_aSubroutineStack.size() >= static_cast<std::size_t>(MAX_NESTING)) {
-        RaiseError("Maximum " + std::to_string(MAX_NESTING) +
-                   " recursive levels reached in GOSUB");
-    }
-    m_aSubroutineStack.push_back(ReturnEntry{m_lexer.TokenStart(), m_lexer.LineNumber()});
-    JumpTo(it->second.nOffset, it->second.nLine);
-}
-
-// return -> "return"
-void CBasic::DoReturn() {
-    if (m_aSubroutineStack.empty()) {
-        RaiseError("Return without calling GOSUB.\nDid you forgot to put END in the main "
-                   "program?");
-    }
-    ReturnEntry entry = m_aSubroutineStack.back();
-    m_aSubroutineStack.pop_back();
-    JumpTo(entry.nOffset, entry.nLine);
+    return nullptr;
 }
 
 }  // namespace quillet

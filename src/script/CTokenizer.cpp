@@ -43,6 +43,25 @@ void CTokenizer::SetPosition(std::size_t nOffset) {
     m_nLineNumber = 1;
 }
 
+CTokenizer::State CTokenizer::SaveState() const {
+    return State{m_nReadOffset, m_nPeek,       m_bPushedBack, m_nToken,
+                 m_strWord,     m_dNumber,     m_nLineNumber, m_nTokenStart,
+                 m_bLineBreakBefore, m_bEolSignificant};
+}
+
+void CTokenizer::RestoreState(const State& state) {
+    m_nReadOffset = state.nReadOffset;
+    m_nPeek = state.nPeek;
+    m_bPushedBack = state.bPushedBack;
+    m_nToken = state.nToken;
+    m_strWord = state.strWord;
+    m_dNumber = state.dNumber;
+    m_nLineNumber = state.nLineNumber;
+    m_nTokenStart = state.nTokenStart;
+    m_bLineBreakBefore = state.bLineBreakBefore;
+    m_bEolSignificant = state.bEolSignificant;
+}
+
 int CTokenizer::ReadChar() {
     if (m_nReadOffset >= m_strText.size()) return -1;
     return static_cast<unsigned char>(m_strText[m_nReadOffset++]);

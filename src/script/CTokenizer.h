@@ -52,6 +52,22 @@ public:
     std::size_t TokenStart() const { return m_nTokenStart; }
     bool LineBreakBefore() const { return m_bLineBreakBefore; }
 
+    /// Everything the tokenizer knows besides its text, so reading can go on later from here.
+    struct State {
+        std::size_t nReadOffset = 0;
+        int nPeek = ' ';
+        bool bPushedBack = false;
+        int nToken = TT_EOF;
+        std::string strWord;
+        double dNumber = 0.0;
+        int nLineNumber = 1;
+        std::size_t nTokenStart = 0;
+        bool bLineBreakBefore = false;
+        bool bEolSignificant = false;
+    };
+    State SaveState() const;
+    void RestoreState(const State& state);
+
     /// The CharClass flags of a byte value; 0 for the end of the text.
     static uint8_t ClassOf(int c);
     /// "%f" of a number, as token texts and label keys write it.

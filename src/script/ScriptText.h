@@ -20,4 +20,14 @@ std::size_t FindBytes(std::string_view haystack, std::string_view needle, std::s
 /// Last occurrence of needle in haystack; exact bytes, linear time.
 std::size_t FindLastBytes(std::string_view haystack, std::string_view needle);
 
+/// True when every byte is below 128: such a needle matches the lower-case copy of a text
+/// exactly where it matches the text itself byte by byte with A-Z folded, since the
+/// conversion of the longer letters never makes or changes a byte below 128.
+bool IsAscii(std::string_view str);
+/// As FindBytes and FindLastBytes on ToLower copies of both, for a needle that IsAscii,
+/// without making the copies.
+std::size_t FindAsciiNoCase(std::string_view haystack, std::string_view needle,
+                            std::size_t nFrom = 0);
+std::size_t FindLastAsciiNoCase(std::string_view haystack, std::string_view needle);
+
 }  // namespace quillet::scripttext
