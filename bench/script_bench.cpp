@@ -1,14 +1,19 @@
 // A typical renaming script run once per name through CBasic::Run, against the same transform
-// written as a plain C++ loop.
+// written as a plain C++ loop and, when lua5.4 is installed, as a Lua 5.4 program.
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "script/CBasic.h"
 
@@ -80,6 +85,92 @@ std::string PlainTransform(int nNumber, const Name& name) {
     return str + "." + strExt;
 }
 
+/// The same names and transform in Lua 5.4; it times its own loop (so start-up is not counted),
+/// prints the seconds, then every 997th new name for the check before timing.
+const char* const LUA_PROGRAM = R"lua(
+local N = tonumber(arg[1])
+local words = {"Holiday photo", "scan-page", "IMG", "family dinner - evening", "x"}
+local exts = {"jpeg", "jpg", "png", "Jpeg", "tif"}
+local names, extOf = {}, {}
+for i = 0, N - 1 do
+  names[i + 1] = words[i % 5 + 1] .. " " .. i
+  extOf[i + 1] = exts[i % 7 % 5 + 1]
+end
+local function transform(number, fileName, fileExt)
+  local name = fileName:gsub(" ", "_"):gsub("%-", "_")
+  if #name > 12 then
+    name = name:sub(1, 12)
+  end
+  fileName = name .. "_" .. string.format("%06d", number)
+  fileExt = fileExt:upper()
+  if fileExt == "JPEG" then
+    fileExt = "JPG"
+  end
+  return fileName .. "." .. fileExt
+end
+local out
+local start = os.clock()
+for i = 1, N do
+  out = transform(i, names[i], extOf[i])
+end
+print(os.clock() - start)
+for i = 1, N, 997 do
+  print(transform(i, names[i], extOf[i]))
+end
+)lua";
+
+bool LuaInstalled() { return std::system("command -v lua5.4 >/dev/null 2>&1") == 0; }
+
+/// Runs the Lua program once: its loop time in seconds and the sample names; false on failure.
+bool RunLua(double& dSeconds, std::vector<std::string>& aSamples) {
+    static const std::string s_strPath = [] {
+        std::string strPath = (std::filesystem::temp_directory_path() /
+                               ("quillet_script_bench_" + std::to_string(getpid()) + ".lua"))
+                                  .string();
+        std::ofstream(strPath) << LUA_PROGRAM;
+        return strPath;
+    }();
+    std::string strCommand = "lua5.4 " + s_strPath + " " + std::to_string(NAME_COUNT);
+    FILE* pPipe = popen(strCommand.c_str(), "r");
+    if (pPipe == nullptr) return false;
+    std::vector<std::string> aLines;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, pPipe) != nullptr) {
+        std::string str(buf);
+        while (!str.empty() && (str.back() == '\n' || str.back() == '\r')) str.pop_back();
+        aLines.push_back(str);
+    }
+    if (pclose(pPipe) != 0 || aLines.empty()) return false;
+    dSeconds = std::atof(aLines[0].c_str());
+    aSamples.assign(aLines.begin() + 1, aLines.end());
+    return true;
+}
+
+void RemoveLuaProgram() {
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::temp_directory_path() /
+                                ("quillet_script_bench_" + std::to_string(getpid()) + ".lua"),
+                            ec);
+}
+
+void BM_LuaScript(benchmark::State& state) {
+    if (!LuaInstalled()) {
+        state.SkipWithError("lua5.4 is not installed (tools/setup installs it)");
+        return;
+    }
+    for (auto _ : state) {
+        double dSeconds = 0;
+        std::vector<std::string> aSamples;
+        if (!RunLua(dSeconds, aSamples)) {
+            state.SkipWithError("lua5.4 failed");
+            return;
+        }
+        state.SetIterationTime(dSeconds);
+    }
+    state.SetItemsProcessed(state.iterations() * NAME_COUNT);
+}
+BENCHMARK(BM_LuaScript)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 void BM_InterpretedScript(benchmark::State& state) {
     CBasic basic;
     basic.Reset();
@@ -123,6 +214,22 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (LuaInstalled()) {
+        double dSeconds = 0;
+        std::vector<std::string> aSamples;
+        if (!RunLua(dSeconds, aSamples)) {
+            std::fprintf(stderr, "lua5.4 failed\n");
+            return 1;
+        }
+        std::size_t k = 0;
+        for (int i = 0; i < NAME_COUNT; i += 997, ++k) {
+            std::string strPlain = PlainTransform(i + 1, Names()[static_cast<std::size_t>(i)]);
+            if (k >= aSamples.size() || aSamples[k] != strPlain) {
+                std::fprintf(stderr, "the Lua transform differs at name %d\n", i + 1);
+                return 1;
+            }
+        }
+    }
     benchmark::Initialize(&argc, argv);
     quillet::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -133,5 +240,11 @@ int main(int argc, char** argv) {
         std::printf("interpreted: %.2f us per name, plain loop: %.3f us per name, ratio %.1f\n",
                     script * 1000.0 / NAME_COUNT, plain * 1000.0 / NAME_COUNT, script / plain);
     }
+    reporter.PrintRatio("interpreted / plain C++", "BM_InterpretedScript", "BM_PlainLoop",
+                        "5 or less");
+    reporter.PrintRatio("Lua 5.4 / interpreted", "BM_LuaScript/manual_time",
+                        "BM_InterpretedScript",
+                        "more than 2");
+    RemoveLuaProgram();
     return 0;
 }
