@@ -261,7 +261,8 @@ int RunOverFolder(const Options& options, const std::string& script, std::ostrea
     int last = buffer.LineCount() - 1;
     buffer.DeleteText(nullptr, 0, 0, last, buffer.LineLength(last), ACTION_UNKNOWN);
     int endLine = 0, endChar = 0;
-    buffer.InsertText(nullptr, 0, 0, result.strText.c_str(), endLine, endChar, ACTION_UNKNOWN);
+    buffer.InsertTextBytes(nullptr, 0, 0, RestoreUntouchedNames(lines, result.strText), endLine,
+                           endChar, ACTION_UNKNOWN);
     if (options.bApply) {
         doc.OnApplyChanges();
         return prompt.MessageCount() > 0 ? CLI_MESSAGES : CLI_OK;

@@ -34,6 +34,7 @@ constexpr const char* MSG_EMPTY_LINE = "An Empty Line?";
 constexpr const char* MSG_NOT_EXIST = "\nfile doesn't exist!";
 constexpr const char* MSG_ALREADY_EXIST = "\nfile already exist!";
 constexpr const char* MSG_LEFT_AS = "\nwas left as ";
+constexpr const char* MSG_NUL_IN_NAME = "\nThe new name holds a NUL byte";
 constexpr const char* MSG_UNDO_QUESTION =
     "This will Undo the last changes written to disk.\nDo you wan't to continue? ";
 
@@ -256,6 +257,11 @@ bool CQuilletDoc::FileExists(const std::string& path) { return m_FileSystem.Exis
 bool CQuilletDoc::MoveWithChecks(const std::string& oldPath, const std::string& newPath,
                                  bool caseOnly, std::string& landedAt) {
     landedAt.clear();
+    if (newPath.find('\0') != std::string::npos) {
+        // The system call would see the path cut at the NUL: another name entirely.
+        m_Prompt.MessageBox(newPath + MSG_NUL_IN_NAME);
+        return false;
+    }
     if (!caseOnly) {
         // The move refuses a missing source and a taken target by itself, so the checks are
         // made only when it failed: one system call for a rename that works.

@@ -334,11 +334,19 @@ bool CTextBuffer::DeleteTextNoUndo(ITextBufferView* source, int startLine, int s
 
 bool CTextBuffer::InsertText(ITextBufferView* source, int line, int pos, const char* text,
                              int& endLine, int& endChar, int action) {
-    if (!text) text = EMPTY_TEXT;
-    if (!InsertTextNoUndo(source, line, pos, text, endLine, endChar)) return false;
+    return InsertTextBytes(source, line, pos, text ? text : EMPTY_TEXT, endLine, endChar,
+                           action);
+}
+
+bool CTextBuffer::InsertTextBytes(ITextBufferView* source, int line, int pos,
+                                  std::string_view text, int& endLine, int& endChar, int action) {
+    if (text.data() == nullptr) text = EMPTY_TEXT;
+    if (!InsertLines(source, line, pos, text.data(), text.size(), BreakRule::AT_CR, endLine,
+                     endChar))
+        return false;
     const bool openedGroup = !m_bInGroup;
     if (openedGroup) BeginUndoGroup(false);
-    AddUndoRecord(true, TextPos(pos, line), TextPos(endChar, endLine), text, action);
+    AddUndoRecordBytes(true, TextPos(pos, line), TextPos(endChar, endLine), text, action);
     if (openedGroup) EndUndoGroup(source);
 
     // Lines that moved down now stand beside other names: their marks follow too.

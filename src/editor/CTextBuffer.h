@@ -137,6 +137,9 @@ public:
     // Editing: the only ways the text changes
     bool InsertText(ITextBufferView* source, int line, int pos, const char* text, int& endLine,
                     int& endChar, int action = ACTION_UNKNOWN);
+    /// InsertText by length: a NUL byte in text is inserted too, not taken for its end.
+    bool InsertTextBytes(ITextBufferView* source, int line, int pos, std::string_view text,
+                         int& endLine, int& endChar, int action = ACTION_UNKNOWN);
     bool DeleteText(ITextBufferView* source, int startLine, int startChar, int endLine,
                     int endChar, int action = ACTION_UNKNOWN);
     bool InsertTextNoUndo(ITextBufferView* source, int line, int pos, const char* text,

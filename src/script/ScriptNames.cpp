@@ -72,6 +72,25 @@ std::string BuildTestInput(const std::vector<std::string>& aLines) {
     return BuildText(aLines, SCRIPT_TEST_INPUT_LINES);
 }
 
+std::string RestoreUntouchedNames(const std::vector<std::string>& aLines,
+                                  std::string_view strResult) {
+    std::string text;
+    text.reserve(strResult.size());
+    size_t nStart = 0;
+    for (size_t i = 0;; ++i) {
+        const size_t nBreak = strResult.find("\r\n", nStart);
+        const std::string_view line = strResult.substr(nStart, nBreak - nStart);
+        const bool bRestore = i < aLines.size() && aLines[i].size() != line.size() &&
+                              aLines[i].find('\r') == std::string::npos &&
+                              TrimBlanks(aLines[i]) == line;
+        text += bRestore ? std::string_view(aLines[i]) : line;
+        if (nBreak == std::string_view::npos) break;
+        text += "\r\n";
+        nStart = nBreak + 2;
+    }
+    return text;
+}
+
 bool IsValidScriptName(std::string_view strName) {
     // The name becomes part of a path: a "/" would reach outside the folder, and a NUL would
     // cut the path short at the system call.

@@ -29,6 +29,12 @@ std::string BuildNamesText(const std::vector<std::string>& aLines);
 /// The same for the first SCRIPT_TEST_INPUT_LINES lines only.
 std::string BuildTestInput(const std::vector<std::string>& aLines);
 
+/// The result of a script run over BuildNamesText(aLines) with every line that came back equal
+/// to its trimmed name given its untrimmed name again, so a script renames no name it did not
+/// change. A name holding a CR is left trimmed: the buffer would split it into two lines.
+std::string RestoreUntouchedNames(const std::vector<std::string>& aLines,
+                                  std::string_view strResult);
+
 /// Space, tab, CR, LF, vertical tab and form feed.
 bool IsScriptBlank(char c);
 /// Text without the blanks at its start and end.

@@ -108,6 +108,30 @@ TEST_F(CommandLineTest, AFailedMoveIsSaidWithItsReasonAndExitsThree) {
     EXPECT_TRUE(photos.Exists("a.doc"));
 }
 
+TEST_F(CommandLineTest, ANulInANewNameIsRefusedAndTheOtherNamesGoOn) {
+    // Char(255) is the NUL byte. Cut at it, the second name would become "a2".
+    Outcome o = RunCli({"--script",
+                        Script("if FileNumber == 2 then\r\nFileName = \"a2\" + Char(255) + "
+                               "\"zz\"\r\nelse\r\nFileName = FileName + \"2\"\r\nendif"),
+                        "--apply", "--quiet", photos.Path()});
+    EXPECT_EQ(o.nStatus, CLI_MESSAGES);
+    EXPECT_EQ(o.strErr, photos / std::string("a2\0zz.txt", 9) + "\nThe new name holds a NUL byte\n");
+    EXPECT_EQ(photos.ReadFile("a2.doc"), "doc");
+    EXPECT_TRUE(photos.Exists("A.txt"));
+    EXPECT_EQ(photos.ReadFile("b2.TXT"), "b");
+}
+
+TEST_F(CommandLineTest, NamesWithBlanksThatTheScriptLeftAreNotRenamed) {
+    photos.WriteFile(" padded.txt", "p");
+    photos.WriteFile("tab.txt\t", "t");
+    Outcome o = RunCli({"--script", Script("FileExt = LCase(FileExt)"), "--apply", "--quiet",
+                        photos.Path()});
+    EXPECT_EQ(o.nStatus, CLI_OK) << o.strErr;
+    EXPECT_EQ(photos.ReadFile(" padded.txt"), "p");
+    EXPECT_EQ(photos.ReadFile("tab.txt\t"), "t");
+    EXPECT_EQ(photos.ReadFile("b.txt"), "b");
+}
+
 TEST_F(CommandLineTest, ScriptErrorInAFolderRunRenamesNothing) {
     Outcome o = RunCli({"--script", Script("FileName = \"x\"\r\nif FileNumber == 2 then\r\n"
                                         "y = 1 / 0\r\nendif"),

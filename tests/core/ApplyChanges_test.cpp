@@ -235,6 +235,19 @@ TEST_F(ApplyChanges, ANameTheFileSystemRefusesIsSaidAndTheOtherLinesGoOn) {
     EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"b2", "b"}}));
 }
 
+TEST_F(ApplyChanges, ANameHoldingANulByteIsRefusedAndTheOtherLinesGoOn) {
+    MakeFiles({"a", "b", "c"});
+    Load();
+    const std::string withNul("b2\0zz", 5);
+    Rename("a", "a2");
+    Rename("b", withNul);  // cut at the NUL it would be "b2"
+    Rename("c", "c2");
+    Apply();
+    EXPECT_EQ(m_Prompt.Texts(), (Texts{"Do you want to update all changes in the directory?",
+                                       m_Folder / withNul + "\nThe new name holds a NUL byte"}));
+    EXPECT_EQ(Contents(), (Files{{"a2", "a"}, {"b", "b"}, {"c2", "c"}}));
+}
+
 TEST_F(ApplyChanges, ACaseChangeWhoseSecondStepFailsGoesBackAndSaysSo) {
     MakeFiles({"Photo.JPG"});
     Load();

@@ -123,8 +123,8 @@ protected:
                                           ACTION_DELETE));
         }
         if (!text.empty()) {
-            ASSERT_TRUE(buffer.InsertText(nullptr, line, 0, text.c_str(), endLine, endChar,
-                                          ACTION_TYPING));
+            ASSERT_TRUE(buffer.InsertTextBytes(nullptr, line, 0, text, endLine, endChar,
+                                               ACTION_TYPING));
         }
     }
 

@@ -1,11 +1,15 @@
-// Many random rename plans (collisions, swaps, cycles, changes of case, blank lines) applied
-// and undone on real folders, each checked against a model of the rules: after every apply
-// and every undo each original file's content exists under exactly one name.
+// Many random rename plans (collisions, swaps, cycles, changes of case, blank lines, NUL bytes,
+// moves that fail) applied and undone on real folders, each checked against a model of the
+// rules: after every apply and every undo each original file's content exists under exactly
+// one name.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,9 +34,11 @@ public:
     const std::vector<std::string>& Messages() const { return m_aMessages; }
     void ClearMessages() { m_aMessages.clear(); }
 
-    /// What OnApplyChanges does with these lines; returns the batch (old, new names).
+    /// What OnApplyChanges does with these lines, when the move of every file in failing
+    /// fails with EIO; returns the batch (old, new names).
     std::vector<std::pair<std::string, std::string>> Apply(
-        const std::vector<std::string>& names, const std::vector<std::string>& lines) {
+        const std::vector<std::string>& names, const std::vector<std::string>& lines,
+        const std::set<std::string>& failing) {
         std::vector<std::pair<std::string, std::string>> batch;
         for (size_t i = 0; i < names.size(); ++i) {
             const std::string& line = lines[i];
@@ -44,13 +50,19 @@ public:
             }
             std::string trimmed = line.substr(start, line.find_last_not_of(" \t") - start + 1);
             if (trimmed == names[i]) continue;
-            if (Rename(names[i], trimmed)) batch.emplace_back(names[i], trimmed);
+            if (trimmed.find('\0') != std::string::npos) {
+                m_aMessages.push_back(m_strFolder + trimmed + "\nThe new name holds a NUL byte");
+                continue;
+            }
+            if (Rename(names[i], trimmed, failing.count(names[i]) != 0))
+                batch.emplace_back(names[i], trimmed);
         }
         return batch;
     }
 
     void Undo(const std::vector<std::pair<std::string, std::string>>& batch) {
-        for (auto it = batch.rbegin(); it != batch.rend(); ++it) Rename(it->second, it->first);
+        for (auto it = batch.rbegin(); it != batch.rend(); ++it)
+            Rename(it->second, it->first, false);
     }
 
 private:
@@ -62,14 +74,24 @@ private:
         return false;
     }
 
-    bool Rename(const std::string& from, const std::string& to) {
+    bool Rename(const std::string& from, const std::string& to, bool fails) {
         bool caseOnly = LowerCaseName(from) == LowerCaseName(to);
         if (!Exists(from)) {
             m_aMessages.push_back(m_strFolder + from + "\nfile doesn't exist!");
             return false;
         }
+        // A plain move fails before the target is looked at; a case change checks it first.
+        const std::string failed = m_strFolder + to + "\n" + std::strerror(EIO);
+        if (fails && !caseOnly) {
+            m_aMessages.push_back(failed);
+            return false;
+        }
         if (Exists(to) && (!caseOnly || m_Files.count(to) != 0)) {
             m_aMessages.push_back(m_strFolder + to + "\nfile already exist!");
+            return false;
+        }
+        if (fails) {
+            m_aMessages.push_back(failed);
             return false;
         }
         auto node = m_Files.extract(from);
@@ -128,16 +150,24 @@ protected:
                 } else if (kind < 18) {
                     lines[i] = "  " + pool[size_t(pick(int(pool.size())))] + " ";
                 } else if (kind < 19) {
-                    lines[i] = " \t ";
+                    lines[i] = pick(2) == 0 ? " \t " : pool[size_t(pick(3))] + '\0' + "z";
                 } else {
                     lines[i] = "";
                 }
                 SetLine(int(i), lines[i]);
             }
 
+            // Some moves fail as a full disk or a broken device would make them fail.
+            std::set<std::string> failing;
+            for (const std::string& name : names)
+                if (pick(10) == 0) failing.insert(name);
+            m_FileSystem.m_fnFailMove = [&](const std::string& oldPath, const std::string&) {
+                return failing.count(oldPath.substr(folder.size())) != 0 ? EIO : 0;
+            };
             FolderModel model(files, folder, foldsCase);
-            auto batch = model.Apply(names, lines);
+            auto batch = model.Apply(names, lines, failing);
             Apply();
+            m_FileSystem.m_fnFailMove = nullptr;
             std::vector<std::string> shown = m_Prompt.Texts();
             ASSERT_FALSE(shown.empty());
             shown.erase(shown.begin());

@@ -42,6 +42,29 @@ TEST(ScriptNamesText, TestInputIsTheFirstSevenLines) {
               "1\r\n2\r\n3\r\n4\r\n5\r\n6");
 }
 
+TEST(ScriptNamesText, NamesTheScriptLeftAsTheyCameGetTheirBlanksBack) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::string result;
+        std::string restored;
+    } cases[] = {
+        // Unchanged by the script: the untrimmed name again, so the line stays unchanged.
+        {{" a.txt", "b.txt\t", "c"}, "a.txt\r\nb.txt\r\nc", " a.txt\r\nb.txt\t\r\nc"},
+        // Changed: the script's result, trimmed.
+        {{" a.txt", "b.txt\t"}, "A.txt\r\nb.TXT", "A.txt\r\nb.TXT"},
+        // A name of blanks only went in as an empty line.
+        {{"   ", "x"}, "\r\nx", "   \r\nx"},
+        // A stopped run gave fewer lines; the extra line of a result stays as it is.
+        {{" a", " b"}, "a", " a"},
+        {{" a"}, "a\r\n b", " a\r\n b"},
+        // A NUL byte is kept, and a name with a CR would become two lines: left trimmed.
+        {{" a"}, "a\0z"s, "a\0z"s},
+        {{"\ra\r", " b"}, "a\r\nb", "a\r\n b"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RestoreUntouchedNames(c.lines, c.result), c.restored) << c.restored;
+}
+
 TEST(ScriptNamesText, DefaultScriptAndName) {
     EXPECT_EQ(std::string(SCRIPT_DEFAULT_TEXT),
               "/*This is a Basic-like tiny interpreter\r\n"

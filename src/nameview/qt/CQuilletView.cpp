@@ -197,8 +197,9 @@ void CQuilletView::OnScriptDialog() {
         SetSelection(TextPos(0, 0), TextPos(buffer->LineLength(last), last));
         buffer->DeleteText(this, 0, 0, last, buffer->LineLength(last), ACTION_DELSEL);
         int endLine = 0, endChar = 0;
-        buffer->InsertText(this, 0, 0, exchange.strResult.c_str(), endLine, endChar,
-                           ACTION_PASTE);
+        // By length, so a NUL byte in a new name neither cuts it nor drops the lines after it.
+        buffer->InsertTextBytes(this, 0, 0, RestoreUntouchedNames(lines, exchange.strResult),
+                                endLine, endChar, ACTION_PASTE);
         buffer->RefreshChangeMarks();
         const TextPos end(endChar, endLine);
         SetAnchor(end);

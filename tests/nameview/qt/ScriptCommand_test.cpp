@@ -108,6 +108,22 @@ TEST_F(ScriptCommandTest, OkReplacesTheTextInTwoUndoStepsAndMarksChanges) {
     EXPECT_FALSE(buffer.LineFlags(1) & LINE_CHANGED);
 }
 
+TEST_F(ScriptCommandTest, TheResultReachesTheBufferWholeAndUntouchedNamesStayUnchanged) {
+    Load({" a.txt", "b.txt\t", "c", "d"});
+    m_View.SetScriptDialogRunner([](ScriptDialogExchange& exchange) {
+        // The script changed c alone, to a name holding a NUL byte.
+        exchange.strResult = "a.txt\r\nb.txt\r\na2" + std::string(1, '\0') + "zz\r\nd";
+        return true;
+    });
+    m_View.OnScriptDialog();
+    EXPECT_EQ(Text(), (Lines{" a.txt", "b.txt\t", std::string("a2\0zz", 5), "d"}));
+    const CTextBuffer& buffer = m_Doc.m_TextBuffer;
+    EXPECT_FALSE(buffer.LineFlags(0) & LINE_CHANGED);
+    EXPECT_FALSE(buffer.LineFlags(1) & LINE_CHANGED);
+    EXPECT_TRUE(buffer.LineFlags(2) & LINE_CHANGED);
+    EXPECT_FALSE(buffer.LineFlags(3) & LINE_CHANGED);
+}
+
 TEST_F(ScriptCommandTest, RealDialogRunsTheScriptOverEveryName) {
     test::TempFolder scripts;
     // The real dialog, with its library in a temporary folder, run from the command and
