@@ -2,6 +2,7 @@
 // against the dry runs of perl's rename and of mmv.
 #include <benchmark/benchmark.h>
 
+#include "NameFolder.h"
 #include "RatioReporter.h"
 
 #include <cstdio>
@@ -40,34 +41,10 @@ const char* const PERL_EXPRESSION = "our $n; $n++; s/photo/img/; s/\\.JPG$/sprin
 const char* const MMV_FROM = "photo*.JPG";
 const char* const MMV_TO = "img#1_#1.JPG";
 
-/// A folder of FILE_COUNT empty files, in /dev/shm when there is one (or QUILLET_BENCH_DIR),
-/// removed at exit.
-struct Folder {
-    std::string strPath;
+/// FILE_COUNT files photoNNNNNN.JPG and the script beside them.
+struct Folder : quillet::bench::NameFolder {
     std::string strScript;
-    Folder() {
-        std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
-        if (const char* dir = std::getenv("QUILLET_BENCH_DIR"); dir != nullptr && *dir != '\0')
-            base = dir;
-        std::string pattern = base + "/quillet-cli-bench-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data()) == nullptr) std::abort();
-        strPath = std::string(buffer.data()) + "/";
-        char name[32];
-        for (int i = 0; i < FILE_COUNT; ++i) {
-            std::snprintf(name, sizeof name, "photo%06d.JPG", (i * 7919) % FILE_COUNT);
-            std::ofstream(strPath + name);
-        }
-        strScript = strPath + "../" + std::filesystem::path(strPath).parent_path().filename().string() +
-                    ".script";
-        std::ofstream(strScript) << SCRIPT;
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(strPath, ec);
-        std::filesystem::remove(strScript, ec);
-    }
+    Folder() : NameFolder("photo%06d.JPG", FILE_COUNT) { strScript = WriteBeside(".script", SCRIPT); }
 };
 
 Folder& TheFolder() {
@@ -106,21 +83,8 @@ void BM_CommandLinePreview(benchmark::State& state) {
 }
 BENCHMARK(BM_CommandLinePreview)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-/// Runs a shell command in the folder with the given arguments ($0, $1, ...), output
-/// thrown away; false when it could not run or failed.
 bool RunInFolder(const char* command, std::initializer_list<const char*> args) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(TheFolder().strPath.c_str()) != 0) _exit(127);
-        std::vector<const char*> argv = {"sh", "-c", command};
-        argv.insert(argv.end(), args);
-        argv.push_back(nullptr);
-        execvp("sh", const_cast<char* const*>(argv.data()));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return TheFolder().Run(command, args);
 }
 
 /// rename -0 -n over the same files, the folder's names sorted and handed over on standard
