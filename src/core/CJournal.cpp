@@ -95,6 +95,18 @@ FsResult CJournal::Read(uint64_t id, JournalBatch& batch) const {
 
 bool CJournal::IsRunning(uint64_t id) const { return !IsUnlocked(PathOf(id)); }
 
+bool CJournal::IsUndone(uint64_t id) const {
+    std::vector<uint64_t> ids;
+    if (!ListIds(ids)) return false;
+    for (uint64_t later : ids) {
+        JournalBatch batch;
+        if (later > id && Read(later, batch) && batch.nKind == BatchKind::UNDO &&
+            batch.nUndoes == id)
+            return true;
+    }
+    return false;
+}
+
 std::vector<BatchSummary> CJournal::History() const {
     std::vector<uint64_t> ids;
     std::vector<BatchSummary> lines;

@@ -48,6 +48,8 @@ public:
     /// True when the batch's writer still holds its lock: a running batch, not a stopped one.
     bool IsRunning(uint64_t id) const;
 
+    /// True when a later batch of the journal is the undo of batch id.
+    bool IsUndone(uint64_t id) const;
     /// Every batch, newest first, each marked undone, interrupted or running where it applies.
     std::vector<BatchSummary> History() const;
     /// The history line: id, local time, folder, number of renames and the marks.

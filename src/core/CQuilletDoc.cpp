@@ -7,9 +7,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <utility>
 
+#include "core/CJournal.h"
+#include "core/CJournalWriter.h"
 #include "core/IFolderPane.h"
 #include "core/NameCase.h"
 #include "editor/NameLine.h"
@@ -38,23 +41,27 @@ constexpr const char* MSG_NUL_IN_NAME = "\nThe new name holds a NUL byte";
 constexpr const char* MSG_UNDO_QUESTION =
     "This will Undo the last changes written to disk.\nDo you wan't to continue? ";
 
+constexpr const char* MSG_JOURNAL_REFUSED =
+    "Nothing was renamed: the rename journal cannot be written.\n";
+constexpr const char* MSG_JOURNAL_INCOMPLETE =
+    "The rename journal could not record this batch to its end.\n";
+
 /// How often a case change tries another temporary name that turned out to be taken.
 constexpr int TEMP_NAME_ATTEMPTS = 64;
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
-
-/// Whether the lower-cased copies are equal; decided without copies while the bytes are ASCII.
-bool IsCaseOnly(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;  // lower-casing keeps the length
-    for (size_t i = 0; i < a.size(); ++i) {
-        char ca = a[i], cb = b[i];
-        if (ca == cb) continue;
-        if ((static_cast<unsigned char>(ca) | static_cast<unsigned char>(cb)) >= 0x80)
-            return LowerCaseName(a) == LowerCaseName(b);
-        if (LowerAscii(ca) != LowerAscii(cb)) return false;
-    }
-    return true;
+/// A fresh temporary name for a case change, in the folder of the file.
+std::string CaseTempName() {
+    static std::mt19937 random{std::random_device{}()};
+    char name[32];
+    std::snprintf(name, sizeof name, ".quillet-case-%08x", unsigned(random()));
+    return name;
 }
+
+/// path below folder, as the journal keeps it.
+std::string RelativeTo(const std::string& folder, const std::string& path) {
+    return path.compare(0, folder.size(), folder) == 0 ? path.substr(folder.size()) : path;
+}
+
 
 /// Sorts by the lower-cased names, byte-wise; equal names keep the order as read, which is
 /// the order an exchange sort of adjacent pairs would give, in O(n log n).
@@ -181,17 +188,22 @@ bool CQuilletDoc::CheckLineCount() {
 }
 
 bool CQuilletDoc::NewNameForLine(size_t i, std::string_view& newName) {
+    switch (LineOutcome(i, newName)) {
+    case LINE_BLANK: m_Prompt.MessageBox(MSG_EMPTY_LINE); return false;
+    case LINE_RENAMED: return true;
+    case LINE_UNCHANGED: break;
+    }
+    return false;
+}
+
+CQuilletDoc::LineKind CQuilletDoc::LineOutcome(size_t i, std::string_view& newName) {
     const int length = m_TextBuffer.LineLength(int(i));
-    if (length == 0) return false;
+    if (length == 0) return LINE_UNCHANGED;
     const std::string& oldName = m_aOriginalNames[i];
     std::string_view line(m_TextBuffer.LineText(int(i)), size_t(length));
-    if (LineEqualsName(line, oldName)) return false;
+    if (LineEqualsName(line, oldName)) return LINE_UNCHANGED;
     newName = TrimNameBlanks(line);
-    if (newName.empty()) {
-        m_Prompt.MessageBox(MSG_EMPTY_LINE);
-        return false;
-    }
-    return true;
+    return newName.empty() ? LINE_BLANK : LINE_RENAMED;
 }
 
 void CQuilletDoc::OnApplyChanges() {
@@ -200,25 +212,34 @@ void CQuilletDoc::OnApplyChanges() {
     if (!CheckLineCount()) return;
     const size_t nameCount = m_aOriginalNames.size();
 
+    // The whole plan comes first, since the journal holds it before the first move; the
+    // empty-line messages keep their places among the moves' messages.
+    std::vector<BatchStep> steps;
+    std::string_view newName;
+    for (size_t i = 0; i < nameCount; ++i) {
+        BatchStep step;
+        switch (LineOutcome(i, newName)) {
+        case LINE_UNCHANGED: continue;
+        case LINE_BLANK: step.bEmptyLine = true; break;
+        case LINE_RENAMED:
+            step.strOldPath.assign(m_strFolder).append(m_aOriginalNames[i]);
+            step.strNewPath.assign(m_strFolder).append(newName);
+            step.bCaseOnly = IsCaseOnlyChange(step.strOldPath, step.strNewPath);
+            break;
+        }
+        steps.push_back(std::move(step));
+    }
+    std::vector<std::pair<std::string, std::string>> moved;
+    moved.reserve(steps.size());
+    if (!RunBatch(BatchKind::APPLY, 0, m_strFolder, steps, &moved)) return;
+    // Only what moved is recorded, so an undo never touches a file the apply left.
     m_aWrittenOld.clear();
     m_aWrittenNew.clear();
-    m_aWrittenOld.reserve(nameCount);
-    m_aWrittenNew.reserve(nameCount);
-    {
-        IndexScope scope(m_pNameIndex, m_FileSystem);
-        std::string oldPath, newPath, landedAt;
-        std::string_view newName;
-        for (size_t i = 0; i < nameCount; ++i) {
-            if (!NewNameForLine(i, newName)) continue;
-            oldPath.assign(m_strFolder).append(m_aOriginalNames[i]);
-            newPath.assign(m_strFolder).append(newName);
-            MoveWithChecks(oldPath, newPath, IsCaseOnly(oldPath, newPath), landedAt);
-            // Only what moved is recorded, so an undo never touches a file the apply left.
-            if (!landedAt.empty()) {
-                m_aWrittenOld.push_back(oldPath);
-                m_aWrittenNew.push_back(landedAt);
-            }
-        }
+    m_aWrittenOld.reserve(moved.size());
+    m_aWrittenNew.reserve(moved.size());
+    for (auto& [from, to] : moved) {
+        m_aWrittenOld.push_back(std::move(from));
+        m_aWrittenNew.push_back(std::move(to));
     }
     m_TextBuffer.DiscardUndoHistory();
     ReloadFolder();
@@ -226,22 +247,94 @@ void CQuilletDoc::OnApplyChanges() {
 
 void CQuilletDoc::OnUndoWrittenChanges() {
     if (!AskYesNo(MSG_UNDO_QUESTION)) return;
+    if (m_pJournal != nullptr) {
+        ReadWrittenBatch();
+        if (m_aWrittenOld.empty()) return;
+        UndoJournalBatch(m_nWrittenBatch, false);
+        return;
+    }
     const size_t count = m_aWrittenOld.size();
     if (count < 1) return;
-    {
-        IndexScope scope(m_pNameIndex, m_FileSystem);
-        // Last to first: a chain such as a->x, b->a is undone only when b leaves a first.
-        for (size_t k = count; k-- > 0;) {
-            const std::string& oldPath = m_aWrittenOld[k];
-            const std::string& newPath = m_aWrittenNew[k];
-            if (oldPath == newPath) continue;
-            RenameFile(newPath, oldPath, IsCaseOnly(newPath, oldPath));
-        }
+    std::vector<BatchStep> steps;
+    // Last to first: a chain such as a->x, b->a is undone only when b leaves a first.
+    for (size_t k = count; k-- > 0;) {
+        const std::string& oldPath = m_aWrittenOld[k];
+        const std::string& newPath = m_aWrittenNew[k];
+        if (oldPath == newPath) continue;
+        steps.push_back({newPath, oldPath, IsCaseOnlyChange(newPath, oldPath), false});
     }
+    RunBatch(BatchKind::UNDO, 0, m_strFolder, steps, nullptr);
     m_aWrittenOld.clear();
     m_aWrittenNew.clear();
     m_TextBuffer.DiscardUndoHistory();
     ReloadFolder();
+}
+
+bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, const std::string& folder,
+                           const std::vector<BatchStep>& steps,
+                           std::vector<std::pair<std::string, std::string>>* moved) {
+    JournalBatch plan;
+    plan.nKind = kind;
+    plan.nUndoes = undoes;
+    plan.nTime = int64_t(std::time(nullptr));
+    plan.strFolder = folder;
+    std::vector<std::string> tempPaths;
+    for (const BatchStep& step : steps) {
+        if (step.bEmptyLine) continue;
+        std::string temp;
+        if (step.bCaseOnly) {
+            std::string sourceFolder, name;
+            SplitPath(step.strOldPath, sourceFolder, name);
+            temp = sourceFolder + CaseTempName();
+        }
+        if (m_pJournal != nullptr) {
+            plan.AddMove(RelativeTo(folder, step.strOldPath), RelativeTo(folder, step.strNewPath),
+                         temp.empty() ? temp : RelativeTo(folder, temp));
+        }
+        tempPaths.push_back(std::move(temp));
+    }
+    CJournalWriter writer;
+    // An apply that moves nothing is recorded too: it empties the batch of written changes,
+    // also for the next start.
+    if (m_pJournal != nullptr && (kind == BatchKind::APPLY || !plan.aMoves.empty())) {
+        // Never a batch without its record: nothing moves unless the plan is on disk.
+        if (FsResult begun = writer.Begin(m_pJournal->Folder(), plan); !begun) {
+            m_Prompt.MessageBox(MSG_JOURNAL_REFUSED + begun.strMessage);
+            return false;
+        }
+        m_pWriter = &writer;
+        m_strBatchFolder = folder;
+    }
+    {
+        IndexScope scope(m_pNameIndex, m_FileSystem);
+        std::string landedAt;
+        size_t k = 0;
+        for (const BatchStep& step : steps) {
+            if (step.bEmptyLine) {
+                m_Prompt.MessageBox(MSG_EMPTY_LINE);
+                continue;
+            }
+            m_nJournalMove = k;
+            m_strPlannedTemp = tempPaths[k];
+            MoveWithChecks(step.strOldPath, step.strNewPath, step.bCaseOnly, landedAt);
+            if (m_pWriter != nullptr) {
+                const MoveOutcome outcome = landedAt.empty()                ? MoveOutcome::FAILED
+                                            : landedAt == step.strNewPath ? MoveOutcome::DONE
+                                                                          : MoveOutcome::AT_TEMP;
+                m_pWriter->NoteOutcome(k, outcome);
+            }
+            if (moved != nullptr && !landedAt.empty()) moved->emplace_back(step.strOldPath, landedAt);
+            ++k;
+        }
+    }
+    m_strPlannedTemp.clear();
+    if (m_pWriter != nullptr) {
+        m_pWriter = nullptr;
+        if (FsResult closed = writer.Close(); !closed)
+            m_Prompt.MessageBox(MSG_JOURNAL_INCOMPLETE + closed.strMessage);
+    }
+    m_nWrittenBatch = writer.Id();
+    return true;
 }
 
 bool CQuilletDoc::RenameFile(const std::string& oldPath, const std::string& newPath,
@@ -293,13 +386,17 @@ bool CQuilletDoc::MoveCaseOnly(const std::string& oldPath, const std::string& ne
     // folds case; two moves through a free name in the same folder are not.
     std::string folder, name;
     SplitPath(oldPath, folder, name);
-    static std::mt19937 random{std::random_device{}()};
     std::string tempPath;
     FsResult moved;
     for (int attempt = 0; attempt < TEMP_NAME_ATTEMPTS; ++attempt) {
-        char suffix[16];
-        snprintf(suffix, sizeof suffix, "%08x", unsigned(random()));
-        tempPath = folder + ".quillet-case-" + suffix;
+        if (attempt == 0 && !m_strPlannedTemp.empty()) {
+            tempPath = m_strPlannedTemp;  // the name the journal's plan holds
+        } else {
+            tempPath = folder + CaseTempName();
+            // The journal must know the name before a file can be left under it.
+            if (m_pWriter != nullptr)
+                m_pWriter->NoteTemp(m_nJournalMove, RelativeTo(m_strBatchFolder, tempPath));
+        }
         moved = m_FileSystem.Move(oldPath, tempPath, m_pNameIndex);
         if (moved || moved.nError != EEXIST) break;
     }

@@ -1,16 +1,21 @@
 // The document: the folder's name list, the buffer that shows it, applying and undoing renames.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/JournalBatch.h"
 #include "editor/CTextBuffer.h"
 #include "platform/CommandIds.h"
 
 namespace quillet {
 
 class CFolderNameIndex;
+class CJournal;
+class CJournalWriter;
 class CQuilletDoc;
 class IFileSystem;
 class IFolderPane;
@@ -19,6 +24,12 @@ class IUserPrompt;
 
 inline constexpr int SORT_BY_NAME = 0;
 inline constexpr int SORT_AS_ON_DISK = 1;
+
+/// What start-up recovery does with a batch that stopped before its end.
+enum class RecoveryChoice {
+    ASK,   ///< the window: the user chooses "Undo Them" or "Keep Them"
+    KEEP,  ///< the command line: the renames stay, and the caller tells how to undo them
+};
 
 /// The document's buffer: it never lets the document count as modified.
 class CDocTextBuffer : public CTextBuffer {
@@ -51,8 +62,23 @@ public:
     /// Renames every file whose line differs from its name, in list order; the renames that
     /// took place become the batch of written changes.
     void OnApplyChanges();
-    /// Renames the batch back, last rename first, and empties it.
+    /// Renames the batch back, last rename first, and empties it. With a journal, the batch
+    /// is the journal's newest one (another process may have written it meanwhile).
     void OnUndoWrittenChanges();
+
+    /// The journal that every apply and undo writes before its first move; without one
+    /// (tests of the renaming rules alone) they run unrecorded. Setting it reads the batch of
+    /// written changes from it, so the undo survives the program.
+    void SetJournal(CJournal* journal);
+    CJournal* Journal() const { return m_pJournal; }
+    /// Reverses batch id of the journal as Undo Last Written Changes does, after its question
+    /// when ask is set; a batch that cannot be undone is refused with a message saying why.
+    /// True when the undo ran.
+    bool UndoJournalBatch(uint64_t id, bool ask);
+    /// Settles every batch of the journal that stopped before its end, as choice says, and
+    /// gives the sentence that tells of each ("The last apply in … stopped after K of N
+    /// renames."). Files left under a temporary name get their planned or their old name.
+    std::vector<std::string> RecoverInterrupted(RecoveryChoice choice);
     /// Apply's line-count check: shows the refusal and gives false when the buffer's lines
     /// and the names differ in number.
     bool CheckLineCount();
@@ -78,8 +104,30 @@ public:
     IFolderPane* m_pFolderPane = nullptr;  ///< not owned; set by the folder pane
     std::vector<std::string> m_aWrittenOld;
     std::vector<std::string> m_aWrittenNew;
+    uint64_t m_nWrittenBatch = 0;  ///< the journal's id of that batch; 0 when unrecorded
 
 private:
+    enum LineKind { LINE_UNCHANGED, LINE_BLANK, LINE_RENAMED };
+    /// NewNameForLine without its message: whether line i is left alone, blank, or renamed.
+    LineKind LineOutcome(size_t i, std::string_view& newName);
+    /// One step of a batch: a move with its checks, or (apply only) the empty-line message
+    /// at its place among the moves.
+    struct BatchStep {
+        std::string strOldPath;
+        std::string strNewPath;
+        bool bCaseOnly = false;
+        bool bEmptyLine = false;
+    };
+    /// Runs the steps as one batch below folder: the journal's plan first (nothing moves when
+    /// it cannot be written, and false says so), then every move in order, each recorded.
+    /// moved, when given, receives each move that took place as (old path, where it went).
+    bool RunBatch(BatchKind kind, uint64_t undoes, const std::string& folder,
+                  const std::vector<BatchStep>& steps,
+                  std::vector<std::pair<std::string, std::string>>* moved);
+    /// m_aWrittenOld/m_aWrittenNew from the journal's newest batch, when that is an apply
+    /// that moved files and was not undone; empty otherwise.
+    void ReadWrittenBatch();
+
     /// RenameFile inside a batch (m_pNameIndex set); landedAt receives where the file went when it moved at all (newPath, or
     /// the temporary name when a case change could neither finish nor go back), else empty.
     bool MoveWithChecks(const std::string& oldPath, const std::string& newPath, bool caseOnly,
@@ -98,6 +146,13 @@ private:
     /// The exact names of the folders the running apply, undo or rename touches; null
     /// outside one.
     CFolderNameIndex* m_pNameIndex = nullptr;
+    CJournal* m_pJournal = nullptr;  ///< not owned
+    /// The running batch's journal, and the move it is at with its planned temporary name
+    /// (a full path; empty when the move is no case change); null outside a recorded batch.
+    CJournalWriter* m_pWriter = nullptr;
+    size_t m_nJournalMove = 0;
+    std::string m_strPlannedTemp;
+    std::string m_strBatchFolder;
 };
 
 }  // namespace quillet

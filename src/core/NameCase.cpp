@@ -42,4 +42,19 @@ std::string LowerCaseName(std::string_view name) {
     return out;
 }
 
+static char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
+
+bool IsCaseOnlyChange(const std::string& a, const std::string& b) {
+    // Decided without copies while the bytes are ASCII; lower-casing keeps the length.
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char ca = a[i], cb = b[i];
+        if (ca == cb) continue;
+        if ((static_cast<unsigned char>(ca) | static_cast<unsigned char>(cb)) >= 0x80)
+            return LowerCaseName(a) == LowerCaseName(b);
+        if (LowerAscii(ca) != LowerAscii(cb)) return false;
+    }
+    return true;
+}
+
 }  // namespace quillet

@@ -14,4 +14,7 @@ std::string LowerCaseName(std::string_view name);
 /// LowerCaseName into out, reusing its storage.
 void LowerCaseNameInto(std::string_view name, std::string& out);
 
+/// Whether the lower-cased copies of a and b are equal: a rename that changes letter case only.
+bool IsCaseOnlyChange(const std::string& a, const std::string& b);
+
 }  // namespace quillet

@@ -24,11 +24,22 @@ public:
         return ShowMessage(text, buttons, icon, caption);
     }
     void Beep(BeepKind kind = BeepKind::Default) { DoBeep(kind); }
+    /// A question whose two buttons say what they do; the first answers Yes, the second (and
+    /// Escape) No.
+    PromptAnswer AskWithButtons(const std::string& text, const std::string& yesText,
+                                const std::string& noText) {
+        return ShowChoice(text, yesText, noText);
+    }
 
 protected:
     virtual PromptAnswer ShowMessage(const std::string& text, PromptButtons buttons,
                                      PromptIcon icon, const std::string& caption) = 0;
     virtual void DoBeep(BeepKind kind) = 0;
+    /// Where the buttons cannot carry texts of their own, a Yes-No question.
+    virtual PromptAnswer ShowChoice(const std::string& text, const std::string& /*yesText*/,
+                                    const std::string& /*noText*/) {
+        return ShowMessage(text, PromptButtons::YesNo, PromptIcon::Question, APP_TITLE);
+    }
 };
 
 }  // namespace quillet

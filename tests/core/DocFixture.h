@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CJournal.h"
 #include "core/CQuilletDoc.h"
 #include "core/IFolderPane.h"
 #include "platform/CMemorySettings.h"
@@ -76,6 +77,14 @@ protected:
         m_pDoc->OnNewDocument();
         m_pPane = std::make_unique<CTestFolderPane>(*m_pDoc);
         m_pDoc->m_pFolderPane = m_pPane.get();
+        if (m_pJournal) m_pDoc->SetJournal(m_pJournal.get());
+    }
+
+    /// From now on every document records its batches in a journal of the test's own, as
+    /// the program's documents do.
+    void UseJournal() {
+        m_pJournal = std::make_unique<CJournal>(m_State / "journal/");
+        m_pDoc->SetJournal(m_pJournal.get());
     }
 
     CQuilletDoc& Doc() { return *m_pDoc; }
@@ -149,6 +158,8 @@ protected:
     }
 
     TempFolder m_Folder;
+    TempFolder m_State;  ///< the journal's state folder, once UseJournal was called
+    std::unique_ptr<CJournal> m_pJournal;
     CFailingFileSystem m_FileSystem;
     CScriptedPrompt m_Prompt;
     CMemorySettings m_Settings;

@@ -1,7 +1,8 @@
 // Many random rename plans (collisions, swaps, cycles, changes of case, blank lines, NUL bytes,
 // moves that fail) applied and undone on real folders, each checked against a model of the
 // rules: after every apply and every undo each original file's content exists under exactly
-// one name.
+// one name. The batches go through the journal, and in some rounds the program "restarts" (a
+// new document reads the batch back from the journal) between the apply and the undo.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -110,6 +111,7 @@ class RandomRenamePlans : public test::DocFixture {
 protected:
     /// Runs rounds of: fresh files, a random plan, apply, check, and in most rounds an undo.
     void RunPlans(const std::string& root, bool foldsCase, int rounds, unsigned seed) {
+        UseJournal();
         std::mt19937 random(seed);
         auto pick = [&](int n) { return int(random() % unsigned(n)); };
         // Short names out of few letters, so plans collide, swap, cycle and change case.
@@ -180,6 +182,14 @@ protected:
             }
 
             if (pick(4) == 0) continue;
+            if (pick(3) == 0) {
+                Recreate();
+                ASSERT_EQ(Doc().m_aWrittenOld.size(), batch.size()) << "after the restart";
+                for (size_t k = 0; k < batch.size(); ++k) {
+                    EXPECT_EQ(Doc().m_aWrittenOld[k], folder + batch[k].first);
+                    EXPECT_EQ(Doc().m_aWrittenNew[k], folder + batch[k].second);
+                }
+            }
             model.ClearMessages();
             model.Undo(batch);
             Undo();

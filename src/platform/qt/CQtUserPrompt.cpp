@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace quillet {
 
@@ -43,5 +44,20 @@ PromptAnswer CQtUserPrompt::ShowMessage(const std::string& text, PromptButtons b
 }
 
 void CQtUserPrompt::DoBeep(BeepKind) { QApplication::beep(); }
+
+PromptAnswer CQtUserPrompt::ShowChoice(const std::string& text, const std::string& yesText,
+                                       const std::string& noText) {
+    QMessageBox box(m_pParent);
+    box.setWindowTitle(QString::fromUtf8(APP_TITLE));
+    box.setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    box.setTextFormat(Qt::PlainText);
+    box.setIcon(QMessageBox::Question);
+    QPushButton* yes = box.addButton(QString::fromStdString(yesText), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QString::fromStdString(noText), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes ? PromptAnswer::Yes : PromptAnswer::No;
+}
 
 }  // namespace quillet

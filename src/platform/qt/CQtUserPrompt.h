@@ -15,6 +15,8 @@ public:
     PromptAnswer ShowMessage(const std::string& text, PromptButtons buttons, PromptIcon icon,
                             const std::string& caption) override;
     void DoBeep(BeepKind kind) override;
+    PromptAnswer ShowChoice(const std::string& text, const std::string& yesText,
+                            const std::string& noText) override;
 
 private:
     QWidget* m_pParent;

@@ -1,0 +1,114 @@
+// The document and its journal: the batch of written changes read back, undo of any batch of
+// the journal, and start-up recovery of batches that stopped before their end.
+#include "core/CQuilletDoc.h"
+
+#include "core/CJournal.h"
+#include "core/CJournalRecovery.h"
+#include "core/NameCase.h"
+#include "platform/IUserPrompt.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr const char* MSG_UNDO_QUESTION =
+    "This will Undo the last changes written to disk.\nDo you wan't to continue? ";
+
+std::string BatchName(uint64_t id) { return "Batch " + std::to_string(id); }
+
+}  // namespace
+
+void CQuilletDoc::SetJournal(CJournal* journal) {
+    m_pJournal = journal;
+    ReadWrittenBatch();
+}
+
+void CQuilletDoc::ReadWrittenBatch() {
+    m_aWrittenOld.clear();
+    m_aWrittenNew.clear();
+    m_nWrittenBatch = 0;
+    if (m_pJournal == nullptr) return;
+    std::vector<uint64_t> ids;
+    if (!m_pJournal->ListIds(ids) || ids.empty()) return;
+    // Only the newest batch: after an undo (itself a batch) or an apply that renamed nothing,
+    // nothing is left to undo, as without the journal; older batches are undone from the
+    // history.
+    JournalBatch batch;
+    if (!m_pJournal->Read(ids.back(), batch) || batch.nKind != BatchKind::APPLY || !batch.bClosed)
+        return;
+    for (size_t k = 0; k < batch.aMoves.size(); ++k) {
+        const std::string landedAt = batch.LandedAt(k);
+        if (landedAt.empty()) continue;
+        m_aWrittenOld.push_back(batch.strFolder + batch.aMoves[k].strOld);
+        m_aWrittenNew.push_back(batch.strFolder + landedAt);
+    }
+    if (!m_aWrittenOld.empty()) m_nWrittenBatch = batch.nId;
+}
+
+bool CQuilletDoc::UndoJournalBatch(uint64_t id, bool ask) {
+    if (m_pJournal == nullptr) return false;
+    JournalBatch batch;
+    if (FsResult read = m_pJournal->Read(id, batch); !read) {
+        m_Prompt.MessageBox(read.strMessage);
+        return false;
+    }
+    const char* refusal = nullptr;
+    if (batch.nKind == BatchKind::UNDO)
+        refusal = " is itself an undo; it cannot be undone.";
+    else if (!batch.bClosed && m_pJournal->IsRunning(id))
+        refusal = " is being written by another Quillet right now.";
+    else if (!batch.bClosed)
+        refusal = " stopped before its end; start Quillet again to settle it first.";
+    else if (batch.MovedCount() == 0)
+        refusal = " renamed no file.";
+    else if (m_pJournal->IsUndone(id))
+        refusal = " was undone already.";
+    if (refusal != nullptr) {
+        m_Prompt.MessageBox(BatchName(id) + refusal);
+        return false;
+    }
+    if (ask && m_Prompt.MessageBox(MSG_UNDO_QUESTION, PromptButtons::YesNo) != PromptAnswer::Yes)
+        return false;
+
+    // Last to first: a chain such as a->x, b->a is undone only when b leaves a first.
+    std::vector<BatchStep> steps;
+    for (size_t k = batch.aMoves.size(); k-- > 0;) {
+        const std::string landedAt = batch.LandedAt(k);
+        if (landedAt.empty()) continue;
+        BatchStep step;
+        step.strOldPath = batch.strFolder + landedAt;
+        step.strNewPath = batch.strFolder + batch.aMoves[k].strOld;
+        step.bCaseOnly = IsCaseOnlyChange(step.strOldPath, step.strNewPath);
+        steps.push_back(std::move(step));
+    }
+    if (!RunBatch(BatchKind::UNDO, id, batch.strFolder, steps, nullptr)) return false;
+    ReadWrittenBatch();
+    m_TextBuffer.DiscardUndoHistory();
+    ReloadFolder();
+    return true;
+}
+
+std::vector<std::string> CQuilletDoc::RecoverInterrupted(RecoveryChoice choice) {
+    std::vector<std::string> sentences;
+    if (m_pJournal == nullptr) return sentences;
+    CJournalRecovery recovery(*m_pJournal, m_FileSystem);
+    std::vector<std::string> unreadable;  // the history shows them; no question to ask here
+    for (const JournalBatch& found : recovery.FindInterrupted(unreadable)) {
+        // A batch that stopped before its first move leaves nothing to choose.
+        const bool anyMoved = found.MovedCount() > 0;
+        const bool undo = anyMoved && choice == RecoveryChoice::ASK &&
+                          m_Prompt.AskWithButtons(CJournalRecovery::Sentence(found), "Undo Them",
+                                                  "Keep Them") == PromptAnswer::Yes;
+        JournalBatch settled;
+        std::vector<std::string> messages;
+        const SettleTowards towards = undo ? SettleTowards::OLD_NAME : SettleTowards::NEW_NAME;
+        if (!recovery.Settle(found.nId, towards, settled, messages)) continue;  // taken over
+        for (const std::string& message : messages) m_Prompt.MessageBox(message);
+        if (anyMoved) sentences.push_back(CJournalRecovery::Sentence(settled));
+        if (undo && settled.MovedCount() > 0) UndoJournalBatch(settled.nId, false);
+    }
+    ReadWrittenBatch();
+    return sentences;
+}
+
+}  // namespace quillet

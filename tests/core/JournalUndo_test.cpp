@@ -1,0 +1,217 @@
+// The document with its journal, on real folders: the undo survives a restart, any batch is
+// undone by its id, a damaged or unwritable journal is said, and start-up recovery settles a
+// batch that stopped half way.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DocFixture.h"
+#include "core/CJournalWriter.h"
+
+namespace quillet {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+using Texts = std::vector<std::string>;
+
+constexpr const char* APPLY_QUESTION = "Do you want to update all changes in the directory?";
+constexpr const char* UNDO_QUESTION =
+    "This will Undo the last changes written to disk.\nDo you wan't to continue? ";
+
+class JournalUndo : public test::DocFixture {
+protected:
+    JournalUndo() { UseJournal(); }
+
+    void MakeFiles(std::initializer_list<const char*> names) {
+        for (const char* name : names) m_Folder.WriteFile(name, name);
+    }
+    bool UndoEnabled() {
+        CommandState state;
+        EXPECT_TRUE(Doc().OnUpdateCommand(ID_UNDO_WRITTEN_CHANGES, state));
+        return state.bEnabled;
+    }
+    /// Loads the folder, sets the lines of the given names, applies.
+    void ApplyRenames(std::vector<std::pair<std::string, std::string>> renames) {
+        Load();
+        for (const auto& [from, to] : renames) Rename(from, to);
+        Apply();
+    }
+    std::vector<std::string> History() {
+        std::vector<std::string> lines;
+        for (const BatchSummary& summary : m_pJournal->History()) {
+            std::string line = std::to_string(summary.nId) + ": " +
+                               std::to_string(summary.nMoved) + " of " +
+                               std::to_string(summary.nPlanned);
+            if (summary.nKind == BatchKind::UNDO) line += ", undo of " + std::to_string(summary.nUndoes);
+            if (summary.bUndone) line += ", undone";
+            if (summary.bInterrupted) line += ", interrupted";
+            lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+TEST_F(JournalUndo, AnApplyIsUndoneAfterARestart) {
+    MakeFiles({"a", "Photo.JPG", "line\nfeed", "c"});
+    ApplyRenames({{"a", "x"}, {"Photo.JPG", "photo.jpg"}, {"line\nfeed", " \xff odd"}});
+    ASSERT_EQ(Contents(), (Files{{"x", "a"}, {"photo.jpg", "Photo.JPG"}, {"\xff odd", "line\nfeed"},
+                                 {"c", "c"}}));
+
+    Recreate();  // the program was closed and started again
+    EXPECT_TRUE(UndoEnabled());
+    EXPECT_EQ(Doc().m_aWrittenOld,
+              (Texts{m_Folder / "a", m_Folder / "line\nfeed", m_Folder / "Photo.JPG"}));
+    EXPECT_EQ(Doc().m_aWrittenNew,
+              (Texts{m_Folder / "x", m_Folder / "\xff odd", m_Folder / "photo.jpg"}));
+    Undo();
+    EXPECT_EQ(m_Prompt.Texts(), Texts{UNDO_QUESTION});
+    EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"Photo.JPG", "Photo.JPG"}, {"line\nfeed", "line\nfeed"},
+                                 {"c", "c"}}));
+    EXPECT_FALSE(UndoEnabled());
+    Recreate();
+    EXPECT_FALSE(UndoEnabled()) << "an undone batch stays undone";
+    EXPECT_EQ(History(), (Texts{"2: 3 of 3, undo of 1", "1: 3 of 3, undone"}));
+}
+
+TEST_F(JournalUndo, AnApplyThatRenamesNothingLeavesNothingToUndoAfterARestart) {
+    MakeFiles({"a", "b"});
+    ApplyRenames({{"a", "x"}});
+    ApplyRenames({{"x", "b"}});  // refused: b is taken
+    EXPECT_FALSE(UndoEnabled());
+    Recreate();
+    EXPECT_FALSE(UndoEnabled());
+    EXPECT_EQ(History(), (Texts{"2: 0 of 1", "1: 1 of 1"}));
+}
+
+TEST_F(JournalUndo, AnyBatchIsUndoneByItsIdAndOnlyOnce) {
+    MakeFiles({"a", "b", "c"});
+    ApplyRenames({{"a", "x"}});
+    ApplyRenames({{"b", "y"}});
+    m_Prompt.ClearRecord();
+    m_Prompt.QueueAnswer(PromptAnswer::No);
+    EXPECT_FALSE(Doc().UndoJournalBatch(1, true));
+    EXPECT_EQ(m_Prompt.Texts(), Texts{UNDO_QUESTION});
+    EXPECT_EQ(Contents(), (Files{{"x", "a"}, {"y", "b"}, {"c", "c"}}));
+
+    EXPECT_TRUE(Doc().UndoJournalBatch(1, true));
+    EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"y", "b"}, {"c", "c"}}));
+    EXPECT_FALSE(UndoEnabled()) << "the newest batch is now an undo";
+
+    struct Case {
+        uint64_t id;
+        std::string message;
+    };
+    const std::vector<Case> refusals{
+        {1, "Batch 1 was undone already."},
+        {3, "Batch 3 is itself an undo; it cannot be undone."},
+        {99, m_pJournal->PathOf(99) + ": No such file or directory"},
+    };
+    for (const Case& c : refusals) {
+        m_Prompt.ClearRecord();
+        EXPECT_FALSE(Doc().UndoJournalBatch(c.id, true)) << c.id;
+        EXPECT_EQ(m_Prompt.Texts(), Texts{c.message});
+    }
+    EXPECT_TRUE(Doc().UndoJournalBatch(2, false));
+    EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"b", "b"}, {"c", "c"}}));
+}
+
+TEST_F(JournalUndo, ADamagedJournalFileIsRefusedWithWhatIsWrong) {
+    MakeFiles({"a"});
+    ApplyRenames({{"a", "x"}});
+    const std::string path = m_pJournal->PathOf(1);
+    std::string text = DocFixture::ReadAt(path);
+    text.replace(text.find("moves 1"), 7, "moves 7");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+
+    Recreate();
+    EXPECT_FALSE(UndoEnabled());
+    m_Prompt.ClearRecord();
+    EXPECT_FALSE(Doc().UndoJournalBatch(1, true));
+    ASSERT_EQ(m_Prompt.Texts().size(), 1u);
+    EXPECT_EQ(m_Prompt.Texts()[0].rfind(path + ": damaged journal: ", 0), 0u) << m_Prompt.Texts()[0];
+    EXPECT_EQ(Contents(), (Files{{"x", "a"}}));
+}
+
+TEST_F(JournalUndo, AJournalThatCannotBeWrittenStopsTheApplyBeforeAnyMove) {
+    MakeFiles({"a", "b"});
+    ApplyRenames({{"a", "x"}});
+    // The journal folder replaced by a file: every write there fails, also for root.
+    std::filesystem::remove_all(m_pJournal->Folder());
+    m_State.WriteFile("journal", "");
+    Load();
+    Rename("b", "y");
+    Apply();
+    EXPECT_EQ(m_Prompt.Texts(),
+              (Texts{APPLY_QUESTION, "Nothing was renamed: the rename journal cannot be written.\n" +
+                                         m_State / "journal: Not a directory"}));
+    EXPECT_EQ(Contents(), (Files{{"x", "a"}, {"b", "b"}}));
+    EXPECT_EQ(Doc().m_aWrittenOld, Texts{m_Folder / "a"}) << "the batch before stays";
+    EXPECT_EQ(m_FileSystem.m_nMoves, 1) << "only the first apply moved";
+}
+
+/// A batch as a killed apply leaves it: the plan, some moves made, no closing record.
+class JournalRecoveryAtStart : public JournalUndo {
+protected:
+    void WriteStopped() {
+        MakeFiles({"a", "b", "c"});
+        m_Folder.WriteFile(".quillet-case-0000000a", "D");
+        JournalBatch batch;
+        batch.strFolder = m_Folder.Path();
+        batch.AddMove("a", "x");
+        batch.AddMove("D", "d", ".quillet-case-0000000a");
+        batch.AddMove("b", "y");
+        batch.AddMove("c", "z");
+        CJournalWriter writer;
+        ASSERT_TRUE(writer.Begin(m_pJournal->Folder(), batch));
+        std::filesystem::rename(m_Folder / "a", m_Folder / "x");
+        writer.NoteOutcome(0, MoveOutcome::DONE);
+        std::filesystem::rename(m_Folder / "b", m_Folder / "y");  // its record never came
+    }
+};
+
+TEST_F(JournalRecoveryAtStart, KeepThemGivesTheHalfWayFileItsNameAndLeavesTheBatchToUndo) {
+    WriteStopped();
+    Recreate();
+    m_Prompt.ClearRecord();
+    m_Prompt.QueueAnswer(PromptAnswer::No);
+    const Texts sentences = Doc().RecoverInterrupted(RecoveryChoice::ASK);
+    const std::string sentence =
+        "The last apply in " + m_Folder.Path() + " stopped after 3 of 4 renames.";
+    EXPECT_EQ(m_Prompt.Texts(), Texts{sentence});
+    EXPECT_EQ(sentences, Texts{sentence});
+    EXPECT_EQ(Contents(), (Files{{"x", "a"}, {"d", "D"}, {"y", "b"}, {"c", "c"}}));
+    EXPECT_TRUE(UndoEnabled());
+    EXPECT_EQ(History(), Texts{"1: 3 of 4, interrupted"});
+
+    Undo();
+    EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"D", "D"}, {"b", "b"}, {"c", "c"}}));
+    m_Prompt.ClearRecord();
+    EXPECT_TRUE(Doc().RecoverInterrupted(RecoveryChoice::ASK).empty()) << "asked once only";
+    EXPECT_TRUE(m_Prompt.Texts().empty());
+}
+
+TEST_F(JournalRecoveryAtStart, UndoThemPutsEveryFileBackUnderItsOldName) {
+    WriteStopped();
+    Recreate();
+    m_Prompt.QueueAnswer(PromptAnswer::Yes);
+    Doc().RecoverInterrupted(RecoveryChoice::ASK);
+    EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"D", "D"}, {"b", "b"}, {"c", "c"}}));
+    EXPECT_FALSE(UndoEnabled());
+    EXPECT_EQ(History(), (Texts{"2: 2 of 2, undo of 1", "1: 2 of 4, undone, interrupted"}));
+}
+
+TEST_F(JournalRecoveryAtStart, TheCommandLinesChoiceKeepsWithoutAsking) {
+    WriteStopped();
+    Recreate();
+    m_Prompt.ClearRecord();
+    EXPECT_EQ(Doc().RecoverInterrupted(RecoveryChoice::KEEP).size(), 1u);
+    EXPECT_TRUE(m_Prompt.Texts().empty());
+    EXPECT_EQ(Contents(), (Files{{"x", "a"}, {"d", "D"}, {"y", "b"}, {"c", "c"}}));
+}
+
+}  // namespace
+}  // namespace quillet
