@@ -24,7 +24,7 @@ _quillet() {
             ;;
     esac
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "--help -h --version --script --names --sort --apply --quiet --screenshot --" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "--help -h --version --script --names --sort --apply --quiet --undo --history --screenshot --" -- "$cur")
         return
     fi
     compopt -o filenames 2>/dev/null

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/CJournalCommands.h"
+#include "core/CJournal.h"
 #include "core/CQuilletDoc.h"
 #include "platform/CMemorySettings.h"
 #include "platform/CPosixFileSystem.h"
@@ -240,6 +242,9 @@ int RunOverFolder(const Options& options, const std::string& script, std::ostrea
     CQuilletDoc doc(fileSystem, prompt, settings);
     doc.m_nSortMode = options.nSort;
     doc.OnNewDocument();
+    CJournal journal(CJournal::DefaultFolder());
+    doc.SetJournal(&journal);
+    RecoverForCommandLine(doc, err);
     if (!doc.LoadFolder(options.strFolder)) {
         err << "quillet: cannot read the folder " << options.strFolder << "\n";
         return CLI_USAGE;
@@ -287,7 +292,7 @@ extern "C" void OnInterrupt(int) { g_nStop = 1; }
 bool IsCommandLineMode(int argc, char** argv) {
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
         if (std::strcmp(argv[i], "--script") == 0) return true;
-    return false;
+    return IsJournalCommand(std::vector<std::string>(argv + 1, argv + argc));
 }
 
 StartOptions ParseStartOptions(const std::vector<std::string>& args, std::ostream& err) {
@@ -330,6 +335,7 @@ StartOptions ParseStartOptions(const std::vector<std::string>& args, std::ostrea
 const char* UsageText() {
     return "Usage: quillet [--screenshot FILE] [--] [FOLDER]\n"
            "       quillet --script FILE ... (command-line mode)\n"
+           "       quillet --undo [ID] | --history (the rename journal)\n"
            "       quillet --help | --version\n"
            "Try \"quillet --help\" for more.\n";
 }
@@ -355,6 +361,11 @@ const char* CommandLineHelp() {
 
 int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                    std::ostream& err, const volatile std::sig_atomic_t* stopFlag) {
+    if (IsJournalCommand(args)) {
+        CStreamPrompt prompt(err);
+        const int status = RunJournalCommand(args, prompt, out, err);
+        return status == CLI_OK && prompt.MessageCount() > 0 ? CLI_MESSAGES : status;
+    }
     Options options;
     if (!ParseOptions(args, options, err)) {
         err << "Try quillet --help.\n";

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "app/CCommandLine.h"
+#include "app/CJournalCommands.h"
 #include "app/CQuilletApp.h"
 #include "platform/CPosixFileSystem.h"
 #include "platform/qt/CQtClipboard.h"
@@ -22,6 +23,7 @@ namespace {
 const char* const HELP_TEXT =
     "Usage: quillet [OPTION]... [--] [FOLDER]\n"
     "       quillet --script FILE ...   (command-line mode, below)\n"
+    "       quillet --undo [ID] | --history   (the rename journal, below)\n"
     "\n"
     "Renames many files at once. The plain files of FOLDER become the lines of a text\n"
     "editor; edit the lines (typing, case commands, numbering, keystroke macros, Dided\n"
@@ -89,6 +91,8 @@ int main(int argc, char** argv) {
     case quillet::StartOptions::Action::ShowHelp:
         std::fputs(HELP_TEXT, stdout);
         std::fputs(quillet::CommandLineHelp(), stdout);
+        std::fputs("\n", stdout);
+        std::fputs(quillet::JournalCommandsHelp(), stdout);
         return 0;
     case quillet::StartOptions::Action::ShowVersion:
         std::fputs(quillet::VersionText(), stdout);
