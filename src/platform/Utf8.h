@@ -22,6 +22,14 @@ inline locale_t Locale() {
     return locale;
 }
 
+/// The visible "control picture" of a control character (U+2400 + code, U+2421 for DEL), so
+/// that every character of a name shows; any other code point is itself.
+inline uint32_t ControlPicture(uint32_t code) {
+    if (code < 0x20) return 0x2400 + code;
+    if (code == 0x7F) return 0x2421;
+    return code;
+}
+
 /// Decodes the well-formed sequence at text[i] into code and returns its length (1 for
 /// ASCII); 0 for a byte that starts none (stray continuation byte, overlong form, surrogate,
 /// beyond U+10FFFF, cut short).

@@ -13,12 +13,15 @@
 #include <QFile>
 #include <QFileIconProvider>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStorageInfo>
 #include <QStyle>
 
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "platform/Utf8.h"
+#include "shell/CMountWatch.h"
 #include "shell/FolderPath.h"
 
 namespace quillet {
@@ -27,6 +30,7 @@ namespace {
 
 constexpr int ROLE_PATH = Qt::UserRole;        ///< QByteArray: the folder, ending in "/"
 constexpr int ROLE_FILLED = Qt::UserRole + 1;  ///< bool: children were read (expanded once)
+constexpr int ROLE_VOLUME = Qt::UserRole + 2;  ///< bool: a root that follows the mount table
 
 bool IsHiddenName(const char* name) { return name[0] == '.'; }
 
@@ -57,8 +61,11 @@ std::vector<std::string> ListSubFolders(const std::string& folder, bool firstOnl
     return names;
 }
 
+/// The name as shown: control characters as their pictures, as the name editor shows them.
 QString LabelOf(const std::string& name) {
-    return QFile::decodeName(QByteArray(name.data(), qsizetype(name.size())));
+    QString label = QFile::decodeName(QByteArray(name.data(), qsizetype(name.size())));
+    for (QChar& c : label) c = QChar(char16_t(utf8::ControlPicture(c.unicode())));
+    return label;
 }
 
 QIcon IconOr(const QIcon& icon, QStyle::StandardPixmap fallback) {
@@ -72,15 +79,21 @@ std::string HomeFolder() {
     return NormalizeFolderPath(QFile::encodeName(QDir::homePath()).toStdString());
 }
 
-/// Mounts a file manager lists as devices: removable media and the admin's mounts.
-bool IsDesktopMount(const std::string& root) {
-    static const char* const PLACES[] = {"/media/", "/run/media/", "/mnt/"};
-    for (const char* place : PLACES) {
-        std::string prefix = place;
-        if (root.size() > prefix.size() && root.compare(0, prefix.size(), prefix) == 0)
-            return true;
-    }
-    return false;
+QIcon VolumeIcon() {
+    return IconOr(QIcon::fromTheme("drive-removable-media",
+                                   QFileIconProvider().icon(QFileIconProvider::Drive)),
+                  QStyle::SP_DriveHDIcon);
+}
+
+/// The label a volume has, else the last part of its mount point.
+QString VolumeLabel(const std::string& root) {
+    const QStorageInfo volume(QFile::decodeName(QByteArray::fromStdString(root)));
+    // Asked about a folder that is no mount point, it answers for the volume that holds it.
+    if (volume.isValid() &&
+        NormalizeFolderPath(QFile::encodeName(volume.rootPath()).toStdString()) == root &&
+        !volume.name().isEmpty())
+        return volume.name();
+    return LabelOf(SplitFolderPath(root).back());
 }
 
 }  // namespace
@@ -95,6 +108,8 @@ CFolderTree::CFolderTree(QWidget* parent) : QTreeWidget(parent) {
     header()->setStretchLastSection(false);
     m_iconFolder = IconOr(QFileIconProvider().icon(QFileIconProvider::Folder), QStyle::SP_DirIcon);
     connect(this, &QTreeWidget::itemExpanded, this, &CFolderTree::OnItemExpanded);
+    connect(this, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { ScrollToShow(current); });
 }
 
 std::vector<FolderRoot> CFolderTree::DefaultRoots() {
@@ -109,18 +124,29 @@ std::vector<FolderRoot> CFolderTree::DefaultRoots() {
                                                  provider.icon(QFileIconProvider::Drive)),
                                 QStyle::SP_DriveHDIcon)});
 
-    std::set<std::string> seen = {home, "/"};
-    QIcon volumeIcon = IconOr(QIcon::fromTheme("drive-removable-media",
-                                               provider.icon(QFileIconProvider::Drive)),
-                              QStyle::SP_DriveHDIcon);
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || !volume.isReady()) continue;
-        std::string root = NormalizeFolderPath(QFile::encodeName(volume.rootPath()).toStdString());
-        if (!IsDesktopMount(root) || FolderHoldsPath(home, root)) continue;
-        if (!seen.insert(root).second) continue;
-        QString label = volume.name();
-        if (label.isEmpty()) label = LabelOf(SplitFolderPath(root).back());
-        roots.push_back({root, label, volumeIcon});
+    for (FolderRoot& volume :
+         VolumeRoots(CMountWatch::DEFAULT_MOUNT_TABLE, DefaultVolumePlaces(), home))
+        roots.push_back(std::move(volume));
+    return roots;
+}
+
+std::vector<std::string> CFolderTree::DefaultVolumePlaces() {
+    return {"/media/", "/run/media/", "/mnt/"};
+}
+
+std::vector<FolderRoot> CFolderTree::VolumeRoots(const std::string& mountTable,
+                                                 const std::vector<std::string>& places,
+                                                 const std::string& home) {
+    std::vector<FolderRoot> roots;
+    std::set<std::string> seen;
+    const QIcon icon = VolumeIcon();
+    for (const std::string& point : CMountWatch::ReadMountPoints(mountTable)) {
+        const std::string root = NormalizeFolderPath(point);
+        const bool inPlace = std::any_of(places.begin(), places.end(), [&](const std::string& p) {
+            return root.size() > p.size() && root.compare(0, p.size(), p) == 0;
+        });
+        if (!inPlace || FolderHoldsPath(home, root) || !seen.insert(root).second) continue;
+        roots.push_back({root, VolumeLabel(root), icon, true});
     }
     return roots;
 }
@@ -170,14 +196,51 @@ void CFolderTree::PopulateTree(const std::vector<FolderRoot>& roots) {
     clear();
     for (const FolderRoot& root : roots) {
         std::string path = NormalizeFolderPath(root.strPath);
-        addTopLevelItem(MakeItem(path, root.strLabel, root.icon.isNull() ? m_iconFolder
-                                                                          : root.icon));
+        QTreeWidgetItem* item =
+            MakeItem(path, root.strLabel, root.icon.isNull() ? m_iconFolder : root.icon);
+        item->setData(0, ROLE_VOLUME, root.bVolume);
+        addTopLevelItem(item);
     }
     QTreeWidgetItem* first = topLevelItem(0);
     if (first == nullptr) return;
     FillChildren(first);
     expandItem(first);
     setCurrentItem(first);
+}
+
+void CFolderTree::WatchMounts(const std::string& mountTable, std::vector<std::string> places) {
+    delete m_pMountWatch;
+    m_aVolumePlaces = std::move(places);
+    m_pMountWatch = new CMountWatch(mountTable, this);
+    connect(m_pMountWatch, &CMountWatch::Changed, this, &CFolderTree::UpdateVolumeRoots);
+    UpdateVolumeRoots();
+}
+
+void CFolderTree::UpdateVolumeRoots() {
+    if (m_pMountWatch == nullptr) return;
+    std::set<std::string> shown;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        shown.insert(ItemPath(topLevelItem(i)));
+    const std::vector<FolderRoot> volumes =
+        VolumeRoots(m_pMountWatch->Path(), m_aVolumePlaces, HomeFolder());
+    std::set<std::string> mounted;
+    for (const FolderRoot& volume : volumes) mounted.insert(volume.strPath);
+
+    for (int i = topLevelItemCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* root = topLevelItem(i);
+        if (!root->data(0, ROLE_VOLUME).toBool() || mounted.count(ItemPath(root)) != 0) continue;
+        // Removing the current item would select a neighbour, and so read another folder in
+        // place of the one being edited; leave nothing selected instead.
+        for (QTreeWidgetItem* up = currentItem(); up != nullptr; up = up->parent())
+            if (up == root) setCurrentItem(nullptr);
+        delete takeTopLevelItem(i);
+    }
+    for (const FolderRoot& volume : volumes) {
+        if (shown.count(volume.strPath) != 0) continue;
+        QTreeWidgetItem* item = MakeItem(volume.strPath, volume.strLabel, volume.icon);
+        item->setData(0, ROLE_VOLUME, true);
+        addTopLevelItem(item);
+    }
 }
 
 QTreeWidgetItem* CFolderTree::MakeItem(const std::string& path, const QString& label,
@@ -257,6 +320,24 @@ QTreeWidgetItem* CFolderTree::InsertChildFolder(QTreeWidgetItem* parent, const s
     parent->insertChild(index, item);
     parent->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     return item;
+}
+
+void CFolderTree::ScrollToShow(QTreeWidgetItem* item) {
+    if (item == nullptr) return;
+    scrollToItem(item);
+    // The column grows with the deepest item shown; measure it as it is now.
+    executeDelayedItemsLayout();
+    header()->resizeSections(QHeaderView::ResizeToContents);
+    const QRect rect = visualItemRect(item);  // starts after the item's indentation
+    const int labelWidth = sizeHintForIndex(indexFromItem(item)).width();
+    const int width = viewport()->width();
+    int shift = 0;
+    if (rect.left() < 0) {
+        shift = rect.left() - indentation();  // with the parent's level in sight
+    } else if (rect.left() + labelWidth > width) {
+        shift = std::min(rect.left() + labelWidth - width, rect.left() - indentation());
+    }
+    if (shift != 0) horizontalScrollBar()->setValue(horizontalScrollBar()->value() + shift);
 }
 
 std::string CFolderTree::ItemPath(const QTreeWidgetItem* item) {

@@ -14,7 +14,10 @@ struct FolderRoot {
     std::string strPath;  ///< ends in "/"
     QString strLabel;
     QIcon icon;
+    bool bVolume = false;  ///< a mounted volume: it goes when it is unmounted
 };
+
+class CMountWatch;
 
 class CFolderTree : public QTreeWidget {
     Q_OBJECT
@@ -24,11 +27,24 @@ public:
     /// The user's home, "/" (File System), then the mounted volumes the desktop shows that
     /// lie outside both.
     static std::vector<FolderRoot> DefaultRoots();
+    /// Where a file manager shows mounts as devices: removable media and the admin's mounts.
+    static std::vector<std::string> DefaultVolumePlaces();
+    /// The mount points of the table that lie inside one of places (each ending in "/") and
+    /// outside home, in the table's order, each once.
+    static std::vector<FolderRoot> VolumeRoots(const std::string& mountTable,
+                                               const std::vector<std::string>& places,
+                                               const std::string& home);
     /// Orders names as a file manager does: case-insensitive, digit runs by value.
     static bool FolderNameLess(const QString& a, const QString& b);
 
     /// Replaces every item by the roots, expands the first one and selects it.
     void PopulateTree(const std::vector<FolderRoot>& roots);
+    /// From now on volume roots follow the mount table: a new mount inside places is added at
+    /// the end, an unmounted one is removed (the selection inside it is dropped, not moved,
+    /// so no other folder is read in its place).
+    void WatchMounts(const std::string& mountTable, std::vector<std::string> places);
+    /// Brings the volume roots in line with the watched table at once.
+    void UpdateVolumeRoots();
     /// Fills the item's sub-folders (hidden ones left out) once; later calls do nothing.
     void FillChildren(QTreeWidgetItem* item);
     /// Drops the item's children and reads them again (keeps it expanded when it was).
@@ -41,6 +57,9 @@ public:
     /// The folder an item stands for, ending in "/".
     static std::string ItemPath(const QTreeWidgetItem* item);
     static bool IsFilled(const QTreeWidgetItem* item);
+
+    /// Shows the item's label whole, scrolling sideways as far as a deep item needs.
+    void ScrollToShow(QTreeWidgetItem* item);
 
 signals:
     /// A right click on the item's icon or label, or the menu key, after the item was selected.
@@ -56,6 +75,8 @@ private:
     void OnItemExpanded(QTreeWidgetItem* item);
 
     QIcon m_iconFolder;
+    CMountWatch* m_pMountWatch = nullptr;
+    std::vector<std::string> m_aVolumePlaces;
 };
 
 }  // namespace quillet

@@ -3,6 +3,8 @@
 
 #include <QVBoxLayout>
 
+#include "shell/CMountWatch.h"
+
 namespace quillet {
 
 CQuilletViewList::CQuilletViewList(CQuilletDoc& doc, const FolderPaneServices& services,
@@ -20,6 +22,10 @@ void CQuilletViewList::OnInitialUpdate(const std::string& startPath,
     layout()->addWidget(m_pDialog);  // the layout keeps the pane covering the view
     m_pDialog->show();
     m_pDialog->InitDialog(startPath, roots.empty() ? CFolderTree::DefaultRoots() : roots);
+    // Given roots are a fixed set; the default ones follow the volumes as they come and go.
+    if (roots.empty())
+        m_pDialog->Tree()->WatchMounts(CMountWatch::DEFAULT_MOUNT_TABLE,
+                                       CFolderTree::DefaultVolumePlaces());
     setFocusProxy(m_pDialog->Tree());
 }
 

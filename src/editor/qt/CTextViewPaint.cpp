@@ -10,6 +10,7 @@
 
 #include "editor/qt/MarginImages.h"
 #include "editor/qt/Utf8Line.h"
+#include "platform/Utf8.h"
 
 namespace quillet {
 
@@ -21,11 +22,7 @@ const QColor CHANGED_BACKGROUND(255, 255, 224);
 const QColor CHANGED_TEXT(0, 0, 64);
 
 /// Control characters get their visible "control picture" so that every byte shows.
-char32_t DisplayedChar(char32_t c) {
-    if (c < 0x20) return 0x2400 + c;
-    if (c == 0x7F) return 0x2421;
-    return c;
-}
+char32_t DisplayedChar(char32_t c) { return utf8::ControlPicture(c); }
 
 }  // namespace
 

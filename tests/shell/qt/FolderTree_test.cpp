@@ -1,11 +1,16 @@
-// The folder tree over a real folder hierarchy: roots, lazy filling, order, buttons, hidden folders.
+// The folder tree over a real folder hierarchy: roots, filling, order, volumes, labels, scrolling.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include <QScrollBar>
+#include <QTest>
 #include <QTreeWidgetItem>
 
 #include "shell/CFolderTree.h"
+#include "shell/CMountWatch.h"
+#include "shell/FolderPath.h"
 #include "support/TempFolder.h"
 
 namespace quillet {
@@ -116,6 +121,128 @@ TEST_F(FolderTreeTest, NamesThatAreNotUtf8KeepTheirBytesInThePath) {
     QTreeWidgetItem* item = m_Tree.FindChild(Root(), name);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(CFolderTree::ItemPath(item), m_Folder.Path() + name + "/");
+}
+
+TEST_F(FolderTreeTest, ControlCharactersShowAsTheirPictures) {
+    const std::string name = "tab\there\x1b\x7f";
+    m_Folder.MakeFolder(name);
+    m_Tree.RefreshChildren(Root());
+    QTreeWidgetItem* item = m_Tree.FindChild(Root(), name);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(0), QString::fromUtf8("tab\u2409here\u241b\u2421"));
+    EXPECT_EQ(CFolderTree::ItemPath(item), m_Folder.Path() + name + "/");
+}
+
+TEST_F(FolderTreeTest, ADeepSelectionIsScrolledIntoSightSideways) {
+    std::string deep;
+    for (int level = 0; level < 12; ++level)
+        deep += "a rather long folder name " + std::to_string(level) + "/";
+    m_Folder.MakeFolder(deep);
+    m_Tree.RefreshChildren(Root());
+    m_Tree.resize(160, 300);
+    m_Tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_Tree));
+    QTreeWidgetItem* at = Root();
+    for (const std::string& part : SplitFolderPath(deep)) {
+        m_Tree.FillChildren(at);
+        m_Tree.expandItem(at);
+        at = m_Tree.FindChild(at, part);
+        ASSERT_NE(at, nullptr) << part;
+    }
+    m_Tree.setCurrentItem(at);
+    const int width = m_Tree.viewport()->width();
+    QRect rect = m_Tree.visualItemRect(at);
+    EXPECT_GT(m_Tree.horizontalScrollBar()->value(), 0);
+    EXPECT_GE(rect.left(), 0);
+    EXPECT_LT(rect.left(), width / 2) << "the label starts in sight, as much of it as fits";
+
+    // Back to the root: the view returns to the left edge.
+    m_Tree.setCurrentItem(Root());
+    EXPECT_EQ(m_Tree.horizontalScrollBar()->value(), 0);
+    rect = m_Tree.visualItemRect(Root());
+    EXPECT_GE(rect.left(), 0);
+}
+
+/// A mount table the test writes, and the folders its volumes stand for.
+class FolderTreeMountTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Places.MakeFolder("media/usb/photos");
+        m_Places.MakeFolder("media/My Disk");
+        m_Places.MakeFolder("elsewhere");
+        m_Tree.PopulateTree({{m_Home.Path(), "Home", {}}, {m_Places / "media/", "Media", {}}});
+    }
+    /// The table's lines for these mount points (relative to the places folder).
+    void WriteTable(const std::vector<std::string>& points) {
+        std::string text = "proc /proc proc rw 0 0\n";
+        for (std::string point : points) {
+            point = m_Places.Path() + point;
+            for (size_t at; (at = point.find(' ')) != std::string::npos;)
+                point.replace(at, 1, "\\040");
+            text += "/dev/sdb1 " + point + " vfat rw 0 0\n";
+        }
+        std::ofstream(m_Places / "mounts", std::ios::trunc) << text;
+    }
+    QStringList RootLabels() const {
+        QStringList labels;
+        for (int i = 0; i < m_Tree.topLevelItemCount(); ++i)
+            labels << m_Tree.topLevelItem(i)->text(0);
+        return labels;
+    }
+    bool WaitForRoots(const QStringList& labels) {
+        return QTest::qWaitFor([&] { return RootLabels() == labels; }, 5000);
+    }
+
+    test::TempFolder m_Home;
+    test::TempFolder m_Places;
+    CFolderTree m_Tree;
+};
+
+TEST_F(FolderTreeMountTest, VolumesComeAndGoWithTheMountTable) {
+    // Only mounts inside the places count, each once; the given roots stay whatever happens.
+    WriteTable({"media/usb", "elsewhere", "media/usb"});
+    m_Tree.WatchMounts(m_Places / "mounts", {m_Places / "media/"});
+    EXPECT_EQ(RootLabels(), (QStringList{"Home", "Media", "usb"}));
+    QTreeWidgetItem* usb = m_Tree.topLevelItem(2);
+    EXPECT_EQ(CFolderTree::ItemPath(usb), m_Places / "media/usb/");
+
+    WriteTable({"media/usb", "media/My Disk"});
+    EXPECT_TRUE(WaitForRoots({"Home", "Media", "usb", "My Disk"}))
+        << RootLabels().join('|').toStdString();
+    EXPECT_EQ(m_Tree.topLevelItem(2), usb) << "a volume that stays keeps its item";
+    EXPECT_EQ(CFolderTree::ItemPath(m_Tree.topLevelItem(3)), m_Places / "media/My Disk/");
+
+    // Unmounted while a folder on it is selected: the selection goes, and no other item is
+    // made current in its place (that would read another folder).
+    m_Tree.FillChildren(usb);
+    m_Tree.setCurrentItem(usb->child(0));
+    std::vector<QTreeWidgetItem*> madeCurrent;
+    QObject::connect(&m_Tree, &QTreeWidget::currentItemChanged, &m_Tree,
+                     [&](QTreeWidgetItem* current) { madeCurrent.push_back(current); });
+    WriteTable({"media/My Disk"});
+    EXPECT_TRUE(WaitForRoots({"Home", "Media", "My Disk"}))
+        << RootLabels().join('|').toStdString();
+    EXPECT_EQ(m_Tree.currentItem(), nullptr);
+    EXPECT_EQ(madeCurrent, std::vector<QTreeWidgetItem*>{nullptr});
+
+    // A table that cannot be read lists no volumes.
+    std::filesystem::remove(m_Places / "mounts");
+    m_Tree.UpdateVolumeRoots();
+    EXPECT_EQ(RootLabels(), (QStringList{"Home", "Media"}));
+}
+
+TEST(MountTable, ReadsMountPointsWithTheirEscapesDecoded) {
+    test::TempFolder folder;
+    std::ofstream(folder / "mounts") << "sysfs /sys sysfs rw 0 0\n"
+                                        "/dev/sdb1 /media/u/My\\040Disk vfat rw 0 0\n"
+                                        "/dev/sdc1 /mnt/tab\\011and\\134slash ext4 rw 0 0\n"
+                                        "\n"
+                                        "broken-line-without-a-mount-point\n"
+                                        "/dev/sdd1 /mnt/last/ ext4 rw 0 0";
+    EXPECT_EQ(CMountWatch::ReadMountPoints(folder / "mounts"),
+              (std::vector<std::string>{"/sys/", "/media/u/My Disk/", "/mnt/tab\tand\\slash/",
+                                        "/mnt/last/"}));
+    EXPECT_TRUE(CMountWatch::ReadMountPoints(folder / "missing").empty());
 }
 
 TEST(FolderTreeOrder, SortsAsAFileManager) {
