@@ -92,6 +92,21 @@ TEST(Program, WithoutADisplayItSaysSoAndExitsWithStatus2) {
     }
 }
 
+TEST(Program, AMissingPlatformPluginIsNamedInsteadOfTheDisplay) {
+    ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath() << " is not built";
+    test::TempFolder folder;
+    const ProgramRun run = RunProgram(
+        {folder.Path()},
+        {"HOME=" + folder.Path(), "PATH=/usr/bin:/bin", "QT_QPA_PLATFORM=quillet-none"}, folder);
+    EXPECT_EQ(run.nStatus, 2) << run.strErr;
+    EXPECT_NE(run.strErr.find("quillet: the Qt platform plugin \"quillet-none\" is not "
+                              "installed, so no window can be opened.\n"),
+              std::string::npos)
+        << run.strErr;
+    EXPECT_EQ(run.strErr.find("no display"), std::string::npos) << run.strErr;
+    EXPECT_EQ(run.strErr.find("Reinstalling"), std::string::npos) << run.strErr;
+}
+
 TEST(Program, HelpNeedsNoDisplay) {
     ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath() << " is not built";
     test::TempFolder folder;

@@ -50,15 +50,39 @@ const char* const NO_DISPLAY_TEXT =
     "Start it from a desktop session, or see \"quillet --help\".\n";
 
 QtMessageHandler g_pDefaultHandler = nullptr;
+/// The platform plugin that Qt said it could not find, from its warning before the end.
+std::string g_strMissingPlugin;
+
+/// Takes the plugin's name out of Qt's 'Could not find the Qt platform plugin "NAME" in ...'.
+void NoteMissingPlugin(const QString& text) {
+    static const QLatin1String prefix("Could not find the Qt platform plugin \"");
+    if (!text.startsWith(prefix)) return;
+    const qsizetype end = text.indexOf('"', prefix.size());
+    if (end > prefix.size())
+        g_strMissingPlugin = text.mid(prefix.size(), end - prefix.size()).toStdString();
+}
 
 /// Qt ends the program with abort() when it cannot open the display that DISPLAY or
-/// WAYLAND_DISPLAY names (a stale DISPLAY after ssh, a session that has ended). Its warnings
-/// above name the display; its last word advises reinstalling, which would not help: say what
-/// went wrong instead and exit with the same status as without any display.
+/// WAYLAND_DISPLAY names (a stale DISPLAY after ssh, a session that has ended), or when the
+/// platform plugin asked for is not installed. Its warnings above name the display or the
+/// plugin; its last word advises reinstalling, which would not help: say what went wrong
+/// instead and exit with the same status as without any display.
 void OnStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type != QtFatalMsg) {
+        if (context.category != nullptr && std::strcmp(context.category, "qt.qpa.plugin") == 0)
+            NoteMissingPlugin(text);
         if (g_pDefaultHandler != nullptr) g_pDefaultHandler(type, context, text);
         return;
+    }
+    if (!g_strMissingPlugin.empty()) {
+        std::fprintf(stderr, "quillet: the Qt platform plugin \"%s\" is not installed, so no "
+                             "window can be opened.\n",
+                     g_strMissingPlugin.c_str());
+        if (g_strMissingPlugin.rfind("wayland", 0) == 0)
+            std::fputs("Install Debian's package qt6-wayland, or start it on X11 with "
+                       "QT_QPA_PLATFORM=xcb.\n",
+                       stderr);
+        std::_Exit(2);
     }
     std::fputs("quillet: no display could be opened for the window", stderr);
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
