@@ -1,7 +1,9 @@
 // The script editing pane: Scintilla's C-like lexer with the script language's keyword lists.
 #include "script/qt/CScriptEditor.h"
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -347,11 +349,25 @@ void CScriptEditor::SetFontSize(int nStyle, int nPoints) {
     SendScintilla(SCI_STYLESETSIZE, static_cast<unsigned long>(nStyle), static_cast<long>(nPoints));
 }
 
+std::string CScriptEditor::FirstFixedPitchFamily(const std::vector<QString>& candidates) {
+    // A family name may resolve to another font (fontconfig's aliases); only what QFontInfo
+    // says of the font actually chosen counts, and its real family is what Scintilla gets.
+    for (const QString& candidate : candidates) {
+        const QFontInfo info{QFont(candidate)};
+        if (info.fixedPitch()) return info.family().toStdString();
+    }
+    return {};
+}
+
 std::string CScriptEditor::ScriptFontFamily() {
     static const std::string strFamily = [] {
-        const QString strCourier = QStringLiteral("Courier");
-        if (QFontDatabase::hasFamily(strCourier)) return strCourier.toStdString();
-        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family().toStdString();
+        const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        // "Courier" first, as on the original platform; DejaVu Sans Mono is what tools/setup
+        // installs everywhere, so the choice is the same on every machine that lacks Courier.
+        std::string family = FirstFixedPitchFamily(
+            {QStringLiteral("Courier"), QStringLiteral("DejaVu Sans Mono"), system.family(),
+             QStringLiteral("monospace")});
+        return family.empty() ? system.family().toStdString() : family;
     }();
     return strFamily;
 }

@@ -1,10 +1,12 @@
 // The script editing pane of the Dided Edoved dialog: Scintilla set up for the script language.
 #pragma once
 
+#include <QString>
 #include <Qsci/qsciscintillabase.h>
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/IFileSystem.h"
 
@@ -56,9 +58,12 @@ public:
     void SetFontName(int nStyle, const std::string& strFace);
     void SetFontSize(int nStyle, int nPoints);
 
-    /// "Courier" when it is installed, else the system's fixed-width family, so every style
-    /// stays fixed-pitch.
+    /// The first of "Courier", "DejaVu Sans Mono", the system's fixed font and "monospace"
+    /// that QFontInfo confirms fixed pitch, so every style stays fixed-pitch.
     static std::string ScriptFontFamily();
+    /// The family of the first candidate whose font QFontInfo reports fixed pitch; empty if
+    /// none is.
+    static std::string FirstFixedPitchFamily(const std::vector<QString>& candidates);
 
 protected:
     /// Ctrl+Tab and Ctrl+Shift+Tab leave the editor (Tab itself indents); Escape and

@@ -119,6 +119,18 @@ TEST_F(ScriptEditorTest, EveryStyleUsesOneFixedPitchFontAtTenPoints) {
     }
 }
 
+TEST_F(ScriptEditorTest, TheFontIsTheFirstCandidateThatQtConfirmsFixedPitch) {
+    // A proportional family is passed over, whatever else a machine has installed.
+    EXPECT_EQ(CScriptEditor::FirstFixedPitchFamily(
+                  {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Mono")}),
+              "DejaVu Sans Mono");
+    EXPECT_EQ(CScriptEditor::FirstFixedPitchFamily({QStringLiteral("DejaVu Sans")}), "");
+    // The real family of what a name resolved to, so that Scintilla gets the font Qt checked.
+    const std::string strMono = CScriptEditor::FirstFixedPitchFamily({QStringLiteral("monospace")});
+    ASSERT_FALSE(strMono.empty());
+    EXPECT_TRUE(QFontInfo(QFont(QString::fromStdString(strMono))).fixedPitch()) << strMono;
+}
+
 TEST_F(ScriptEditorTest, EnterInsertsACarriageReturnOnly) {
     EXPECT_EQ(Send(Sci::SCI_GETEOLMODE), Sci::SC_EOL_CR);
     m_editor.SetScriptText("ab");
