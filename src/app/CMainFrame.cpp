@@ -15,11 +15,13 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
 #include "app/CCommandTable.h"
 #include "app/CLockKeyState.h"
+#include "editor/qt/CTextView.h"
 #include "platform/ISettings.h"
 
 // Resources of a static library must be registered by name, outside any namespace.
@@ -30,6 +32,9 @@ namespace quillet {
 namespace {
 
 constexpr const char* FRAME = "Frame";
+/// The folder pane's width at the first start, and the least it gives way to on a small screen.
+constexpr int FIRST_FOLDER_WIDTH = 200;
+constexpr int MIN_FOLDER_WIDTH = 100;
 constexpr const char* PLACEMENT_VALUES[] = {"Status", "Top", "Left", "Bottom", "Right"};
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOWMINIMIZED = 2;
@@ -80,21 +85,24 @@ CMainFrame::CMainFrame(ISettings& settings, FrameParts parts, QWidget* parent)
     setWindowTitle("Vintor's Quillet PRO");
     setWindowIcon(QIcon(":/icons/quillet.svg"));
 
-    QRect geometry;
-    if (PlacementFromSettings(m_Settings, CurrentScreenMetrics(), geometry)) {
-        setGeometry(geometry);
-    } else {
-        QRect work = QGuiApplication::primaryScreen() != nullptr
-                         ? QGuiApplication::primaryScreen()->availableGeometry()
-                         : QRect(0, 0, 1024, 768);
-        resize(std::min(1000, work.width() * 4 / 5), std::min(700, work.height() * 4 / 5));
-    }
-
     CreateActions();
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
     CreatePanes();
+
+    QRect geometry;
+    if (PlacementFromSettings(m_Settings, CurrentScreenMetrics(), geometry)) {
+        setGeometry(geometry);
+    } else {
+        const QRect work = QGuiApplication::primaryScreen() != nullptr
+                               ? QGuiApplication::primaryScreen()->availableGeometry()
+                               : QRect(0, 0, 1024, 768);
+        const FirstStartLayout first =
+            FirstStartLayoutFor(work.width(), work.height(), EditorWidthForNames());
+        resize(first.nWidth, first.nHeight);
+        m_pSplitter->setSizes({first.nFolderWidth, std::max(1, first.nWidth - first.nFolderWidth)});
+    }
 
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -232,7 +240,7 @@ void CMainFrame::CreatePanes() {
     m_pSplitter->addWidget(editor);
     m_pSplitter->setStretchFactor(0, 0);
     m_pSplitter->setStretchFactor(1, 1);
-    m_pSplitter->setSizes({200, std::max(200, width() - 200)});
+    m_pSplitter->setSizes({FIRST_FOLDER_WIDTH, std::max(FIRST_FOLDER_WIDTH, width() - FIRST_FOLDER_WIDTH)});
     setCentralWidget(m_pSplitter);
     ActivateFolderPane();
 }
@@ -485,7 +493,8 @@ ScreenMetrics CMainFrame::CurrentScreenMetrics() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return metrics;
     const QRect work = screen->availableGeometry();
-    const QRect desktop = screen->virtualGeometry();
+    // Panels and docks are no place for a window: the rule keeps it on the available area.
+    const QRect desktop = screen->availableVirtualGeometry();
     metrics.nWorkLeft = work.left();
     metrics.nWorkTop = work.top();
     metrics.nScreenLeft = desktop.left();
@@ -504,8 +513,8 @@ bool CMainFrame::PlacementFromSettings(const ISettings& settings, const ScreenMe
     const int left = settings.GetInt(FRAME, "Left", -1);
     const int bottom = settings.GetInt(FRAME, "Bottom", -1);
     const int right = settings.GetInt(FRAME, "Right", -1);
-    const int width = right - left;
-    const int height = bottom - top;
+    int width = right - left;
+    int height = bottom - top;
     if (width <= 0 || height <= 0) return false;  // no window to restore
     const int screenRight = screen.nScreenLeft + screen.nScreenWidth;
     const int screenBottom = screen.nScreenTop + screen.nScreenHeight;
@@ -515,8 +524,34 @@ bool CMainFrame::PlacementFromSettings(const ISettings& settings, const ScreenMe
     // stays visible, and its title bar stays on the screen where it can be grabbed.
     x = std::max(x, screen.nScreenLeft - width + screen.nIconWidth);
     y = std::max(y, screen.nScreenTop);
+    // A window saved at a smaller scale can be larger than the screen now: it shrinks to the
+    // available area and starts at its edge, so the toolbar's end and the status bar show.
+    if (screen.nScreenWidth > 0 && width > screen.nScreenWidth) {
+        width = screen.nScreenWidth;
+        x = screen.nScreenLeft;
+    }
+    if (screen.nScreenHeight > 0 && height > screen.nScreenHeight) {
+        height = screen.nScreenHeight;
+        y = screen.nScreenTop;
+    }
     geometry = QRect(x, y, width, height);
     return true;
+}
+
+FirstStartLayout CMainFrame::FirstStartLayoutFor(int width, int height, int editorWidth) {
+    FirstStartLayout layout;
+    const int wanted = FIRST_FOLDER_WIDTH + editorWidth;
+    layout.nWidth = std::min(width, std::max(std::min(1000, width * 4 / 5), wanted));
+    layout.nHeight = std::min(700, height * 4 / 5);
+    // The folder pane gives way first: names need the room more than folder names do.
+    layout.nFolderWidth = std::clamp(layout.nWidth - editorWidth, MIN_FOLDER_WIDTH, FIRST_FOLDER_WIDTH);
+    return layout;
+}
+
+int CMainFrame::EditorWidthForNames() const {
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    return 2 * MARGIN_WIDTH + scrollBar + frame + m_pSplitter->handleWidth();
 }
 
 void CMainFrame::SavePlacement() {

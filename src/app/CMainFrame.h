@@ -43,6 +43,12 @@ struct FrameParts {
     ICommandTarget* pApplication = nullptr;
 };
 
+/// The window's size and the folder pane's width at the first start.
+struct FirstStartLayout {
+    int nWidth = 0, nHeight = 0;
+    int nFolderWidth = 0;
+};
+
 /// Window-system values the placement rule reads; tests give their own.
 struct ScreenMetrics {
     int nWorkLeft = 0, nWorkTop = 0;  ///< the work area's top-left corner
@@ -87,7 +93,14 @@ public:
     /// Where a window placed by "Frame" values goes; false when a value is missing.
     static bool PlacementFromSettings(const ISettings& settings, const ScreenMetrics& screen,
                                       QRect& geometry);
+    /// The screens' available area, in the logical pixels that "Frame" keeps at any scale.
     static ScreenMetrics CurrentScreenMetrics();
+    /// The first start's layout on an available area of width by height: four fifths of it
+    /// up to 1000 by 700, but wide enough, where the screen allows, for the folder pane and
+    /// an editor of editorWidth.
+    static FirstStartLayout FirstStartLayoutFor(int width, int height, int editorWidth);
+    /// The editor's width that leaves as much room for names as its margin takes.
+    int EditorWidthForNames() const;
     /// Writes "Status", "Top", "Left", "Bottom" and "Right".
     void SavePlacement();
 

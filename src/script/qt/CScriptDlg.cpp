@@ -10,7 +10,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -242,7 +245,16 @@ void CScriptDlg::BuildControls() {
     auto* pRightColumn = new QWidget(this);
     pRightColumn->setLayout(pRight);
     pRight->setContentsMargins(0, 0, 0, 0);
-    pRightColumn->setFixedWidth(SCRIPT_SIDE_COLUMN_WIDTH);
+    // On a screen too short for the whole column (a large scale factor) the column scrolls,
+    // so the dialog still fits and its buttons along the bottom stay in sight.
+    auto* pRightScroll = new QScrollArea(this);
+    pRightScroll->setObjectName(QStringLiteral("sideColumn"));
+    pRightScroll->setWidget(pRightColumn);
+    pRightScroll->setWidgetResizable(true);
+    pRightScroll->setFrameShape(QFrame::NoFrame);
+    pRightScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pRightScroll->setFocusPolicy(Qt::NoFocus);
+    pRightScroll->setFixedWidth(SCRIPT_SIDE_COLUMN_WIDTH);
 
     auto* pRun = new QPushButton(QStringLiteral("&Run Script"), this);
     pRun->setDefault(true);
@@ -254,7 +266,7 @@ void CScriptDlg::BuildControls() {
 
     auto* pPanes = new QHBoxLayout;
     pPanes->addLayout(pLeft, 1);
-    pPanes->addWidget(pRightColumn, 0);
+    pPanes->addWidget(pRightScroll, 0);
     auto* pButtons = new QHBoxLayout;
     pButtons->addStretch(1);
     pButtons->addWidget(pClose);
@@ -287,7 +299,33 @@ void CScriptDlg::BuildControls() {
 void CScriptDlg::showEvent(QShowEvent* pEvent) {
     // The opener sets the fields between construction and exec(), so they are read here.
     if (!m_bInitialised) OnInitDialog();
+    if (!m_bFitted && screen() != nullptr) {
+        m_bFitted = true;
+        FitToScreen(screen()->availableGeometry());
+    }
     QDialog::showEvent(pEvent);
+}
+
+void CScriptDlg::FitToScreen(const QRect& available) {
+    // The title bar and the borders lie outside the geometry; until the window is shown
+    // only the style can tell how large they are.
+    const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    QSize decoration = frameGeometry().size() - geometry().size();
+    if (decoration.height() <= 0)
+        decoration = QSize(2 * border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * border);
+    const QSize room = available.size() - decoration;
+    // The editor and the output list give up their height; the layout's minimum keeps every
+    // button whole.
+    const QSize size = QSize(SCRIPT_DIALOG_WIDTH, SCRIPT_DIALOG_HEIGHT)
+                           .boundedTo(room)
+                           .expandedTo(minimumSizeHint());
+    resize(size);
+    const QSize outer = size + decoration;
+    const int x = std::clamp(pos().x(), available.left(),
+                             std::max(available.left(), available.right() + 1 - outer.width()));
+    const int y = std::clamp(pos().y(), available.top(),
+                             std::max(available.top(), available.bottom() + 1 - outer.height()));
+    move(x, y);
 }
 
 bool CScriptDlg::OnInitDialog() {

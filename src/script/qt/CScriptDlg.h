@@ -95,6 +95,10 @@ public:
     void OnInsertSnippet();
     void FillScriptList();
 
+    /// Sizes the dialog to fit available (a screen's free area) with its frame, and moves it
+    /// inside; the first show does this with the dialog's own screen.
+    void FitToScreen(const QRect& available);
+
 protected:
     void showEvent(QShowEvent* pEvent) override;
     /// Every way of closing ends here: refused during a run; otherwise the editor's text is
@@ -135,6 +139,7 @@ private:
     QPointer<QWidget> m_pFocusBeforeRun;
 
     bool m_bInitialised = false;
+    bool m_bFitted = false;  ///< sized to its screen at the first show
     bool m_bRunning = false;
 };
 

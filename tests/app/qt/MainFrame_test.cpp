@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -26,6 +27,7 @@
 
 #include "app/CCommandTable.h"
 #include "app/CMainFrame.h"
+#include "editor/qt/CTextView.h"
 #include "platform/CMemorySettings.h"
 
 namespace quillet {
@@ -541,6 +543,59 @@ TEST(MainFramePlacement, WindowsComeBackOnScreen) {
             EXPECT_EQ(geometry, c.rcExpected) << c.pszName;
         }
     }
+}
+
+/// A 1280 x 800 screen with a 30-pixel panel at the top, in the logical pixels of a scale.
+ScreenMetrics ScaledScreen(double scale) {
+    ScreenMetrics screen;
+    screen.nWorkTop = screen.nScreenTop = int(30 / scale);
+    screen.nScreenWidth = int(1280 / scale);
+    screen.nScreenHeight = int(800 / scale) - screen.nWorkTop;
+    return screen;
+}
+
+TEST(MainFramePlacement, AWindowPlacedAtScaleOneFitsTheScreenAtEveryScale) {
+    // Saved at scale 1: 1200 x 750 at (40, 10) of the work area.
+    CMemorySettings settings;
+    const std::pair<const char*, int> values[] = {
+        {"Status", 1}, {"Left", 40}, {"Top", 10}, {"Right", 1240}, {"Bottom", 760}};
+    for (const auto& [name, value] : values) settings.SetInt("Frame", name, value);
+    for (double scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        const ScreenMetrics screen = ScaledScreen(scale);
+        const QRect available(screen.nScreenLeft, screen.nScreenTop, screen.nScreenWidth,
+                              screen.nScreenHeight);
+        QRect geometry;
+        ASSERT_TRUE(CMainFrame::PlacementFromSettings(settings, screen, geometry));
+        EXPECT_TRUE(available.contains(geometry)) << geometry.x() << "," << geometry.y() << " "
+                                                  << geometry.width() << "x" << geometry.height();
+        if (scale == 1.0) EXPECT_EQ(geometry, QRect(40, 40, 1200, 750));
+    }
+}
+
+TEST(MainFramePlacement, TheFirstStartLeavesAsMuchRoomForNamesAsForTheMargin) {
+    const int editorWidth = 2 * MARGIN_WIDTH + 20;  // margin, names, a scroll bar
+    for (double scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        const ScreenMetrics screen = ScaledScreen(scale);
+        const FirstStartLayout first = CMainFrame::FirstStartLayoutFor(
+            screen.nScreenWidth, screen.nScreenHeight, editorWidth);
+        EXPECT_LE(first.nWidth, screen.nScreenWidth);
+        EXPECT_LE(first.nHeight, screen.nScreenHeight);
+        EXPECT_GE(first.nWidth - first.nFolderWidth, editorWidth);
+        EXPECT_GE(first.nFolderWidth, 100);  // the folder pane stays usable
+        if (scale == 1.0) {
+            EXPECT_EQ(first.nWidth, 1000);
+            EXPECT_EQ(first.nFolderWidth, 200);
+        }
+    }
+}
+
+TEST_F(MainFrameTest, TheFirstStartsEditorHasRoomForNamesBesideItsMargin) {
+    ShowAndActivate();
+    const int scrollBar = m_pFrame->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    EXPECT_GE(m_pEditorWidget->width(), 2 * MARGIN_WIDTH + scrollBar);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(m_pFrame->geometry()));
 }
 
 TEST(MainFramePlacement, AnyMissingValueMeansDefaultPlacement) {

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -360,6 +361,29 @@ const std::vector<std::string> EXPECTED_SNIPPETS = {
     "100 a = 1 // subroutine 100 \r\nreturn  //return from subroutine ",
     "end // end of script, put subroutines after this",
 };
+
+TEST_F(ScriptDlgTest, TheDialogFitsA1280By800ScreenAtEveryScaleWithItsButtonsWhole) {
+    Open("print FileName");
+    for (double scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        // The screen's free area below a 30-pixel panel, in the logical pixels of the scale.
+        const QRect available(0, int(30 / scale), int(1280 / scale), int(770 / scale));
+        m_pDlg->FitToScreen(available);
+        m_pDlg->layout()->activate();
+        EXPECT_TRUE(available.contains(m_pDlg->frameGeometry()))
+            << m_pDlg->width() << "x" << m_pDlg->height();
+        if (scale == 1.0) EXPECT_EQ(m_pDlg->size(), QSize(906, 590));
+        for (int nId : {Dlg::IDC_RUN_SCRIPT, Dlg::IDC_CLOSE, Dlg::IDC_STOP}) {
+            const QWidget* pButton = m_pDlg->Control(nId);
+            EXPECT_GE(pButton->height(), pButton->sizeHint().height()) << nId;
+            EXPECT_TRUE(m_pDlg->rect().contains(
+                QRect(pButton->mapTo(m_pDlg.get(), QPoint(0, 0)), pButton->size())))
+                << nId;
+        }
+        EXPECT_GT(m_pDlg->Editor()->height(), 0);
+        EXPECT_GT(m_pDlg->OutputList()->height(), 0);
+    }
+}
 
 TEST_F(ScriptDlgTest, SnippetListHoldsTheThirtyFourEntries) {
     Open("");
