@@ -53,7 +53,14 @@ TEST(EndToEnd, EditTwoNamesACaseCommandAndAScriptApplyThenUndoTheWrittenChanges)
     CPosixFileSystem fileSystem;
     CQtClipboard clipboard;
     auto app = std::make_unique<CQuilletApp>(AppServices{settings, prompt, fileSystem, clipboard});
-    app->SetFolderRoots({FolderRoot{home.Path(), "Home", CFolderTree::DefaultRoots()[0].icon}});
+    // The test keeps to its own folder. The picture shows the roots every user has, home and
+    // the file system; the volumes mounted differ from machine to machine.
+    std::vector<FolderRoot> roots = CFolderTree::DefaultRoots();
+    roots.erase(std::remove_if(roots.begin(), roots.end(),
+                               [](const FolderRoot& root) { return root.bVolume; }),
+                roots.end());
+    if (std::getenv("QUILLET_SCREENSHOT") == nullptr) roots.resize(1);
+    app->SetFolderRoots(roots);
     ASSERT_TRUE(app->InitInstance(folder));
     CMainFrame* frame = app->MainFrame();
     frame->activateWindow();
