@@ -23,15 +23,21 @@ namespace {
 
 using namespace quillet;
 
+/// Names of Latin letters, or led by two wide characters (写真, "photo"), which the view lays
+/// out in cells from the C library's width data.
+enum class Names { LATIN, WIDE };
+
 /// A buffer of camera names, each its own reference name, with an edit view on it, shown and
 /// scrolled to the middle line.
 struct Fixture {
-    explicit Fixture(int lines) {
+    explicit Fixture(int lines, Names names = Names::LATIN) {
         std::string text;
         char name[32];
+        const char* pattern = names == Names::WIDE ? "\xE5\x86\x99\xE7\x9C\x9F_%06d.jpg"
+                                                   : "IMG_%06d.jpg";
         for (int i = 0; i < lines; ++i) {
             if (i) text += "\r\n";
-            std::snprintf(name, sizeof name, "IMG_%06d.jpg", i);
+            std::snprintf(name, sizeof name, pattern, i);
             text += name;
             buffer.ReferenceLines.emplace_back(name);
         }
@@ -62,8 +68,8 @@ struct Fixture {
     int middle = 0;
 };
 
-void BM_PaintScreen(benchmark::State& state) {
-    Fixture fixture(int(state.range(0)));
+void PaintScreen(benchmark::State& state, Names names) {
+    Fixture fixture(int(state.range(0)), names);
     QWidget* viewport = fixture.view->viewport();
     QImage image(viewport->size(), QImage::Format_RGB32);
     fixture.view->SetSelection(TextPos(2, fixture.middle - 3), TextPos(5, fixture.middle + 2));
@@ -73,7 +79,10 @@ void BM_PaintScreen(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * fixture.view->ScreenLines());
 }
+void BM_PaintScreen(benchmark::State& state) { PaintScreen(state, Names::LATIN); }
+void BM_PaintWideScreen(benchmark::State& state) { PaintScreen(state, Names::WIDE); }
 BENCHMARK(BM_PaintScreen)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintWideScreen)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 /// Down, Right, Up, Left: four caret moves through the key table, each made visible.
 void BM_MoveCaret(benchmark::State& state) {
@@ -91,8 +100,8 @@ BENCHMARK(BM_MoveCaret)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 /// One typed character and the Backspace that takes it away again, with undo records and
 /// change marks as in the program.
-void BM_TypeCharacter(benchmark::State& state) {
-    Fixture fixture(int(state.range(0)));
+void TypeCharacter(benchmark::State& state, Names names) {
+    Fixture fixture(int(state.range(0)), names);
     CEditView& view = *fixture.view;
     for (auto _ : state) {
         view.TypeCharacter(U'x');
@@ -100,7 +109,10 @@ void BM_TypeCharacter(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }
+void BM_TypeCharacter(benchmark::State& state) { TypeCharacter(state, Names::LATIN); }
+void BM_TypeWideCharacter(benchmark::State& state) { TypeCharacter(state, Names::WIDE); }
 BENCHMARK(BM_TypeCharacter)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeWideCharacter)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -112,7 +124,8 @@ int main(int argc, char** argv) {
     quillet::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    for (const char* name : {"BM_PaintScreen", "BM_MoveCaret", "BM_TypeCharacter"}) {
+    for (const char* name : {"BM_PaintScreen", "BM_PaintWideScreen", "BM_MoveCaret",
+                             "BM_TypeCharacter", "BM_TypeWideCharacter"}) {
         const std::string label = std::string(name) + ", 100,000 lines / 1,000 lines";
         reporter.PrintRatio(label.c_str(), std::string(name) + "/100000",
                             std::string(name) + "/1000", "1.5 or less");
