@@ -19,7 +19,7 @@ _quillet() {
             return
             ;;
         --sort)
-            mapfile -t COMPREPLY < <(compgen -W "name disk" -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W "name disk natural date size" -- "$cur")
             return
             ;;
     esac

@@ -1,10 +1,12 @@
 // The command-line mode: run a script over names or over a folder without any window.
 #include "app/CCommandLine.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstddef>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -12,6 +14,8 @@
 #include "app/CJournalCommands.h"
 #include "core/CJournal.h"
 #include "core/CQuilletDoc.h"
+#include "meta/CFileFacts.h"
+#include "meta/FileFactFunctions.h"
 #include "platform/CMemorySettings.h"
 #include "platform/CPosixFileSystem.h"
 #include "platform/IMessagePump.h"
@@ -160,14 +164,17 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::o
         } else if (arg == "--sort") {
             std::string mode;
             if (!value(mode)) return false;
-            if (mode == "name") {
-                options.nSort = SORT_BY_NAME;
-            } else if (mode == "disk") {
-                options.nSort = SORT_AS_ON_DISK;
-            } else {
-                err << "quillet: --sort takes \"name\" or \"disk\", not \"" << mode << "\"\n";
+            static const std::pair<const char*, int> MODES[] = {
+                {"name", SORT_BY_NAME}, {"disk", SORT_AS_ON_DISK}, {"natural", SORT_NATURAL},
+                {"date", SORT_BY_DATE}, {"size", SORT_BY_SIZE}};
+            auto it = std::find_if(std::begin(MODES), std::end(MODES),
+                                   [&](const auto& entry) { return mode == entry.first; });
+            if (it == std::end(MODES)) {
+                err << "quillet: --sort takes \"name\", \"disk\", \"natural\", \"date\" or "
+                       "\"size\", not \"" << mode << "\"\n";
                 return false;
             }
+            options.nSort = it->second;
         } else if (arg == "--apply") {
             options.bApply = true;
         } else if (arg == "--quiet") {
@@ -201,17 +208,24 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::o
 }
 
 /// One run over source in a fresh interpreter, set up as the script dialog sets up its own.
+/// fileOfLine names the file of each line for the file-fact functions ("" for none); without
+/// it (a names file) they have no file.
 CScriptRunner::Result RunScript(const std::string& source, const std::string& script,
                                 CScriptRunner::Finish finish, bool quiet, std::ostream& err,
-                                IUserPrompt& prompt, const volatile std::sig_atomic_t* stopFlag) {
+                                IUserPrompt& prompt, const volatile std::sig_atomic_t* stopFlag,
+                                const std::function<std::string(int)>& fileOfLine = nullptr) {
     CBasic basic;
     CStreamOutput output(err, quiet);
     CScriptRunner runner(basic, output);
     CFlagPump pump(stopFlag, runner);
+    CFileFacts facts;
     basic.SetUserPrompt(&prompt);
     CScriptRunner::RegisterTestFunction(basic);
+    RegisterFileFactFunctions(basic, facts);
     basic.Reset();
     runner.SetMessagePump(&pump);
+    runner.SetBeforeEachLine(
+        [&](int index) { facts.SetFile(fileOfLine ? fileOfLine(index) : std::string()); });
     return runner.RunOverNames(source, script, finish);
 }
 
@@ -257,8 +271,13 @@ int RunOverFolder(const Options& options, const std::string& script, std::ostrea
         lines.emplace_back(buffer.LineText(i), size_t(buffer.LineLength(i)));
     const std::string names = BuildNamesText(lines);
 
+    // Each line stands for the file Apply pairs it with: the name as read, in the same place.
+    auto fileOfLine = [&doc](int index) {
+        if (index < 0 || size_t(index) >= doc.m_aOriginalNames.size()) return std::string();
+        return doc.m_strFolder + doc.m_aOriginalNames[size_t(index)];
+    };
     CScriptRunner::Result result = RunScript(names, script, CScriptRunner::Finish::RunScript,
-                                             options.bQuiet, err, prompt, stopFlag);
+                                             options.bQuiet, err, prompt, stopFlag, fileOfLine);
     if (!result.bSucceeded) return CLI_SCRIPT_ERROR;
 
     // The result replaces the edited lines, as the dialog's OK does; the buffer splits it into
@@ -348,9 +367,12 @@ const char* CommandLineHelp() {
            "      Runs the script as \"Test Run Script\" over the lines of the names file\n"
            "      (\"-\" reads standard input). Each new name goes to standard output, the\n"
            "      progress and script output to standard error.\n"
-           "  quillet --script FILE [--sort name|disk] [--apply] [--quiet] FOLDER\n"
-           "      Runs the script as \"Run Script\" over the plain files of FOLDER (sorted by\n"
-           "      name unless --sort disk). Without --apply it lists each file that would be\n"
+           "  quillet --script FILE [--sort name|disk|natural|date|size] [--apply] [--quiet]\n"
+           "          FOLDER\n"
+           "      Runs the script as \"Run Script\" over the plain files of FOLDER, sorted by\n"
+           "      name, as the disk lists them, naturally (photo2 before photo10), by date\n"
+           "      modified (oldest first) or by size (smallest first); by name unless --sort\n"
+           "      says otherwise. Without --apply it lists each file that would be\n"
            "      renamed as the old name, a tab and the new name; with --apply it renames\n"
            "      them as \"Apply Changes to Folder\" does. On a script error nothing is\n"
            "      renamed. Messages go to standard error; --quiet leaves out the progress.\n"

@@ -54,6 +54,14 @@ const CommandInfo COMMANDS[] = {
     // View
     {ID_VIEW_TOOLBAR, "&Toolbar", "", "Show or hide the toolbar", nullptr, nullptr},
     {ID_VIEW_STATUS_BAR, "&Status Bar", "", "Show or hide the status bar", nullptr, nullptr},
+    {ID_SORT_BY_NAME, "Sort by &Name", "", "Sort", "Sort by name", ":/icons/sort-name.svg"},
+    {ID_SORT_AS_ON_DISK, "Sort as &Written", "", "Sort as it was written on Disk",
+     "Sort as written", ":/icons/sort-disk.svg"},
+    {ID_SORT_NATURAL, "Nat&ural Order", "",
+     "Sort by name, with the numbers in names in the order of their values", nullptr, nullptr},
+    {ID_SORT_BY_DATE, "&Date Modified", "", "Sort by the time each file was last changed, oldest first",
+     nullptr, nullptr},
+    {ID_SORT_BY_SIZE, "Si&ze", "", "Sort by file size, smallest first", nullptr, nullptr},
     // Tools
     {ID_REGISTER_SHELL_EXT, "Register Shell Extension", "",
      "Add Quillet to the file managers' context menus", nullptr, nullptr},
@@ -75,9 +83,6 @@ const CommandInfo COMMANDS[] = {
     {ID_STOP_MACRO, nullptr, "", "Stop recording or replaying keys", "Stop", ":/icons/stop.svg"},
     {ID_PLAY_MACRO_TOOLBAR, nullptr, "", "Replay the recorded keys once", "Play",
      ":/icons/play.svg"},
-    {ID_SORT_BY_NAME, nullptr, "", "Sort", "Sort by name", ":/icons/sort-name.svg"},
-    {ID_SORT_AS_ON_DISK, nullptr, "", "Sort as it was written on Disk", "Sort as written",
-     ":/icons/sort-disk.svg"},
     {ID_RELOAD, nullptr, "", "Reload", "Reload (Cancel Changes)", ":/icons/reload.svg"},
     {ID_QUICK_FIND, nullptr, "", "Find the text of the quick-find box", "Quick Find <F3>",
      ":/icons/quick-find.svg"},
@@ -101,7 +106,9 @@ const E EDIT_MENU[] = {
     Cmd(ID_EDIT_READ_ONLY), SEP,
     Cmd(ID_SWAP_CASE),    Cmd(ID_LOWER_CASE),        Cmd(ID_UPPER_CASE),
     Cmd(ID_CAPITALIZE),   Cmd(ID_ADD_NUMBER)};
-const E VIEW_MENU[] = {Cmd(ID_VIEW_TOOLBAR), Cmd(ID_VIEW_STATUS_BAR)};
+const E VIEW_MENU[] = {Cmd(ID_VIEW_TOOLBAR), Cmd(ID_VIEW_STATUS_BAR), SEP,
+                       Cmd(ID_SORT_BY_NAME),  Cmd(ID_SORT_AS_ON_DISK),  Cmd(ID_SORT_NATURAL),
+                       Cmd(ID_SORT_BY_DATE),  Cmd(ID_SORT_BY_SIZE)};
 const E TOOLS_MENU[] = {Cmd(ID_REGISTER_SHELL_EXT), Cmd(ID_UNREGISTER_SHELL_EXT), SEP,
                         Cmd(ID_RECORD_MACRO),      Cmd(ID_PLAY_MACRO),
                         Cmd(ID_PLAY_MACRO_LOOP),   SEP,

@@ -15,6 +15,7 @@
 #include "core/CJournalWriter.h"
 #include "core/IFolderPane.h"
 #include "core/NameCase.h"
+#include "core/NameSort.h"
 #include "editor/NameLine.h"
 #include "platform/IFileSystem.h"
 #include "platform/ISettings.h"
@@ -83,6 +84,16 @@ void SortByName(std::vector<std::string>& names) {
     names = std::move(sorted);
 }
 
+int SortModeOfCommand(int id) {
+    switch (id) {
+    case ID_SORT_NATURAL: return SORT_NATURAL;
+    case ID_SORT_BY_DATE: return SORT_BY_DATE;
+    case ID_SORT_BY_SIZE: return SORT_BY_SIZE;
+    case ID_SORT_AS_ON_DISK: return SORT_AS_ON_DISK;
+    default: return SORT_BY_NAME;
+    }
+}
+
 /// A batch's exact-name index lives while the batch runs.
 class IndexScope {
 public:
@@ -110,6 +121,7 @@ void CDocTextBuffer::SetModified(bool /*modified*/) {
 CQuilletDoc::CQuilletDoc(IFileSystem& fileSystem, IUserPrompt& prompt, ISettings& settings)
     : m_TextBuffer(this), m_FileSystem(fileSystem), m_Prompt(prompt), m_Settings(settings) {
     m_nSortMode = m_Settings.GetInt(SETTINGS_SECTION, SETTING_SORT, SORT_BY_NAME);
+    if (m_nSortMode < SORT_BY_NAME || m_nSortMode > SORT_BY_SIZE) m_nSortMode = SORT_BY_NAME;
 }
 
 CQuilletDoc::~CQuilletDoc() {
@@ -141,10 +153,32 @@ bool CQuilletDoc::LoadFolder(const std::string& path) {
         if (entry.bDirectory || entry.strName == "." || entry.strName == "..") continue;
         names.push_back(std::move(entry.strName));
     }
-    if (m_nSortMode == SORT_BY_NAME) SortByName(names);
+    SortNames(folder, names);
     m_aOriginalNames = std::move(names);
     FillBuffer();
     return true;
+}
+
+void CQuilletDoc::SortNames(const std::string& folder, std::vector<std::string>& names) {
+    switch (m_nSortMode) {
+    case SORT_AS_ON_DISK: return;
+    case SORT_NATURAL: SortNaturally(names); return;
+    case SORT_BY_DATE:
+    case SORT_BY_SIZE: {
+        // Equal dates or sizes keep the name order. A file whose status cannot be read counts
+        // as 0 and comes first rather than vanishing from the list.
+        SortByName(names);
+        std::vector<int64_t> keys(names.size(), 0);
+        FileStatus status;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (!m_FileSystem.Status(folder + names[i], status)) continue;
+            keys[i] = m_nSortMode == SORT_BY_DATE ? status.nModifiedNs : int64_t(status.nSize);
+        }
+        SortByKeys(names, keys);
+        return;
+    }
+    default: SortByName(names); return;
+    }
 }
 
 void CQuilletDoc::FillBuffer() {
@@ -446,6 +480,12 @@ bool CQuilletDoc::OnCommand(int id) {
         m_nSortMode = SORT_AS_ON_DISK;
         ReloadFolder();
         return true;
+    case ID_SORT_NATURAL:
+    case ID_SORT_BY_DATE:
+    case ID_SORT_BY_SIZE:
+        m_nSortMode = SortModeOfCommand(id);
+        ReloadFolder();
+        return true;
     case ID_APPLY_CHANGES:
         OnApplyChanges();
         return true;
@@ -470,6 +510,12 @@ bool CQuilletDoc::OnUpdateCommand(int id, CommandState& state) {
     case ID_SORT_AS_ON_DISK:
         state.bEnabled = true;
         state.bChecked = m_nSortMode == SORT_AS_ON_DISK;
+        return true;
+    case ID_SORT_NATURAL:
+    case ID_SORT_BY_DATE:
+    case ID_SORT_BY_SIZE:
+        state.bEnabled = true;
+        state.bChecked = m_nSortMode == SortModeOfCommand(id);
         return true;
     case ID_UNDO_WRITTEN_CHANGES:
         state.bEnabled = !m_aWrittenOld.empty();

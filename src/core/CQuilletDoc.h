@@ -24,6 +24,9 @@ class IUserPrompt;
 
 inline constexpr int SORT_BY_NAME = 0;
 inline constexpr int SORT_AS_ON_DISK = 1;
+inline constexpr int SORT_NATURAL = 2;  ///< digits by value: photo2 before photo10
+inline constexpr int SORT_BY_DATE = 3;  ///< modification time, oldest first
+inline constexpr int SORT_BY_SIZE = 4;  ///< smallest first
 
 /// What start-up recovery does with a batch that stopped before its end.
 enum class RecoveryChoice {
@@ -138,6 +141,8 @@ private:
     /// the new path with the system's reason.
     void ReportFailedMove(const std::string& oldPath, const std::string& newPath, int error);
     bool AskYesNo(const std::string& question);
+    /// Puts the names read from folder into the order m_nSortMode names.
+    void SortNames(const std::string& folder, std::vector<std::string>& names);
 
     IFileSystem& m_FileSystem;
     IUserPrompt& m_Prompt;

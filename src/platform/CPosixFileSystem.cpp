@@ -129,6 +129,16 @@ FsResult CPosixFileSystem::MoveChecked(const std::string& oldPath, const std::st
     return Moved(oldPath, newPath, names);
 }
 
+FsResult CPosixFileSystem::Status(const std::string& path, FileStatus& status) {
+    status = FileStatus();
+    if (path.find('\0') != std::string::npos) return FsResult{false, EINVAL};
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0) return FsResult{false, errno};
+    status.nSize = uint64_t(st.st_size);
+    status.nModifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return FsResult{true, 0};
+}
+
 std::string CPosixFileSystem::ProgramPath() {
     std::string path(256, '\0');
     for (;;) {

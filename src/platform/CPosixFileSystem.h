@@ -15,6 +15,7 @@ public:
     FsResult Move(const std::string& oldPath, const std::string& newPath,
                   CFolderNameIndex* names) override;
     std::string ProgramPath() override;
+    FsResult Status(const std::string& path, FileStatus& status) override;
 
     // The fallbacks of Move, public so that each can be tested on any file system.
 

@@ -15,6 +15,9 @@ enum CommandId : int {
     ID_RELOAD = 32794,
     ID_SORT_BY_NAME = 32798,
     ID_SORT_AS_ON_DISK = 32799,
+    ID_SORT_NATURAL = 32860,
+    ID_SORT_BY_DATE = 32861,
+    ID_SORT_BY_SIZE = 32862,
     // Edit
     ID_EDIT_UNDO = 57643,
     ID_EDIT_REDO = 57644,

@@ -1,7 +1,14 @@
 // Helpers shared by every IFileSystem: splitting a path, the exact-name check and index.
 #include "platform/IFileSystem.h"
 
+#include <cerrno>
+
 namespace quillet {
+
+FsResult IFileSystem::Status(const std::string& /*path*/, FileStatus& status) {
+    status = FileStatus();
+    return FsResult{false, ENOSYS};
+}
 
 void SplitPath(const std::string& path, std::string& folder, std::string& name) {
     size_t slash = path.rfind('/');

@@ -1,6 +1,7 @@
 // The file services the renamer needs: listing, existence, and a move that never replaces.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,6 +25,12 @@ struct FsResult {
     /// "PATH: reason" when it failed, where the call fills it in (the platform/FileIo.h calls do).
     std::string strMessage;
     explicit operator bool() const { return bOk; }
+};
+
+/// What the sort orders by date and size need of a file.
+struct FileStatus {
+    uint64_t nSize = 0;
+    int64_t nModifiedNs = 0;  ///< modification time, nanoseconds since 1970
 };
 
 class IFileSystem;
@@ -66,6 +73,9 @@ public:
     }
     /// Full path of the running program file.
     virtual std::string ProgramPath() = 0;
+    /// Size and modification time of path, following a link (a dangling link gives its own).
+    /// A file system that cannot tell fails with ENOSYS.
+    virtual FsResult Status(const std::string& path, FileStatus& status);
 };
 
 /// True when the folder part of path (up to its last "/") lists an entry spelled exactly as

@@ -128,6 +128,7 @@ CScriptRunner::Result CScriptRunner::RunOverNames(const std::string& source,
         m_Basic.SetVariableString("FileName", name);
         m_Basic.SetVariableString("FileExt", ext);
         Write("06,00>Processing File" + std::to_string(i + 1) + ": " + line);
+        if (m_fnBeforeLine) m_fnBeforeLine(i);
         m_Basic.Run(scriptText);
         results.push_back(JoinName(line, m_Basic.GetVariableString("FileName"),
                                    m_Basic.GetVariableString("FileExt")));

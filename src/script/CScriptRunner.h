@@ -43,6 +43,10 @@ public:
     /// window can show how far a run is.
     using ProgressCallback = std::function<void(int nDone, int nCount)>;
     void SetProgressCallback(ProgressCallback fnProgress) { m_fnProgress = std::move(fnProgress); }
+    /// Told the index of each line just before the script runs over it, so host functions
+    /// can learn which file the line stands for.
+    using LineCallback = std::function<void(int nIndex)>;
+    void SetBeforeEachLine(LineCallback fnBefore) { m_fnBeforeLine = std::move(fnBefore); }
 
     /// The Stop button: only sets the flag; the loop notices it before the next file.
     void RequestStop() { m_bStopRequested = true; }
@@ -73,6 +77,7 @@ private:
     IMessagePump* m_pPump = nullptr;
     IUserPrompt* m_pPrompt = nullptr;
     ProgressCallback m_fnProgress;
+    LineCallback m_fnBeforeLine;
     bool m_bStopRequested = false;
     bool m_bRunning = false;
 };

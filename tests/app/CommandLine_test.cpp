@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <cstring>
 #include <sstream>
 
@@ -83,6 +86,51 @@ TEST_F(CommandLineTest, SortAsOnDiskIsAccepted) {
     Outcome o = RunCli({"--script", Script("a = 1"), "--sort", "disk", photos.Path()});
     EXPECT_EQ(o.nStatus, CLI_OK) << o.strErr;
     EXPECT_EQ(o.strOut, "");
+}
+
+TEST_F(CommandLineTest, EverySortOrderNumbersTheFilesItsWay) {
+    test::TempFolder folder;
+    // Name, natural, date and size orders all differ.
+    const struct {
+        const char* name;
+        size_t size;
+        std::time_t modified;
+    } files[] = {{"p10", 1, 300}, {"p9", 3, 100}, {"P1", 2, 200}};
+    for (const auto& f : files) {
+        folder.WriteFile(f.name, std::string(f.size, 'x'));
+        const struct timespec times[2] = {{f.modified, 0}, {f.modified, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (folder / f.name).c_str(), times, 0), 0);
+    }
+    const std::string script = Script("FileName = FileName + \"_\" + Str(FileNumber)");
+    const struct {
+        const char* order;
+        const char* preview;
+    } cases[] = {
+        {"name", "P1\tP1_1\np10\tp10_2\np9\tp9_3\n"},
+        {"natural", "P1\tP1_1\np9\tp9_2\np10\tp10_3\n"},
+        {"date", "p9\tp9_1\nP1\tP1_2\np10\tp10_3\n"},
+        {"size", "p10\tp10_1\nP1\tP1_2\np9\tp9_3\n"},
+    };
+    for (const auto& c : cases) {
+        Outcome o = RunCli({"--script", script, "--sort", c.order, "--quiet", folder.Path()});
+        EXPECT_EQ(o.nStatus, CLI_OK) << o.strErr;
+        EXPECT_EQ(o.strOut, c.preview) << c.order;
+    }
+}
+
+TEST_F(CommandLineTest, FileFactsReadTheFolderFilesAndNoFileOfANamesList) {
+    test::TempFolder folder;
+    folder.WriteFile("a.txt", "12345");
+    const struct timespec times[2] = {{1577934245, 0}, {1577934245, 0}};  // 2020-01-02
+    ASSERT_EQ(utimensat(AT_FDCWD, (folder / "a.txt").c_str(), times, 0), 0);
+    const std::string script = Script("FileName = FileSize() + \"-\" + FileDate(\"%Y\")");
+    Outcome o = RunCli({"--script", script, "--quiet", folder.Path()});
+    EXPECT_EQ(o.nStatus, CLI_OK) << o.strErr;
+    EXPECT_EQ(o.strOut, "a.txt\t5-2020.txt\n");
+    // A names list stands for no files, even when a line is a file's path.
+    o = RunCli({"--script", script, "--quiet", "--names", "-"}, folder / "a.txt" + "\n");
+    EXPECT_EQ(o.nStatus, CLI_OK) << o.strErr;
+    EXPECT_EQ(o.strOut, "-.txt\n");
 }
 
 TEST_F(CommandLineTest, RefusedRenameIsAMessageAndExitThree) {
@@ -195,7 +243,7 @@ TEST_F(CommandLineTest, UsageErrorsAndUnreadableFiles) {
         {{"--script", "/nonexistent/s.txt", "--names", "-"}, "/nonexistent/s.txt"},
         {{"--script", "-", "--names", "/nonexistent/n.txt"}, "/nonexistent/n.txt"},
         {{"--script", "-", "/nonexistent/folder/"}, "/nonexistent/folder/"},
-        {{"--script", "-", "--sort", "size", "x"}, "--sort"},
+        {{"--script", "-", "--sort", "biggest", "x"}, "--sort"},
         {{"--script", "-"}, "either --names FILE or a FOLDER"},
         {{"--script", "-", "--bogus", "x"}, "--bogus"},
         // A folder where a file belongs cannot be read either.

@@ -43,6 +43,9 @@ public:
         return m_Real.Move(oldPath, newPath, names);
     }
     std::string ProgramPath() override { return m_Real.ProgramPath(); }
+    FsResult Status(const std::string& path, FileStatus& status) override {
+        return m_Real.Status(path, status);
+    }
 
     std::function<int(const std::string& oldPath, const std::string& newPath)> m_fnFailMove;
     int m_nListings = 0;

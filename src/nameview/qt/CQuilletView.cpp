@@ -171,11 +171,18 @@ bool CQuilletView::RunScriptDialog(ScriptDialogExchange& exchange) {
     dialog.m_strScriptName = exchange.strScriptName;
     dialog.m_strNames = exchange.strNames;
     dialog.m_strTestInput = exchange.strTestInput;
+    dialog.m_fnFileOfLine = exchange.fnFileOfLine;
     const bool ok = dialog.exec() == QDialog::Accepted;
     exchange.strScript = dialog.m_strScript;
     exchange.strScriptName = dialog.m_strScriptName;
     if (ok) exchange.strResult = dialog.m_strResult;
     return ok;
+}
+
+std::string CQuilletView::FileOfLine(int line) const {
+    if (m_Doc.m_strFolder.empty() || line < 0 || size_t(line) >= m_Doc.m_aOriginalNames.size())
+        return "";
+    return m_Doc.m_strFolder + m_Doc.m_aOriginalNames[size_t(line)];
 }
 
 void CQuilletView::OnScriptDialog() {
@@ -191,6 +198,7 @@ void CQuilletView::OnScriptDialog() {
     exchange.strScriptName = m_strScriptName;
     exchange.strNames = BuildNamesText(lines);
     exchange.strTestInput = BuildTestInput(lines);
+    exchange.fnFileOfLine = [this](int line) { return FileOfLine(line); };
     if (RunScriptDialog(exchange) && QueryEditable()) {
         // Two undo steps, the deletion and the insertion, as the buffer records them.
         const int last = buffer->LineCount() - 1;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/qt/CEditView.h"
 #include "nameview/CKeyMacro.h"
@@ -24,6 +25,8 @@ struct ScriptDialogExchange {
     std::string strScriptName;
     std::string strNames;      ///< every line trimmed, CR LF between them
     std::string strTestInput;  ///< the first seven of those lines
+    /// The file a line stands for: the folder and the name as read ("" past the names).
+    std::function<std::string(int nLine)> fnFileOfLine;
     std::string strResult;     ///< after OK: the new names, CR LF between them
 };
 /// Shows the dialog modally; true when it closed with OK.
@@ -106,6 +109,8 @@ private:
 
     CQuilletDoc& m_Doc;
     bool RunScriptDialog(ScriptDialogExchange& exchange);
+    /// The file a line stands for, as Apply pairs them; "" past the names.
+    std::string FileOfLine(int line) const;
 
     IQuickFindBox* m_pQuickFindBox = nullptr;
     IFileSystem* m_pFileSystem = nullptr;

@@ -24,6 +24,7 @@
 
 #include <unistd.h>
 
+#include "meta/FileFactFunctions.h"
 #include "platform/IFileSystem.h"
 #include "platform/IUserPrompt.h"
 #include "platform/qt/CPaintPacer.h"
@@ -131,6 +132,11 @@ const std::vector<std::string>& CScriptDlg::SnippetEntries() {
         "gosub 100  // jumps to subroutine label 100",
         "100 a = 1 // subroutine 100 \r\nreturn  //return from subroutine ",
         "end // end of script, put subroutines after this",
+        "string = FileSize() // size of the file in bytes, as digits",
+        "string = FileDate(\"%Y-%m-%d\") // date the file was last modified",
+        "string = PhotoDate(\"%Y-%m-%d_%H%M%S\") // date the photo was taken",
+        "string = PhotoTag(\"Exif.Image.Model\") // an EXIF, IPTC or XMP value",
+        "string = AudioTag(\"artist\") // artist, title, album, track, year, genre, comment",
     };
     return entries;
 }
@@ -333,6 +339,8 @@ bool CScriptDlg::OnInitDialog() {
     m_bInitialised = true;
     CScriptRunner::RegisterTestFunction(m_Basic);
     m_pEditor->AddFunctionKeyword("TestFunction");
+    RegisterFileFactFunctions(m_Basic, m_FileFacts);
+    for (const std::string& strWord : FileFactFunctionNames()) m_pEditor->AddFunctionKeyword(strWord);
     for (const char* pWord : {"FileNumber", "FileName", "FileExt", "FileCount"})
         m_pEditor->AddVariableKeyword(pWord);
     WriteBoxes();
@@ -372,7 +380,14 @@ CScriptRunner::Result CScriptDlg::RunOverNames(const std::string& strSource,
                                                CScriptRunner::Finish finish) {
     CopyEditorText();
     SetRunning(true);
+    // Test Run works on typed lines, which stand for no file.
+    const bool bFiles = finish == CScriptRunner::Finish::RunScript;
+    m_pRunner->SetBeforeEachLine([this, bFiles](int nIndex) {
+        m_FileFacts.SetFile(bFiles && m_fnFileOfLine ? m_fnFileOfLine(nIndex) : std::string());
+    });
     CScriptRunner::Result result = m_pRunner->RunOverNames(strSource, m_strScript, finish);
+    m_pRunner->SetBeforeEachLine(nullptr);
+    m_FileFacts.SetFile("");
     SetRunning(false);
     return result;
 }

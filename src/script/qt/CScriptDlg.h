@@ -6,10 +6,12 @@
 #include <QHash>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "meta/CFileFacts.h"
 #include "platform/qt/CQtMessagePump.h"
 #include "script/CBasic.h"
 #include "script/CScriptRunner.h"
@@ -72,6 +74,9 @@ public:
     std::string m_strScript;                    ///< in: the script; out: the editor's text
     std::string m_strScriptName = SCRIPT_NEW_NAME;  ///< box "Script Name"
     std::string m_strNames;      ///< in: every name, CR LF between them
+    /// in: the file a line of m_strNames stands for (the folder and the name as read), which
+    /// the file-fact functions read during Run Script; "" (or no function) where there is none.
+    std::function<std::string(int nLine)> m_fnFileOfLine;
     std::string m_strTestInput;  ///< box "Test Input", CR LF between lines
     std::string m_strTestOutput; ///< box "Test Output"
     std::string m_strResult;     ///< out, after OK: the new names, CR LF between them
@@ -122,6 +127,7 @@ private:
     std::string m_strHeldScript;  ///< the editor text before the first saved script was picked
 
     CBasic m_Basic;
+    CFileFacts m_FileFacts;  ///< the file of the line being run, for the file-fact functions
     CQtMessagePump m_Pump;
     std::unique_ptr<CScriptRunner> m_pRunner;
 

@@ -174,6 +174,21 @@ TEST_F(QuilletAppTest, CommandsOfTheDocumentFollowTheRoute) {
     frame->Action(ID_SORT_AS_ON_DISK)->trigger();
     EXPECT_TRUE(frame->Action(ID_SORT_AS_ON_DISK)->isChecked());
     EXPECT_FALSE(frame->Action(ID_SORT_BY_NAME)->isChecked());
+
+    // The View menu's five orders: the one chosen last is the one checked.
+    const int orders[] = {ID_SORT_NATURAL, ID_SORT_BY_DATE, ID_SORT_BY_SIZE, ID_SORT_BY_NAME,
+                          ID_SORT_AS_ON_DISK};
+    for (int chosen : orders) {
+        frame->Action(chosen)->trigger();
+        frame->UpdateCommandUi();
+        for (int order : orders)
+            EXPECT_EQ(frame->Action(order)->isChecked(), order == chosen) << chosen << " " << order;
+    }
+    frame->Action(ID_SORT_NATURAL)->trigger();
+    m_Files.WriteFile("photos/a10.jpg");
+    m_Files.WriteFile("photos/a9.jpg");
+    frame->Action(ID_RELOAD)->trigger();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"A.jpg", "a9.jpg", "a10.jpg", "b.jpg", "C.jpg"}));
 }
 
 TEST_F(QuilletAppTest, HelpAboutShowsTheAboutBoxOverTheWindow) {

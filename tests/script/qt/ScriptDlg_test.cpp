@@ -203,6 +203,28 @@ TEST_F(ScriptDlgTest, RunScriptOverAllNamesGivesTheResultAndClosesWithOk) {
     EXPECT_TRUE(m_prompt.Beeps().empty());
 }
 
+TEST_F(ScriptDlgTest, FileFactsReadEachLinesFileInRunScriptAndNoFileInTestRun) {
+    test::TempFolder files;
+    files.WriteFile("one.txt", "1");
+    files.WriteFile("three.txt", "333");
+    Open("FileName = FileName + \"_\" + FileSize()", "first.txt\r\nsecond.txt\r\nthird.txt",
+         "one.txt");
+    // The lines stand for the files as read, whatever the lines say now; the third has none.
+    std::vector<int> asked;
+    m_pDlg->m_fnFileOfLine = [&](int nLine) {
+        asked.push_back(nLine);
+        if (nLine == 0) return files / "one.txt";
+        if (nLine == 1) return files / "three.txt";
+        return std::string();
+    };
+    Click(Dlg::IDC_TEST_RUN);
+    EXPECT_EQ(m_pDlg->m_strTestOutput, "one_.txt\r\n");
+    EXPECT_TRUE(asked.empty()) << "the test lines stand for no file";
+    Click(Dlg::IDC_RUN_SCRIPT);
+    EXPECT_EQ(m_pDlg->m_strResult, "first_1.txt\r\nsecond_3.txt\r\nthird_.txt");
+    EXPECT_EQ(asked, (std::vector<int>{0, 1, 2}));
+}
+
 TEST_F(ScriptDlgTest, RunScriptInsideExecEndsTheModalLoopWithOk) {
     m_pDlg = std::make_unique<Dlg>(m_prompt, m_fs, m_strFolder);
     m_pDlg->m_strScript = "FileName = LCase(FileName)";
@@ -360,6 +382,11 @@ const std::vector<std::string> EXPECTED_SNIPPETS = {
     "gosub 100  // jumps to subroutine label 100",
     "100 a = 1 // subroutine 100 \r\nreturn  //return from subroutine ",
     "end // end of script, put subroutines after this",
+    "string = FileSize() // size of the file in bytes, as digits",
+    "string = FileDate(\"%Y-%m-%d\") // date the file was last modified",
+    "string = PhotoDate(\"%Y-%m-%d_%H%M%S\") // date the photo was taken",
+    "string = PhotoTag(\"Exif.Image.Model\") // an EXIF, IPTC or XMP value",
+    "string = AudioTag(\"artist\") // artist, title, album, track, year, genre, comment",
 };
 
 TEST_F(ScriptDlgTest, TheDialogFitsA1280By800ScreenAtEveryScaleWithItsButtonsWhole) {
@@ -385,9 +412,9 @@ TEST_F(ScriptDlgTest, TheDialogFitsA1280By800ScreenAtEveryScaleWithItsButtonsWho
     }
 }
 
-TEST_F(ScriptDlgTest, SnippetListHoldsTheThirtyFourEntries) {
+TEST_F(ScriptDlgTest, SnippetListHoldsItsEntriesInOrder) {
     Open("");
-    EXPECT_EQ(Snippets()->count(), 34);
+    EXPECT_EQ(Snippets()->count(), int(EXPECTED_SNIPPETS.size()));
     EXPECT_EQ(ListTexts(Snippets()), EXPECTED_SNIPPETS);
 }
 
