@@ -2,7 +2,7 @@
 // runner, as Run Script does), against reading the same files' EXIF with exiv2 in a bare loop.
 #include <benchmark/benchmark.h>
 
-#include "BenchDir.h"
+#include "NameFolder.h"
 #include "RatioReporter.h"
 
 #include <cstdio>
@@ -32,8 +32,9 @@ public:
 /// PHOTO_COUNT JPEG files of a few hundred bytes, each with its own DateTimeOriginal.
 class Photos {
 public:
-    Photos() : m_Dir("meta-bench") {
-        const std::string model = m_Dir.Path() + "model.jpg";
+    // The shared benchmark folder, empty: the photos are written here one by one.
+    Photos() : m_Dir("%06d", 0) {
+        const std::string model = m_Dir.strPath + "model.jpg";
         {
             std::ofstream(model, std::ios::binary) << std::string("\xFF\xD8\xFF\xD9", 4);
             auto image = Exiv2::ImageFactory::open(model);
@@ -56,18 +57,18 @@ public:
                           1 + i % 28, i % 24, i % 60, (i / 60) % 60);
             std::string photo = bytes;
             photo.replace(at, 19, date);
-            std::ofstream(m_Dir.Path() + name, std::ios::binary) << photo;
+            std::ofstream(m_Dir.strPath + name, std::ios::binary) << photo;
             m_aNames.push_back(name);
             m_strNames += name;
             m_strNames += "\r\n";
         }
     }
-    const std::string& Folder() const { return m_Dir.Path(); }
+    const std::string& Folder() const { return m_Dir.strPath; }
     const std::vector<std::string>& Names() const { return m_aNames; }
     const std::string& NamesText() const { return m_strNames; }
 
 private:
-    quillet::bench::BenchDir m_Dir;
+    quillet::bench::NameFolder m_Dir;
     std::vector<std::string> m_aNames;
     std::string m_strNames;
 };

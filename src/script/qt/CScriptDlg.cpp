@@ -127,16 +127,16 @@ const std::vector<std::string>& CScriptDlg::SnippetEntries() {
         "nPosition = RegexFind(string, \"\\\\d+\") // first match of a pattern, -1: none",
         "string = RegexReplace(string, \"^IMG_(\\\\d+)\", \"Photo-$1\") // $1: group 1",
         "string = RegexGroup(string, \"(\\\\d+)\", 1) // group 1 of the first match",
-        "goto 100  // jumps to label 100",
-        "100 a = 1 // label 100 ",
-        "gosub 100  // jumps to subroutine label 100",
-        "100 a = 1 // subroutine 100 \r\nreturn  //return from subroutine ",
-        "end // end of script, put subroutines after this",
         "string = FileSize() // size of the file in bytes, as digits",
         "string = FileDate(\"%Y-%m-%d\") // date the file was last modified",
         "string = PhotoDate(\"%Y-%m-%d_%H%M%S\") // date the photo was taken",
         "string = PhotoTag(\"Exif.Image.Model\") // an EXIF, IPTC or XMP value",
         "string = AudioTag(\"artist\") // artist, title, album, track, year, genre, comment",
+        "goto 100  // jumps to label 100",
+        "100 a = 1 // label 100 ",
+        "gosub 100  // jumps to subroutine label 100",
+        "100 a = 1 // subroutine 100 \r\nreturn  //return from subroutine ",
+        "end // end of script, put subroutines after this",
     };
     return entries;
 }

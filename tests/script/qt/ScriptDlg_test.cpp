@@ -377,16 +377,16 @@ const std::vector<std::string> EXPECTED_SNIPPETS = {
     "nPosition = RegexFind(string, \"\\\\d+\") // first match of a pattern, -1: none",
     "string = RegexReplace(string, \"^IMG_(\\\\d+)\", \"Photo-$1\") // $1: group 1",
     "string = RegexGroup(string, \"(\\\\d+)\", 1) // group 1 of the first match",
-    "goto 100  // jumps to label 100",
-    "100 a = 1 // label 100 ",
-    "gosub 100  // jumps to subroutine label 100",
-    "100 a = 1 // subroutine 100 \r\nreturn  //return from subroutine ",
-    "end // end of script, put subroutines after this",
     "string = FileSize() // size of the file in bytes, as digits",
     "string = FileDate(\"%Y-%m-%d\") // date the file was last modified",
     "string = PhotoDate(\"%Y-%m-%d_%H%M%S\") // date the photo was taken",
     "string = PhotoTag(\"Exif.Image.Model\") // an EXIF, IPTC or XMP value",
     "string = AudioTag(\"artist\") // artist, title, album, track, year, genre, comment",
+    "goto 100  // jumps to label 100",
+    "100 a = 1 // label 100 ",
+    "gosub 100  // jumps to subroutine label 100",
+    "100 a = 1 // subroutine 100 \r\nreturn  //return from subroutine ",
+    "end // end of script, put subroutines after this",
 };
 
 TEST_F(ScriptDlgTest, TheDialogFitsA1280By800ScreenAtEveryScaleWithItsButtonsWhole) {
@@ -421,22 +421,27 @@ TEST_F(ScriptDlgTest, SnippetListHoldsItsEntriesInOrder) {
 TEST_F(ScriptDlgTest, DoubleClickInsertsTheSnippetAtTheCaretOrOverTheSelection) {
     Open("ab");
     struct Case {
-        int nRow;
+        const char* entry;
         std::string inserted;
     } cases[] = {
-        {5, "for i= 0 to 100\r\n\t//loop body\r\nnext i\r\n"},
-        {4, "if CONDITION then\r\n\t//TRUE code\r\nelse\r\n\t//FALSE code\r\nendif\r\n"},
-        {2, "FileName "},
-        {0, "FileNumber "},
-        {24, "string = Trim(string) // trim spaces from left and right\r\n"},
-        {32, "100 a = 1 // subroutine 100 \r\nreturn  //return from subroutine \r\n"},
+        {"for...next", "for i= 0 to 100\r\n\t//loop body\r\nnext i\r\n"},
+        {"if...then...else...endif",
+         "if CONDITION then\r\n\t//TRUE code\r\nelse\r\n\t//FALSE code\r\nendif\r\n"},
+        {"FileName", "FileName "},
+        {"FileNumber", "FileNumber "},
+        {"string = Trim(string) // trim spaces from left and right",
+         "string = Trim(string) // trim spaces from left and right\r\n"},
+        {"100 a = 1 // subroutine 100 \r\nreturn  //return from subroutine ",
+         "100 a = 1 // subroutine 100 \r\nreturn  //return from subroutine \r\n"},
     };
     for (const Case& c : cases) {
         m_pDlg->Editor()->SetScriptText("ab");
         m_pDlg->Editor()->GotoPosition(1);
-        Snippets()->setCurrentRow(c.nRow);
+        const auto at = std::find(EXPECTED_SNIPPETS.begin(), EXPECTED_SNIPPETS.end(), c.entry);
+        ASSERT_NE(at, EXPECTED_SNIPPETS.end()) << c.entry;
+        Snippets()->setCurrentRow(int(at - EXPECTED_SNIPPETS.begin()));
         m_pDlg->OnInsertSnippet();
-        EXPECT_EQ(EditorText(), "a" + c.inserted + "b") << c.nRow;
+        EXPECT_EQ(EditorText(), "a" + c.inserted + "b") << c.entry;
     }
 
     // A real double click; it replaces the selection.
