@@ -23,6 +23,7 @@
 #include "platform/IClipboard.h"
 #include "platform/ISettings.h"
 #include "platform/IUserPrompt.h"
+#include "platform/Progress.h"
 
 namespace quillet {
 
@@ -211,6 +212,10 @@ public:
     /// Messages ("Cannot find string", the edit view's beep) go here.
     void SetUserPrompt(IUserPrompt* prompt) { m_pPrompt = prompt; }
     IUserPrompt* UserPrompt() const { return m_pPrompt; }
+    /// Where work over many lines (Replace All, a command over the whole text) tells how far
+    /// it got; empty: nowhere.
+    void SetProgressCallback(ProgressCallback fnProgress) { m_fnProgress = std::move(fnProgress); }
+    const ProgressCallback& Progress() const { return m_fnProgress; }
     /// FindTextInBlock over the whole text.
     bool FindText(const std::string& text, TextPos start, uint32_t flags, bool wrap,
                   TextPos& found) const;
@@ -351,6 +356,7 @@ private:
     ISettings* m_pSettings = nullptr;
     std::unique_ptr<IUserPrompt> m_pOwnPrompt;
     IUserPrompt* m_pPrompt = nullptr;
+    ProgressCallback m_fnProgress;
 };
 
 }  // namespace quillet

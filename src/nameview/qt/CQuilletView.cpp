@@ -2,6 +2,7 @@
 // by a 10-millisecond timer, .mkr files through injectable dialogs.
 #include "nameview/qt/CQuilletView.h"
 
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QTimerEvent>
@@ -37,7 +38,7 @@ CQuilletView::CQuilletView(CQuilletDoc& doc, QWidget* parent)
 }
 
 // The replay stops with the view; the events go with it.
-CQuilletView::~CQuilletView() { m_tmReplay.stop(); }
+CQuilletView::~CQuilletView() { StopReplayTimer(); }
 
 CTextBuffer* CQuilletView::FindBuffer() { return &m_Doc.m_TextBuffer; }
 
@@ -269,6 +270,7 @@ void CQuilletView::OnRecordMacro() { m_Macro.ToggleRecording(); }
 void CQuilletView::OnStopMacro() { m_Macro.Stop(); }
 
 void CQuilletView::OnPlayMacro() {
+    m_pLoopProgress.reset();  // a loop that was still running ends here
     if (!m_Macro.StartPlaying()) {
         UserPrompt()->Beep();
         return;
@@ -284,6 +286,8 @@ void CQuilletView::OnPlayMacroLoop() {
     }
     MoveCaretTo(TextPos(0, 0));
     m_Macro.StartLooping(LineCount());
+    m_pLoopProgress.reset();  // a loop that was still running ends here
+    m_pLoopProgress = std::make_unique<CProgressScope>(Progress(), size_t(m_Macro.LoopLimit()));
     m_tmReplay.start(MACRO_REPLAY_INTERVAL_MS, this);
 }
 
@@ -292,24 +296,42 @@ void CQuilletView::timerEvent(QTimerEvent* event) {
         CEditView::timerEvent(event);
         return;
     }
-    OnReplayTimer();
+    OnReplayTick();
+}
+
+void CQuilletView::OnReplayTick() {
+    // One event per tick made a 16-event macro take 170 ms a name; the steps are the same,
+    // only more of them go between two paints.
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        OnReplayTimer();
+    } while (m_tmReplay.isActive() && !m_bInReplayTick && clock.elapsed() < MACRO_REPLAY_SLICE_MS);
 }
 
 void CQuilletView::OnReplayTimer() {
     if (m_bInReplayTick) return;
     m_bInReplayTick = true;
+    const int nPassBefore = m_Macro.LoopPass();
     const MacroTick tick = m_Macro.Tick();
     if (tick.bReplay) ReplayEvent(tick.event);
+    if (m_pLoopProgress && m_Macro.LoopPass() != nPassBefore)
+        m_pLoopProgress->Step(size_t(m_Macro.LoopPass()));
     if (tick.bFinished) {
-        m_tmReplay.stop();
+        StopReplayTimer();
         UserPrompt()->Beep();
     }
     if (m_Macro.State() == MACRO_IDLE) {
-        m_tmReplay.stop();
+        StopReplayTimer();
         // A replay that ended scrolled sideways would show every name cut off.
         ScrollToChar(0);
     }
     m_bInReplayTick = false;
+}
+
+void CQuilletView::StopReplayTimer() {
+    m_tmReplay.stop();
+    m_pLoopProgress.reset();
 }
 
 void CQuilletView::ReplayEvent(const MacroEvent& event) {
@@ -355,7 +377,7 @@ void CQuilletView::OnLoadMacro() {
         return;
     }
     // A replay still running must not go on with the events of the new file.
-    m_tmReplay.stop();
+    StopReplayTimer();
     m_Macro.SetEvents(std::move(events));
     if (!result) UserPrompt()->MessageBox(result.strError, PromptButtons::Ok, PromptIcon::Warning);
 }

@@ -13,6 +13,7 @@
 #include "nameview/CKeyMacro.h"
 #include "nameview/IMacroFileDialogs.h"
 #include "nameview/IQuickFindBox.h"
+#include "platform/Progress.h"
 
 namespace quillet {
 
@@ -40,8 +41,11 @@ inline constexpr int ACTION_SWAP_CASE = 15;
 inline constexpr int ACTION_CAPITALIZE = 16;
 inline constexpr int ACTION_ADD_NUMBER = 14;  ///< shares Upper Case's id
 
-/// Period of the replay timer: one recorded event per tick, so every edit is painted.
+/// Period of the replay timer, the replay's pace-maker.
 inline constexpr int MACRO_REPLAY_INTERVAL_MS = 10;
+/// How long one timer tick replays events: the rest of the period is the window's, so it
+/// paints and takes Stop between the ticks.
+inline constexpr int MACRO_REPLAY_SLICE_MS = 8;
 
 class CQuilletView : public CEditView {
     Q_OBJECT
@@ -83,8 +87,10 @@ public:
     void OnStopMacro();
     void OnSaveMacro();
     void OnLoadMacro();
-    /// One tick of the replay timer: replays the next event, or ends a pass or the replay.
+    /// One step of the replay: replays the next event, or ends a pass or the replay. Each
+    /// tick of the replay timer takes steps for MACRO_REPLAY_SLICE_MS.
     void OnReplayTimer();
+
     const CKeyMacro& Macro() const { return m_Macro; }
     bool IsReplayTimerActive() const { return m_tmReplay.isActive(); }
 
@@ -105,6 +111,9 @@ private:
     void TransformSelection(std::string (*transform)(const std::string&), int action);
     void RecordKeyEvent(const QKeyEvent& event);
     void ReplayEvent(const MacroEvent& event);
+    void OnReplayTick();
+    /// Every way a replay ends: the timer stops and a loop's progress reports its end.
+    void StopReplayTimer();
     IMacroFileDialogs& FileDialogs();
 
     CQuilletDoc& m_Doc;
@@ -120,6 +129,7 @@ private:
     CKeyMacro m_Macro;
     QBasicTimer m_tmReplay;
     bool m_bInReplayTick = false;  ///< a replayed event that runs a modal loop must not nest ticks
+    std::unique_ptr<CProgressScope> m_pLoopProgress;  ///< the passes of Play in Loop
 };
 
 }  // namespace quillet

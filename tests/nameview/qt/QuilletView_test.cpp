@@ -436,6 +436,79 @@ TEST_F(QuilletViewTest, AReplayEndsScrolledBackToTheLeftEdge) {
     EXPECT_EQ(m_View.FirstVisibleColumn(), 0);
 }
 
+/// Counts the timer events an object receives.
+class CTimerEventCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Timer) ++m_nTicks;
+        return false;
+    }
+    int m_nTicks = 0;
+};
+
+TEST_F(QuilletViewTest, PlayInLoopTakesManyStepsPerTickWithTheSameTextAndUndoSteps) {
+    Lines names;
+    for (int i = 0; i < 200; ++i) names.push_back("name" + std::to_string(i) + ".txt");
+    Load(names);
+    m_View.OnCommand(ID_RECORD_MACRO);
+    Key(Qt::Key_Home);
+    QTest::keyClicks(&m_View, "x");
+    Key(Qt::Key_End);
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Down);
+    m_View.OnCommand(ID_RECORD_MACRO);
+    ASSERT_EQ(m_View.Macro().Events().size(), 12u);  // Backspace types a control character
+    auto undoSteps = [this] {
+        std::vector<std::string> steps;
+        const CTextBuffer& buffer = m_Doc.m_TextBuffer;
+        for (int i = 0; i < buffer.UndoRecordCount(); ++i) {
+            const CTextBuffer::UndoRecord& r = buffer.UndoRecordAt(i);
+            steps.push_back(std::to_string(r.nFlags) + " " + std::to_string(r.nAction) + " " +
+                            std::to_string(r.ptStart.y) + ":" + std::to_string(r.ptStart.x) +
+                            " " + r.strText);
+        }
+        return steps;
+    };
+
+    // One step at a time, as each tick of the timer used to replay one event.
+    Load(names);
+    m_View.OnPlayMacroLoop();
+    int nSteps = 0;
+    while (m_View.IsReplayTimerActive()) {
+        m_View.OnReplayTimer();
+        ++nSteps;
+    }
+    const Lines stepwise = Text();
+    const std::vector<std::string> stepwiseUndo = undoSteps();
+    EXPECT_EQ(stepwise.front(), "xname0.tx");
+
+    // By the timer: the same text and undo steps, many steps to a tick, and the passes told.
+    Load(names);
+    std::vector<std::pair<size_t, size_t>> progress;
+    m_View.SetProgressCallback([&](size_t nDone, size_t nTotal) { progress.emplace_back(nDone, nTotal); });
+    CTimerEventCounter ticks;
+    m_View.installEventFilter(&ticks);
+    m_View.OnPlayMacroLoop();
+    ASSERT_TRUE(WaitForReplay());
+    EXPECT_EQ(Text(), stepwise);
+    EXPECT_EQ(undoSteps(), stepwiseUndo);
+    EXPECT_LE(ticks.m_nTicks, nSteps / 4);
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_EQ(progress.front(), std::make_pair(size_t(0), size_t(200)));
+    EXPECT_EQ(progress.back(), std::make_pair(size_t(200), size_t(200)));
+    for (size_t i = 1; i + 1 < progress.size(); ++i)
+        EXPECT_TRUE(progress[i].first > progress[i - 1].first && progress[i].first < 200);
+
+    // A Stop ends the progress too.
+    progress.clear();
+    Load(names);
+    m_View.OnPlayMacroLoop();
+    m_View.OnReplayTimer();
+    m_View.OnCommand(ID_STOP_MACRO);
+    ASSERT_TRUE(WaitForReplay());
+    EXPECT_EQ(progress, (std::vector<std::pair<size_t, size_t>>{{0, 200}, {200, 200}}));
+}
+
 TEST_F(QuilletViewTest, EveryRecordedCharacterIsTypedOnReplayButEnter) {
     Load({"a", "b"});
     Key(Qt::Key_End);
