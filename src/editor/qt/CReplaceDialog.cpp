@@ -16,6 +16,9 @@
 #include "editor/qt/CEditView.h"
 #include "editor/qt/CFindDialog.h"
 #include "editor/qt/Utf8Line.h"
+#include "platform/Progress.h"
+
+#include <algorithm>
 
 namespace quillet {
 
@@ -211,8 +214,28 @@ void CReplaceDialog::OnReplace() {
     m_bFound = DoHighlightText();
 }
 
+namespace {
+
+/// The view scrolls once, to where Replace All ended, however it ends.
+class CScrollDeferral {
+public:
+    explicit CScrollDeferral(CTextView& view) : m_View(view) { m_View.DeferScrolling(true); }
+    ~CScrollDeferral() { m_View.DeferScrolling(false); }
+    CScrollDeferral(const CScrollDeferral&) = delete;
+    CScrollDeferral& operator=(const CScrollDeferral&) = delete;
+
+private:
+    CTextView& m_View;
+};
+
+}  // namespace
+
 void CReplaceDialog::OnReplaceAll() {
     ReadControls();
+    const int nFirstLine = m_nScope == 0 ? m_ptBlockBegin.y : 0;
+    const int nLastLine = m_nScope == 0 ? m_ptBlockEnd.y : m_View.LineCount() - 1;
+    const CProgressScope progress(m_View.Progress(), size_t(nLastLine - nFirstLine + 1));
+    const CScrollDeferral deferral(m_View);
     if (!m_bFound) {
         m_ptCurrentPos = m_ptStartPos;
         m_bFound = DoHighlightText();
@@ -221,6 +244,7 @@ void CReplaceDialog::OnReplaceAll() {
     do {
         if (!ReplaceCurrent()) return;
         m_bFound = DoHighlightText();
+        progress.Step(size_t(std::max(0, m_ptCurrentPos.y - nFirstLine)));
     } while (m_bFound);
 }
 

@@ -349,7 +349,26 @@ void CTextView::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
+void CTextView::DeferScrolling(bool bDefer) {
+    m_bScrollDeferred = bDefer;
+    if (!bDefer) ApplyDeferredScroll();
+}
+
+void CTextView::ApplyDeferredScroll() {
+    if (!m_bDeferredScrollPending) return;
+    m_bDeferredScrollPending = false;
+    const bool bDeferred = m_bScrollDeferred;
+    m_bScrollDeferred = false;
+    EnsureVisible(m_ptDeferredVisible);
+    m_bScrollDeferred = bDeferred;
+}
+
 void CTextView::EnsureVisible(TextPos pos) {
+    if (m_bScrollDeferred) {
+        m_ptDeferredVisible = pos;
+        m_bDeferredScrollPending = true;
+        return;
+    }
     const int screenLines = ScreenLines();
     int top = m_nTopLine;
     if (pos.y >= top + screenLines)

@@ -96,6 +96,9 @@ public:
     void GetSelection(TextPos& start, TextPos& end) const;
     bool HasSelection() const { return m_ptSelStart != m_ptSelEnd; }
     void EnsureVisible(TextPos pos);
+    /// While on, EnsureVisible only remembers its position; turning it off makes the last one
+    /// visible, so that a batch of edits scrolls and repaints once instead of once per edit.
+    void DeferScrolling(bool bDefer);
     /// Repaints the caret where it now stands.
     void UpdateCaret();
     /// Selects length bytes from pos on its line, caret and anchor at the end, made visible.
@@ -301,6 +304,7 @@ protected:
     bool m_bHorzScrollBarLocked = false;
 
 private:
+    void ApplyDeferredScroll();
     void FinishMove(bool extend, bool keepIdeal);
     void OnAutoScrollTimer();
     void UpdateMouseSelection(QPoint point);
@@ -337,6 +341,9 @@ private:
     bool m_bBookmarkExist = false;
     bool m_bFirstShow = true;
     bool m_bSyncingScrollBars = false;
+    bool m_bScrollDeferred = false;
+    bool m_bDeferredScrollPending = false;  ///< EnsureVisible was asked while deferred
+    TextPos m_ptDeferredVisible;
     int m_nPaintedCaretLine = -1;  ///< the line whose row shows the caret, to repaint on moves
     QFont m_fntText;
     QFont m_aFonts[4];  ///< normal, bold, italic, bold italic

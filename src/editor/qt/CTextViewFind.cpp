@@ -45,6 +45,7 @@ bool CTextView::ReplacementAt(const std::string& text, uint32_t flags, TextPos p
 }
 
 void CTextView::ShowNotFound(const std::string& text) {
+    ApplyDeferredScroll();  // the message box stands over the view as it now is
     if (m_pPrompt == nullptr) return;
     const bool bad = m_pSearch != nullptr && !m_pSearch->Error().empty();
     m_pPrompt->MessageBox(bad ? PatternErrorMessage(text, m_pSearch->Error())

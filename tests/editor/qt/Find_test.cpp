@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -420,6 +421,34 @@ TEST_F(FindTest, ReplaceAllOverTheWholeTextGoesFromTheCaretToTheEnd) {
     }));
     EXPECT_EQ(Lines(), (Strings{"ab-ab", "ab-ab-ab-ab ab-ab-ab-ab", "ab-ab-ab-ab"}));
     EXPECT_EQ(m_prompt.Texts().size(), 2u);
+}
+
+TEST_F(FindTest, ReplaceAllScrollsOnceToTheLastMatchAndTellsItsProgress) {
+    Strings names;
+    for (int i = 0; i < 300; ++i) names.push_back("IMG_" + std::to_string(i));
+    Load(names);
+    std::vector<std::pair<size_t, size_t>> progress;
+    m_pView->SetProgressCallback(
+        [&](size_t nDone, size_t nTotal) { progress.emplace_back(nDone, nTotal); });
+    int nScrolls = 0;
+    QObject::connect(m_pView->verticalScrollBar(), &QScrollBar::valueChanged,
+                     [&] { ++nScrolls; });
+    ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
+        SetText(dialog.TextEdit(), "IMG_");
+        SetText(dialog.NewTextEdit(), "photo-");
+        Click(dialog.ReplaceAllButton());
+        Click(dialog.CancelButton());
+    }));
+    EXPECT_EQ(Lines().front(), "photo-0");
+    EXPECT_EQ(Lines().back(), "photo-299");
+    EXPECT_EQ(nScrolls, 1);
+    EXPECT_LE(m_pView->FirstVisibleLine(), 299);
+    EXPECT_GT(m_pView->FirstVisibleLine() + m_pView->ScreenLines(), 299);
+    ASSERT_GE(progress.size(), 3u);
+    EXPECT_EQ(progress.front(), std::make_pair(size_t(0), size_t(300)));
+    EXPECT_EQ(progress.back(), std::make_pair(size_t(300), size_t(300)));
+    for (size_t i = 1; i + 1 < progress.size(); ++i)
+        EXPECT_TRUE(progress[i].first >= progress[i - 1].first && progress[i].first < 300);
 }
 
 TEST_F(FindTest, APastedLineBreakNeverSplitsAName) {
