@@ -21,6 +21,7 @@
 
 #include "app/CCommandTable.h"
 #include "app/CLockKeyState.h"
+#include "app/CStatusProgress.h"
 #include "editor/qt/CTextView.h"
 #include "platform/ISettings.h"
 
@@ -223,6 +224,7 @@ void CMainFrame::CreateStatusBar() {
         m_aIndicators[i] = label;
     }
     UpdateIndicators();
+    m_pStatusProgress = std::make_unique<CStatusProgress>(*bar);
 }
 
 void CMainFrame::CreatePanes() {

@@ -25,6 +25,7 @@ class QToolBar;
 namespace quillet {
 
 class CLockKeyState;
+class CStatusProgress;
 class ISettings;
 
 /// A pane of the splitter: the widget the frame shows and the target that answers its commands.
@@ -67,6 +68,9 @@ public:
     /// Reads "Frame" from settings for the window's placement.
     CMainFrame(ISettings& settings, FrameParts parts, QWidget* parent = nullptr);
     ~CMainFrame() override;
+
+    /// The status bar's wait cursor and progress bar for long work.
+    CStatusProgress& StatusProgress() { return *m_pStatusProgress; }
 
     /// The command route: folder pane, then editor (always the active view), document,
     /// frame, application. True when a target ran the command.
@@ -147,6 +151,7 @@ private:
     QLabel* m_aIndicators[3] = {nullptr, nullptr, nullptr};
     QTimer* m_pUpdateTimer = nullptr;
     std::unique_ptr<CLockKeyState> m_pLockKeys;
+    std::unique_ptr<CStatusProgress> m_pStatusProgress;
     QWidget* m_pActivePane = nullptr;  ///< the pane that had the focus last
     bool m_bExitWithoutPlacement = false;
     bool m_bClipboardChanged = true;

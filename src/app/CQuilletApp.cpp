@@ -1,6 +1,7 @@
 // The application object: start-up, the factory of document, panes and frame, and exit.
 #include "app/CQuilletApp.h"
 
+#include "app/CStatusProgress.h"
 #include "core/CQuilletDoc.h"
 #include "nameview/qt/CQuilletView.h"
 #include "platform/IFileSystem.h"
@@ -40,6 +41,10 @@ bool CQuilletApp::InitInstance(const std::string& commandLine, bool show) {
     parts.pApplication = this;
     m_pMainFrame = std::make_unique<CMainFrame>(m_Services.settings, std::move(parts));
     if (m_pNameView != nullptr) m_pNameView->SetQuickFindBox(m_pMainFrame.get());
+    // Long work over the names shows itself in the frame's status bar.
+    m_pDocument->SetProgressCallback(m_pMainFrame->StatusProgress().Callback());
+    if (m_pNameView != nullptr)
+        m_pNameView->SetProgressCallback(m_pMainFrame->StatusProgress().Callback());
     if (!m_pDocument->OnNewDocument()) {
         m_pMainFrame.reset();
         m_pDocument.reset();

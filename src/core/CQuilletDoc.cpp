@@ -142,6 +142,7 @@ bool CQuilletDoc::LoadFolder(const std::string& path) {
     if (folder.empty() || folder.back() != '/') folder += '/';
     m_strFolder = folder;
 
+    const CProgressScope progress(m_fnProgress, 1);  // a listing cannot count its steps
     std::vector<DirEntry> entries;
     FsResult listed = m_FileSystem.ListFolder(folder, entries);
     m_aOriginalNames.clear();
@@ -340,10 +341,13 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, const std::string& f
         m_strBatchFolder = folder;
     }
     {
+        const CProgressScope progress(m_fnProgress, steps.size());
         IndexScope scope(m_pNameIndex, m_FileSystem);
         std::string landedAt;
         size_t k = 0;
-        for (const BatchStep& step : steps) {
+        for (size_t nStep = 0; nStep < steps.size(); ++nStep) {
+            const BatchStep& step = steps[nStep];
+            progress.Step(nStep);
             if (step.bEmptyLine) {
                 m_Prompt.MessageBox(MSG_EMPTY_LINE);
                 continue;

@@ -10,6 +10,7 @@
 #include "core/JournalBatch.h"
 #include "editor/CTextBuffer.h"
 #include "platform/CommandIds.h"
+#include "platform/Progress.h"
 
 namespace quillet {
 
@@ -96,6 +97,9 @@ public:
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, CommandState& state) override;
 
+    /// Where reading a folder, Apply and Undo Last Written Changes tell how far they got.
+    void SetProgressCallback(ProgressCallback fnProgress) { m_fnProgress = std::move(fnProgress); }
+
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified) { m_bModified = modified; }
 
@@ -148,6 +152,7 @@ private:
     IUserPrompt& m_Prompt;
     ISettings& m_Settings;
     bool m_bModified = false;
+    ProgressCallback m_fnProgress;
     /// The exact names of the folders the running apply, undo or rename touches; null
     /// outside one.
     CFolderNameIndex* m_pNameIndex = nullptr;

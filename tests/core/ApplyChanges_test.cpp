@@ -295,5 +295,32 @@ TEST_F(ApplyChanges, OneMoveAndNoListingPerRenameThatWorks) {
     EXPECT_EQ(m_FileSystem.m_nListings, listings + 1) << "only the reload lists the folder";
 }
 
+TEST_F(ApplyChanges, ApplyUndoAndReadingTellTheirProgressFromStartToEndAlsoPastAFailure) {
+    MakeFiles({"a", "b", "c", "d"});
+    Load();
+    for (const char* name : {"a", "b", "d"}) Rename(name, std::string(name) + "-new");
+    m_FileSystem.m_fnFailMove = [](const std::string& oldPath, const std::string&) {
+        return oldPath.back() == 'b' ? EACCES : 0;
+    };
+    using Report = std::pair<size_t, size_t>;
+    std::vector<Report> reports;
+    Doc().SetProgressCallback([&](size_t nDone, size_t nTotal) { reports.emplace_back(nDone, nTotal); });
+    Apply();
+    // Every move is a step; the reload at the end reads the folder as work of its own.
+    EXPECT_EQ(reports, (std::vector<Report>{{0, 3}, {1, 3}, {2, 3}, {3, 3}, {0, 1}, {1, 1}}));
+    EXPECT_EQ(Doc().m_aWrittenOld.size(), 2u);
+
+    reports.clear();
+    m_FileSystem.m_fnFailMove = nullptr;
+    Undo();
+    EXPECT_EQ(reports, (std::vector<Report>{{0, 2}, {1, 2}, {2, 2}, {0, 1}, {1, 1}}));
+    EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"b", "b"}, {"c", "c"}, {"d", "d"}}));
+
+    // A folder that cannot be read still ends its report.
+    reports.clear();
+    EXPECT_FALSE(Doc().LoadFolder(m_Folder / "missing"));
+    EXPECT_EQ(reports, (std::vector<Report>{{0, 1}, {1, 1}}));
+}
+
 }  // namespace
 }  // namespace quillet

@@ -107,6 +107,7 @@ bool CQuilletView::OnUpdateCommand(int id, CommandState& state) {
 void CQuilletView::TransformSelection(std::string (*transform)(const std::string&), int action) {
     CTextBuffer* buffer = Buffer();
     if (!HasSelection() || buffer == nullptr) return;
+    const CProgressScope progress(Progress(), 1);  // over every name it takes a while
     const TextPos caret = GetCaret();
     TextPos start, end;
     GetSelection(start, end);
@@ -134,6 +135,7 @@ void CQuilletView::OnAddNumber() {
     const TextPos caret = GetCaret();
     int endLine = 0, endChar = 0;
     if (HasSelection()) {
+        const CProgressScope progress(Progress(), 1);
         TextPos start, end;
         GetSelection(start, end);
         // The number is the line's place in the list, not a count of the selected lines.

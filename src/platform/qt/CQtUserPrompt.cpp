@@ -2,6 +2,7 @@
 #include "platform/qt/CQtUserPrompt.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -31,7 +32,12 @@ PromptAnswer CQtUserPrompt::ShowMessage(const std::string& text, PromptButtons b
         box.setDefaultButton(QMessageBox::Ok);
         break;
     }
-    switch (box.exec()) {
+    // Long work shows the wait cursor; a question in its middle still wants an answer.
+    const bool bWaiting = QApplication::overrideCursor() != nullptr;
+    if (bWaiting) QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    const int nAnswer = box.exec();
+    if (bWaiting) QApplication::restoreOverrideCursor();
+    switch (nAnswer) {
     case QMessageBox::Yes: return PromptAnswer::Yes;
     case QMessageBox::No: return PromptAnswer::No;
     case QMessageBox::Cancel: return PromptAnswer::Cancel;
