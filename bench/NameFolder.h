@@ -69,6 +69,14 @@ struct NameFolder {
         waitpid(pid, &status, 0);
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
+
+    /// Debian's perl rename in its dry run with expression, the folder's names sorted and
+    /// handed over on standard input as its own fast form (-0) reads them.
+    bool PerlRenameDryRun(const char* expression) const {
+        return Run("find . -maxdepth 1 -type f -printf '%f\\0' | LC_ALL=C sort -z | "
+                   "rename -0 -n \"$0\" >/dev/null",
+                   {expression});
+    }
 };
 
 }  // namespace quillet::bench

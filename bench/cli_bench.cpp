@@ -96,9 +96,7 @@ void BM_PerlRenameDryRun(benchmark::State& state) {
     }
     TheFolder();
     for (auto _ : state)
-        if (!RunInFolder("find . -maxdepth 1 -type f -printf '%f\\0' | LC_ALL=C sort -z | "
-                         "rename -0 -n \"$0\" >/dev/null",
-                         {PERL_EXPRESSION}))
+        if (!TheFolder().PerlRenameDryRun(PERL_EXPRESSION))
             state.SkipWithError("rename failed");
     state.SetItemsProcessed(state.iterations() * FILE_COUNT);
 }

@@ -72,9 +72,7 @@ void BM_PerlRenameRegex(benchmark::State& state) {
         return;
     }
     for (auto _ : state)
-        if (!TheFolder().Run("find . -maxdepth 1 -type f -printf '%f\\0' | LC_ALL=C sort -z | "
-                             "rename -0 -n \"$0\" >/dev/null",
-                             {PERL_EXPRESSION}))
+        if (!TheFolder().PerlRenameDryRun(PERL_EXPRESSION))
             state.SkipWithError("rename failed");
     state.SetItemsProcessed(state.iterations() * FILE_COUNT);
 }
