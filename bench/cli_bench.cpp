@@ -44,7 +44,9 @@ const char* const MMV_TO = "img#1_#1.JPG";
 /// FILE_COUNT files photoNNNNNN.JPG and the script beside them.
 struct Folder : quillet::bench::NameFolder {
     std::string strScript;
-    Folder() : NameFolder("photo%06d.JPG", FILE_COUNT) { strScript = WriteBeside(".script", SCRIPT); }
+    Folder() : NameFolder("photo%06d.JPG", FILE_COUNT) {
+        strScript = WriteBeside(".script", SCRIPT);
+    }
 };
 
 Folder& TheFolder() {

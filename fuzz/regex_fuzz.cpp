@@ -44,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, std::size_t nSize) {
             Check(regex.MatchStart() >= offset && regex.MatchEnd() <= subject.size());
             for (int n = 0; n <= regex.GroupCount(); ++n) {
                 const std::string_view group = regex.Group(subject, n);
-                Check(group.empty() || (group.data() >= subject.data() &&
-                                        group.data() + group.size() <= subject.data() + subject.size()));
+                const char* end = subject.data() + subject.size();
+                Check(group.empty() ||
+                      (group.data() >= subject.data() && group.data() + group.size() <= end));
             }
             out.clear();
             regex.AppendReplacement(replacement, subject, out);

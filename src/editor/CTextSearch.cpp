@@ -232,9 +232,8 @@ bool CTextSearch::ReplacementAt(std::string_view text, uint32_t flags, TextPos p
         FindRegexInLine(pos.y, pos.x, (flags & SEARCH_WHOLE_WORD) != 0) != pos.x)
         return false;
     length = m_nMatchLength;
-    m_pRegex->AppendReplacement(
-        replacement, std::string_view(m_Buffer.LineText(pos.y), size_t(m_Buffer.LineLength(pos.y))),
-        out);
+    const std::string_view line(m_Buffer.LineText(pos.y), size_t(m_Buffer.LineLength(pos.y)));
+    m_pRegex->AppendReplacement(replacement, line, out);
     return true;
 }
 

@@ -357,6 +357,8 @@ private:
     uint32_t m_nLastSearchFlags = 0;
     std::string m_strLastSearchText;
     mutable std::unique_ptr<CTextSearch> m_pSearch;  ///< keeps the compiled pattern
+    /// The search over the attached buffer (there must be one), made when first needed.
+    CTextSearch& Search() const;
     std::vector<KeyBinding> m_aKeyTable;
     std::unique_ptr<IClipboard> m_pOwnClipboard;
     IClipboard* m_pClipboard = nullptr;

@@ -10,18 +10,23 @@ namespace quillet {
 bool CTextView::FindText(const std::string& text, TextPos start, uint32_t flags, bool wrap,
                          TextPos& found) const {
     if (m_pBuffer == nullptr) return false;
-    if (m_pSearch == nullptr) m_pSearch = std::make_unique<CTextSearch>(*m_pBuffer);
-    return m_pSearch->FindText(text, start, flags, wrap, found);
+    return Search().FindText(text, start, flags, wrap, found);
 }
 
 bool CTextView::FindTextInBlock(const std::string& text, TextPos start, TextPos begin,
                                 TextPos end, uint32_t flags, bool wrap, TextPos& found) const {
     if (m_pBuffer == nullptr) return false;
-    if (m_pSearch == nullptr) m_pSearch = std::make_unique<CTextSearch>(*m_pBuffer);
-    return m_pSearch->FindTextInBlock(text, start, begin, end, flags, wrap, found);
+    return Search().FindTextInBlock(text, start, begin, end, flags, wrap, found);
 }
 
-int CTextView::MatchLength() const { return m_pSearch == nullptr ? 0 : m_pSearch->MatchLength(); }
+CTextSearch& CTextView::Search() const {
+    if (m_pSearch == nullptr) m_pSearch = std::make_unique<CTextSearch>(*m_pBuffer);
+    return *m_pSearch;
+}
+
+int CTextView::MatchLength() const {
+    return m_pSearch == nullptr ? 0 : m_pSearch->MatchLength();
+}
 
 bool CTextView::FindNextMatch(const std::string& text, TextPos start, uint32_t flags,
                               TextPos& found, int& length) const {
@@ -38,8 +43,7 @@ bool CTextView::FindNextMatch(const std::string& text, TextPos start, uint32_t f
 bool CTextView::ReplacementAt(const std::string& text, uint32_t flags, TextPos pos,
                               const std::string& replacement, std::string& out, int& length) {
     if (m_pBuffer == nullptr) return false;
-    if (m_pSearch == nullptr) m_pSearch = std::make_unique<CTextSearch>(*m_pBuffer);
-    if (m_pSearch->ReplacementAt(text, flags, pos, replacement, out, length)) return true;
+    if (Search().ReplacementAt(text, flags, pos, replacement, out, length)) return true;
     if (!m_pSearch->Error().empty()) ShowNotFound(text);
     return false;
 }
