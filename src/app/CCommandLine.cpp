@@ -264,29 +264,39 @@ int RunOverFolder(const Options& options, const std::string& script, std::ostrea
         return CLI_USAGE;
     }
 
-    // The names as the name editor hands them to the script.
+    // The names as the name editor hands them to the script. Only the text that replaces
+    // the lines outlives this block: the lists and texts of the run go before the buffer
+    // takes it, so a large folder is not held many times over.
     CTextBuffer& buffer = doc.m_TextBuffer;
-    std::vector<std::string> lines;
-    for (int i = 0; i < buffer.LineCount(); ++i)
-        lines.emplace_back(buffer.LineText(i), size_t(buffer.LineLength(i)));
-    const std::string names = BuildNamesText(lines);
+    std::string replacement;
+    {
+        std::vector<std::string> lines;
+        lines.reserve(size_t(buffer.LineCount()));
+        for (int i = 0; i < buffer.LineCount(); ++i)
+            lines.emplace_back(buffer.LineText(i), size_t(buffer.LineLength(i)));
+        const std::string names = BuildNamesText(lines);
 
-    // Each line stands for the file Apply pairs it with: the name as read, in the same place.
-    auto fileOfLine = [&doc](int index) {
-        if (index < 0 || size_t(index) >= doc.m_aOriginalNames.size()) return std::string();
-        return doc.m_strFolder + doc.m_aOriginalNames[size_t(index)];
-    };
-    CScriptRunner::Result result = RunScript(names, script, CScriptRunner::Finish::RunScript,
-                                             options.bQuiet, err, prompt, stopFlag, fileOfLine);
-    if (!result.bSucceeded) return CLI_SCRIPT_ERROR;
+        // Each line stands for the file Apply pairs it with: the name as read, in the same place.
+        auto fileOfLine = [&doc](int index) {
+            if (index < 0 || size_t(index) >= doc.m_aOriginalNames.size()) return std::string();
+            return doc.m_strFolder + doc.m_aOriginalNames[size_t(index)];
+        };
+        CScriptRunner::Result result = RunScript(names, script, CScriptRunner::Finish::RunScript,
+                                                 options.bQuiet, err, prompt, stopFlag, fileOfLine);
+        if (!result.bSucceeded) return CLI_SCRIPT_ERROR;
+        replacement = RestoreUntouchedNames(lines, result.strText);
+    }
 
     // The result replaces the edited lines, as the dialog's OK does; the buffer splits it into
-    // lines, so the preview sees the lines that Apply would see.
+    // lines, so the preview sees the lines that Apply would see. Nothing here is undone, so
+    // the deleted text is not kept for it.
     int last = buffer.LineCount() - 1;
     buffer.DeleteText(nullptr, 0, 0, last, buffer.LineLength(last), ACTION_UNKNOWN);
+    buffer.DiscardUndoHistory();
     int endLine = 0, endChar = 0;
-    buffer.InsertTextBytes(nullptr, 0, 0, RestoreUntouchedNames(lines, result.strText), endLine,
-                           endChar, ACTION_UNKNOWN);
+    buffer.InsertTextBytes(nullptr, 0, 0, replacement, endLine, endChar, ACTION_UNKNOWN);
+    buffer.DiscardUndoHistory();
+    std::string().swap(replacement);
     if (options.bApply) {
         doc.OnApplyChanges();
         return prompt.MessageCount() > 0 ? CLI_MESSAGES : CLI_OK;

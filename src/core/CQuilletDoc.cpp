@@ -154,6 +154,7 @@ bool CQuilletDoc::LoadFolder(const std::string& path) {
         if (entry.bDirectory || entry.strName == "." || entry.strName == "..") continue;
         names.push_back(std::move(entry.strName));
     }
+    std::vector<DirEntry>().swap(entries);  // gone before the sort makes its keys
     SortNames(folder, names);
     m_aOriginalNames = std::move(names);
     FillBuffer();

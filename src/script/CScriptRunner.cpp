@@ -63,6 +63,16 @@ std::vector<std::string> CScriptRunner::SplitLines(const std::string& text) {
     return lines;
 }
 
+bool CScriptRunner::NextLine(const std::string& text, size_t& at, std::string* line) {
+    // SplitLines' rule: every CR LF ends a line; text after the last one is a line too.
+    if (at >= text.size()) return false;
+    size_t brk = text.find("\r\n", at);
+    const size_t end = brk == std::string::npos ? text.size() : brk;
+    if (line != nullptr) line->assign(text, at, end - at);
+    at = brk == std::string::npos ? text.size() : brk + 2;
+    return true;
+}
+
 void CScriptRunner::SplitName(const std::string& line, std::string& name, std::string& ext) {
     size_t dot = line.rfind('.');
     if (dot == std::string::npos) {
@@ -103,8 +113,10 @@ CScriptRunner::Result CScriptRunner::RunOverNames(const std::string& source,
     }
     m_bRunning = true;
 
-    std::vector<std::string> lines = SplitLines(source);
-    const int count = int(lines.size());
+    // The lines are read one by one out of source, and each result goes straight into the
+    // result text: a list of either would be two more copies of every name.
+    int count = 0;
+    for (size_t at = 0; NextLine(source, at, nullptr);) ++count;
     m_bStopRequested = false;
 
     m_Output.Clear();
@@ -114,10 +126,10 @@ CScriptRunner::Result CScriptRunner::RunOverNames(const std::string& source,
     m_Basic.SetErrorLine(-1);
     if (m_fnProgress) m_fnProgress(0, count);
 
-    std::vector<std::string> results;
-    std::string name, ext;
+    std::string line, name, ext;
+    size_t at = 0;
     for (int i = 0; i < count; ++i) {
-        const std::string& line = lines[size_t(i)];
+        NextLine(source, at, &line);
         if (IsStopRequested()) {
             Write("04,00>BREAK ");
             result.bStopped = true;
@@ -130,8 +142,10 @@ CScriptRunner::Result CScriptRunner::RunOverNames(const std::string& source,
         Write("06,00>Processing File" + std::to_string(i + 1) + ": " + line);
         if (m_fnBeforeLine) m_fnBeforeLine(i);
         m_Basic.Run(scriptText);
-        results.push_back(JoinName(line, m_Basic.GetVariableString("FileName"),
-                                   m_Basic.GetVariableString("FileExt")));
+        result.strText += JoinName(line, m_Basic.GetVariableString("FileName"),
+                                   m_Basic.GetVariableString("FileExt"));
+        result.strText += "\r\n";
+        ++result.nProcessed;
         if (m_fnProgress) m_fnProgress(i + 1, count);
         if (m_Basic.TerminateRequested()) {
             Write("04,00>File loop Terminated ");
@@ -141,11 +155,6 @@ CScriptRunner::Result CScriptRunner::RunOverNames(const std::string& source,
     }
     Write("04,00>Script Test END ");
 
-    for (const std::string& r : results) {
-        result.strText += r;
-        result.strText += "\r\n";
-    }
-    result.nProcessed = int(results.size());
     result.bSucceeded = m_Basic.ErrorLine() == -1;
 
     if (finish == Finish::RunScript) {

@@ -59,6 +59,9 @@ public:
 
     /// Lines of text split at CR LF; a last line is kept only when it is not empty.
     static std::vector<std::string> SplitLines(const std::string& text);
+    /// The line of text at at, as SplitLines gives it, into line (when not null); at moves
+    /// past its break. False at the end.
+    static bool NextLine(const std::string& text, size_t& at, std::string* line);
     /// "FileName" and "FileExt" of a line: split at its last dot.
     static void SplitName(const std::string& line, std::string& name, std::string& ext);
     /// The new name: name and ext joined with a dot when ext is not empty or the input line
