@@ -2,14 +2,19 @@
 #include "app/CCommandLine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/CJournalCommands.h"
 #include "core/CJournal.h"
@@ -91,20 +96,70 @@ private:
     CScriptRunner& m_Runner;
 };
 
-bool ReadAll(const std::string& path, std::istream& in, std::string& text) {
-    // A read error (a folder opens, but reading it fails) throws out of the stream buffer.
-    try {
-        if (path == "-") {
-            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            return !in.bad();
+enum class ReadResult { Read, Unreadable, TooLarge };
+
+/// The whole file at path ("-": in), refused beyond limit bytes: /dev/zero or an endless pipe
+/// must not read until memory runs out.
+ReadResult ReadBounded(const std::string& path, std::istream& in, size_t limit,
+                       std::string& text) {
+    text.clear();
+    char chunk[1 << 16];
+    if (path == "-") {
+        // A read error (a folder opens, but reading it fails) throws out of the stream buffer.
+        try {
+            while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+                if (text.size() + size_t(in.gcount()) > limit) return ReadResult::TooLarge;
+                text.append(chunk, size_t(in.gcount()));
+            }
+            return in.bad() ? ReadResult::Unreadable : ReadResult::Read;
+        } catch (const std::ios_base::failure&) {
+            return ReadResult::Unreadable;
         }
-        std::ifstream file(path, std::ios::binary);
-        if (!file) return false;
-        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        return !file.bad();
-    } catch (const std::ios_base::failure&) {
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return ReadResult::Unreadable;
+    ReadResult result = ReadResult::Read;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        result = ReadResult::Unreadable;
+    } else if (S_ISREG(st.st_mode) && uint64_t(st.st_size) > limit) {
+        result = ReadResult::TooLarge;  // known without reading it
+    } else {
+        for (;;) {
+            const ssize_t got = read(fd, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                result = ReadResult::Unreadable;
+                break;
+            }
+            if (got == 0) break;
+            if (text.size() + size_t(got) > limit) {
+                result = ReadResult::TooLarge;
+                break;
+            }
+            text.append(chunk, size_t(got));
+        }
+    }
+    close(fd);
+    return result;
+}
+
+/// Reads a script or names input; on failure says why (kind names it) and gives false.
+bool ReadInput(const std::string& path, std::istream& in, size_t limit, const char* kind,
+               const char* limitText, std::string& text, std::ostream& err) {
+    switch (ReadBounded(path, in, limit, text)) {
+    case ReadResult::Read:
+        return true;
+    case ReadResult::Unreadable:
+        err << "quillet: cannot read the " << kind << " " << path << "\n";
+        return false;
+    case ReadResult::TooLarge:
+        err << "quillet: the " << kind << " " << path << " is larger than " << limitText
+            << "\n";
+        text.clear();
         return false;
     }
+    return false;
 }
 
 /// Lines ended by LF or CR LF, each as it stands; a last line without an end counts too.
@@ -233,10 +288,8 @@ CScriptRunner::Result RunScript(const std::string& source, const std::string& sc
 int RunOverNamesFile(const Options& options, const std::string& script, std::istream& in,
                      std::ostream& out, std::ostream& err, const volatile std::sig_atomic_t* stopFlag) {
     std::string text;
-    if (!ReadAll(options.strNames, in, text)) {
-        err << "quillet: cannot read the names file " << options.strNames << "\n";
+    if (!ReadInput(options.strNames, in, CLI_NAMES_LIMIT, "names file", "1 GiB", text, err))
         return CLI_USAGE;
-    }
     std::string source;
     for (const std::string& line : SplitNamesFile(text)) source += line + "\r\n";
 
@@ -256,11 +309,19 @@ int RunOverFolder(const Options& options, const std::string& script, std::ostrea
     CQuilletDoc doc(fileSystem, prompt, settings);
     doc.m_nSortMode = options.nSort;
     doc.OnNewDocument();
+    if (options.strFolder.empty()) {
+        // An unset "$DIR" in a shell script: it must never mean the root or the current folder.
+        err << "quillet: the FOLDER argument is empty; nothing was read or renamed\n";
+        return CLI_USAGE;
+    }
     CJournal journal(CJournal::DefaultFolder());
     doc.SetJournal(&journal);
     RecoverForCommandLine(doc, err);
     if (!doc.LoadFolder(options.strFolder)) {
-        err << "quillet: cannot read the folder " << options.strFolder << "\n";
+        std::vector<DirEntry> entries;
+        const FsResult listed = fileSystem.ListFolder(doc.m_strFolder, entries);
+        err << "quillet: cannot read the folder " << options.strFolder << ": "
+            << std::strerror(listed ? ENOTDIR : listed.nError) << "\n";
         return CLI_USAGE;
     }
 
@@ -303,12 +364,9 @@ int RunOverFolder(const Options& options, const std::string& script, std::ostrea
     }
 
     // Preview: what Apply would do, message for message, without touching the disk.
-    if (doc.CheckLineCount()) {
-        std::string_view newName;
-        for (size_t i = 0; i < doc.m_aOriginalNames.size(); ++i)
-            if (doc.NewNameForLine(i, newName))
-                out << doc.m_aOriginalNames[i] << '\t' << newName << '\n';
-    }
+    doc.DryRunApply([&](size_t line, std::string_view newName) {
+        out << doc.m_aOriginalNames[line] << '\t' << newName << '\n';
+    });
     return prompt.MessageCount() > 0 ? CLI_MESSAGES : CLI_OK;
 }
 
@@ -382,13 +440,16 @@ const char* CommandLineHelp() {
            "      Runs the script as \"Run Script\" over the plain files of FOLDER, sorted by\n"
            "      name, as the disk lists them, naturally (photo2 before photo10), by date\n"
            "      modified (oldest first) or by size (smallest first); by name unless --sort\n"
-           "      says otherwise. Without --apply it lists each file that would be\n"
-           "      renamed as the old name, a tab and the new name; with --apply it renames\n"
-           "      them as \"Apply Changes to Folder\" does. On a script error nothing is\n"
-           "      renamed. Messages go to standard error; --quiet leaves out the progress.\n"
-           "      Ctrl+C stops the run before the next file, as the Stop button does.\n"
-           "  Exit status: 0 done, 1 script error, 2 bad arguments or unreadable file or\n"
-           "  folder, 3 done with messages (such as a refused rename).\n";
+           "      says otherwise. Without --apply it lists each file that would be renamed\n"
+           "      as the old name, a tab and the new name, and says every rename Apply would\n"
+           "      refuse; with --apply it renames them as \"Apply Changes to Folder\" does.\n"
+           "      On a script error nothing is renamed. Messages go to standard error;\n"
+           "      --quiet leaves out the progress. Ctrl+C stops the run before the next\n"
+           "      file, as the Stop button does; a closed output pipe does not stop it.\n"
+           "  Exit status: 0 done; 1 script error, nothing renamed; 2 bad arguments, an\n"
+           "  empty or unreadable FOLDER, or a file that cannot be read or is too large (a\n"
+           "  script over 16 MiB, names over 1 GiB); 3 done with messages: a rename was\n"
+           "  refused or failed, or in the preview would be refused.\n";
 }
 
 int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -408,16 +469,18 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
         err << "quillet: the script and the names cannot both come from standard input\n";
         return CLI_USAGE;
     }
-    if (!ReadAll(options.strScript, in, script)) {
-        err << "quillet: cannot read the script file " << options.strScript << "\n";
+    if (!ReadInput(options.strScript, in, CLI_SCRIPT_LIMIT, "script file", "16 MiB", script,
+                   err))
         return CLI_USAGE;
-    }
     if (options.bHaveNames) return RunOverNamesFile(options, script, in, out, err, stopFlag);
     return RunOverFolder(options, script, out, err, stopFlag);
 }
 
 int RunCommandLine(int argc, char** argv) {
     std::signal(SIGINT, OnInterrupt);
+    // A reader that goes away ("| head") must not end an apply half way: a failed write is
+    // only a lost line, and the exit status still tells how the renames went.
+    std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::ios::sync_with_stdio(false);
     return RunCommandLine(args, std::cin, std::cout, std::cerr, &g_nStop);

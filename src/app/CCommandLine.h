@@ -2,6 +2,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@ enum CommandLineStatus : int {
     CLI_USAGE = 2,      ///< bad arguments, or a file or folder that cannot be read
     CLI_MESSAGES = 3,   ///< the run went through, but messages were shown (refused renames...)
 };
+
+/// The largest script file and names input read; a larger one is refused (CLI_USAGE).
+inline constexpr size_t CLI_SCRIPT_LIMIT = size_t(16) << 20;
+inline constexpr size_t CLI_NAMES_LIMIT = size_t(1) << 30;
 
 /// True when the arguments ask for the command-line mode (one of them, before a "--" that
 /// ends the options, is "--script").

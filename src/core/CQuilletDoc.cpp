@@ -13,6 +13,7 @@
 
 #include "core/CJournal.h"
 #include "core/CJournalWriter.h"
+#include "core/CDryRunFolder.h"
 #include "core/IFolderPane.h"
 #include "core/NameCase.h"
 #include "core/NameSort.h"
@@ -63,6 +64,7 @@ std::string RelativeTo(const std::string& folder, const std::string& path) {
     return path.compare(0, folder.size(), folder) == 0 ? path.substr(folder.size()) : path;
 }
 
+bool HasNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 /// Sorts by the lower-cased names, byte-wise; equal names keep the order as read, which is
 /// the order an exchange sort of adjacent pairs would give, in O(n log n).
@@ -138,6 +140,12 @@ bool CQuilletDoc::OnNewDocument() {
 void CQuilletDoc::DeleteContents() { m_TextBuffer.Clear(); }
 
 bool CQuilletDoc::LoadFolder(const std::string& path) {
+    if (path.empty()) {
+        // No folder at all, never the root that appending "/" would make of it.
+        m_strFolder.clear();
+        m_aOriginalNames.clear();
+        return false;
+    }
     std::string folder = path;  // path may be m_strFolder itself
     if (folder.empty() || folder.back() != '/') folder += '/';
     m_strFolder = folder;
@@ -281,6 +289,34 @@ void CQuilletDoc::OnApplyChanges() {
     ReloadFolder();
 }
 
+bool CQuilletDoc::DryRunApply(
+    const std::function<void(size_t line, std::string_view newName)>& onMove) {
+    if (m_TextBuffer.LineCount() < 1) return true;
+    if (!CheckLineCount()) return false;
+    CDryRunFolder folder(m_FileSystem, m_strFolder);
+    std::string newText;
+    std::string_view newName;
+    for (size_t i = 0; i < m_aOriginalNames.size(); ++i) {
+        if (!NewNameForLine(i, newName)) continue;
+        const std::string& oldName = m_aOriginalNames[i];
+        newText.assign(newName);
+        const std::string newPath = m_strFolder + newText;
+        if (HasNul(newText)) {
+            m_Prompt.MessageBox(newPath + MSG_NUL_IN_NAME);
+            continue;
+        }
+        const bool caseOnly = IsCaseOnlyChange(oldName, newText);
+        const int error = folder.Holds(oldName) ? folder.Check(newText, caseOnly) : ENOENT;
+        if (error != 0) {
+            ReportFailedMove(m_strFolder + oldName, newPath, folder.Holds(oldName), error);
+            continue;
+        }
+        folder.NoteMoved(oldName, newText);
+        onMove(i, newName);
+    }
+    return true;
+}
+
 void CQuilletDoc::OnUndoWrittenChanges() {
     if (!AskYesNo(MSG_UNDO_QUESTION)) return;
     if (m_pJournal != nullptr) {
@@ -389,7 +425,7 @@ bool CQuilletDoc::FileExists(const std::string& path) { return m_FileSystem.Exis
 bool CQuilletDoc::MoveWithChecks(const std::string& oldPath, const std::string& newPath,
                                  bool caseOnly, std::string& landedAt) {
     landedAt.clear();
-    if (newPath.find('\0') != std::string::npos) {
+    if (HasNul(newPath)) {
         // The system call would see the path cut at the NUL: another name entirely.
         m_Prompt.MessageBox(newPath + MSG_NUL_IN_NAME);
         return false;
@@ -461,8 +497,8 @@ bool CQuilletDoc::MoveCaseOnly(const std::string& oldPath, const std::string& ne
 }
 
 void CQuilletDoc::ReportFailedMove(const std::string& oldPath, const std::string& newPath,
-                                   int error) {
-    if (!FileExists(oldPath)) {
+                                   bool oldExists, int error) {
+    if (!oldExists) {
         m_Prompt.MessageBox(oldPath + MSG_NOT_EXIST);
     } else if (error == EEXIST) {
         m_Prompt.MessageBox(newPath + MSG_ALREADY_EXIST);

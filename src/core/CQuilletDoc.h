@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,7 +58,8 @@ public:
     void DeleteContents();
 
     /// Reads the folder's plain files into the name list and the buffer; false if the folder
-    /// cannot be listed (the name list is then empty and the buffer unchanged).
+    /// cannot be listed (the name list is then empty and the buffer unchanged). An empty path
+    /// names no folder: nothing is read and m_strFolder is emptied.
     bool LoadFolder(const std::string& path);
     void FillBuffer();
     /// Reads m_strFolder again through the folder pane; nothing without pane or folder.
@@ -83,6 +85,10 @@ public:
     /// gives the sentence that tells of each ("The last apply in … stopped after K of N
     /// renames."). Files left under a temporary name get their planned or their old name.
     std::vector<std::string> RecoverInterrupted(RecoveryChoice choice);
+    /// Plays the apply through against the folder's listing without moving anything: shows
+    /// every message Apply would show, in its order, and tells onMove of each line that Apply
+    /// would rename. False when the line count alone refuses the apply.
+    bool DryRunApply(const std::function<void(size_t line, std::string_view newName)>& onMove);
     /// Apply's line-count check: shows the refusal and gives false when the buffer's lines
     /// and the names differ in number.
     bool CheckLineCount();
@@ -143,7 +149,11 @@ private:
                       std::string& landedAt);
     /// The message for a move that failed with error: the file missing, the name taken, or
     /// the new path with the system's reason.
-    void ReportFailedMove(const std::string& oldPath, const std::string& newPath, int error);
+    void ReportFailedMove(const std::string& oldPath, const std::string& newPath, bool oldExists,
+                          int error);
+    void ReportFailedMove(const std::string& oldPath, const std::string& newPath, int error) {
+        ReportFailedMove(oldPath, newPath, FileExists(oldPath), error);
+    }
     bool AskYesNo(const std::string& question);
     /// Puts the names read from folder into the order m_nSortMode names.
     void SortNames(const std::string& folder, std::vector<std::string>& names);

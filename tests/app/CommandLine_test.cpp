@@ -8,6 +8,9 @@
 #include <cstring>
 #include <sstream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "app/CCommandLine.h"
 #include "support/TempFolder.h"
 
@@ -242,7 +245,12 @@ TEST_F(CommandLineTest, UsageErrorsAndUnreadableFiles) {
         {{"--names", "-"}, "--script FILE is missing"},
         {{"--script", "/nonexistent/s.txt", "--names", "-"}, "/nonexistent/s.txt"},
         {{"--script", "-", "--names", "/nonexistent/n.txt"}, "/nonexistent/n.txt"},
-        {{"--script", "-", "/nonexistent/folder/"}, "/nonexistent/folder/"},
+        {{"--script", "-", "/nonexistent/folder/"},
+         "cannot read the folder /nonexistent/folder/: " + std::string(std::strerror(ENOENT))},
+        {{"--script", "-", photos / "b.TXT"},
+         "cannot read the folder " + photos / "b.TXT" + ": " + std::strerror(ENOTDIR)},
+        // An unset "$DIR" must not mean the root: nothing is read, nothing renamed.
+        {{"--script", "-", "--apply", ""}, "the FOLDER argument is empty"},
         {{"--script", "-", "--sort", "biggest", "x"}, "--sort"},
         {{"--script", "-"}, "either --names FILE or a FOLDER"},
         {{"--script", "-", "--bogus", "x"}, "--bogus"},
@@ -254,7 +262,83 @@ TEST_F(CommandLineTest, UsageErrorsAndUnreadableFiles) {
         Outcome o = RunCli(c.args, "a = 1");
         EXPECT_EQ(o.nStatus, CLI_USAGE) << c.message;
         EXPECT_NE(o.strErr.find(c.message), std::string::npos) << o.strErr;
+        EXPECT_EQ(o.strOut, "") << c.message;
     }
+}
+
+TEST_F(CommandLineTest, InputsBeyondTheirLimitAreRefused) {
+    // A script of exactly the limit is read; one byte more is refused, from a file, from
+    // standard input, and from a device that never ends.
+    const std::string comment = "/*" + std::string(CLI_SCRIPT_LIMIT - 4, 'x') + "*/";
+    scripts.WriteFile("limit.txt", comment);
+    Outcome o = RunCli({"--script", scripts / "limit.txt", "--names", "-"}, "a\n");
+    EXPECT_EQ(o.nStatus, CLI_OK) << o.strErr.substr(0, 200);
+    EXPECT_EQ(o.strOut, "a\n");
+    scripts.WriteFile("over.txt", comment + " ");
+    const std::string tooLarge = " is larger than 16 MiB\n";
+    o = RunCli({"--script", scripts / "over.txt", "--names", "-"}, "a\n");
+    EXPECT_EQ(o.nStatus, CLI_USAGE);
+    EXPECT_EQ(o.strErr, "quillet: the script file " + scripts / "over.txt" + tooLarge);
+    o = RunCli({"--script", "-", photos.Path()}, comment + " ");
+    EXPECT_EQ(o.nStatus, CLI_USAGE);
+    EXPECT_EQ(o.strErr, "quillet: the script file -" + tooLarge);
+    o = RunCli({"--script", "/dev/zero", "--names", "-"}, "a\n");
+    EXPECT_EQ(o.nStatus, CLI_USAGE);
+    EXPECT_EQ(o.strErr, "quillet: the script file /dev/zero" + tooLarge);
+
+    // A names file past 1 GiB is refused by its size, without being read (it is sparse).
+    const std::string names = scripts / "names.txt";
+    const int fd = open(names.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, off_t(CLI_NAMES_LIMIT) + 1), 0);
+    close(fd);
+    o = RunCli({"--script", Script("a = 1"), "--names", names});
+    EXPECT_EQ(o.nStatus, CLI_USAGE);
+    EXPECT_EQ(o.strErr, "quillet: the names file " + names + " is larger than 1 GiB\n");
+    EXPECT_EQ(o.strOut, "");
+}
+
+TEST_F(CommandLineTest, ThePreviewSaysEveryRefusalApplyWouldMake) {
+    test::TempFolder folder;
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "taken"})
+        folder.WriteFile(name, name);
+    // The new name of each file, in the sorted order a b c d e f g taken.
+    const char* newNames[] = {
+        "\"x\"",
+        "\"a\"",            // freed by the line before
+        "\"d\"",            // d moves only later, which does not free it
+        "\"x\"",            // taken by the first line
+        "\"taken\"",        // a file of that name
+        "\" \"",            // blanks only
+        "\"g\" + Char(255)",  // a NUL byte
+        "\"nosub/t\"",      // a sub-folder that is not there
+    };
+    std::string text;
+    for (int i = 0; i < 8; ++i) {
+        text += "if FileNumber == " + std::to_string(i + 1) + " then\r\nFileName = " +
+                newNames[i] + "\r\nendif\r\n";
+    }
+    const std::string script = Script(text);
+    const std::string taken = "\nfile already exist!\n";
+    const std::string messages =
+        folder / "d" + taken + folder / "x" + taken + folder / "taken" + taken +
+        "An Empty Line?\n" + folder / std::string("g\0", 2) +
+        "\nThe new name holds a NUL byte\n" + folder / "nosub/t" + "\n" +
+        std::strerror(ENOENT) + "\n";
+    Outcome preview = RunCli({"--script", script, "--quiet", folder.Path()});
+    EXPECT_EQ(preview.nStatus, CLI_MESSAGES);
+    EXPECT_EQ(preview.strOut, "a\tx\nb\ta\n");
+    EXPECT_EQ(preview.strErr, messages);
+    EXPECT_EQ(folder.ReadFile("a"), "a") << "the preview moves nothing";
+    EXPECT_FALSE(folder.Exists("x"));
+
+    // The apply then does and says exactly that.
+    Outcome apply = RunCli({"--script", script, "--quiet", "--apply", folder.Path()});
+    EXPECT_EQ(apply.nStatus, CLI_MESSAGES);
+    EXPECT_EQ(apply.strErr, messages);
+    EXPECT_EQ(folder.ReadFile("x"), "a");
+    EXPECT_EQ(folder.ReadFile("a"), "b");
+    EXPECT_EQ(folder.ReadFile("c"), "c");
 }
 
 TEST_F(CommandLineTest, DoubleDashEndsTheOptionsSoAFolderMayStartWithDashes) {

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -155,6 +156,55 @@ TEST(Program, DoubleDashOpensAFolderWhoseNameStartsWithDashes) {
     text << config.rdbuf();
     EXPECT_NE(text.str().find("LastPath=" + folder.Path() + "--help/"), std::string::npos)
         << text.str();
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+/// Runs the program with standard output and error on a pipe that nobody reads, SIGPIPE at
+/// its default as a shell leaves it; gives the exit status, or 128 + the ending signal.
+int RunIntoClosedPipe(const std::vector<std::string>& args) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    close(fds[0]);
+    std::vector<std::string> argStore = {ProgramPath()};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argStore) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(Program, AClosedOutputPipeNeverStopsAnApplyHalfWay) {
+    ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath() << " is not built";
+    test::TempFolder folder, scripts;
+    for (int i = 0; i < 20; ++i) folder.WriteFile("f" + std::to_string(i), "x");
+    scripts.WriteFile("s.txt", "FileName = \"new-\" + FileName");
+    // Progress lines and the preview go to the pipe; the renames must all take place.
+    EXPECT_EQ(RunIntoClosedPipe({"--script", scripts / "s.txt", folder.Path()}), 0);
+    EXPECT_TRUE(folder.Exists("f0"));
+    EXPECT_EQ(RunIntoClosedPipe({"--script", scripts / "s.txt", "--apply", folder.Path()}), 0);
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(folder.Exists("new-f" + std::to_string(i))) << i;
+    // A refused rename is still told by the exit status.
+    folder.WriteFile("new-new-f0", "taken");  // also renamed, but only after new-f0's turn
+    EXPECT_EQ(RunIntoClosedPipe({"--script", scripts / "s.txt", "--apply", folder.Path()}), 3);
+    EXPECT_EQ(folder.ReadFile("new-f0"), "x");
+    EXPECT_EQ(folder.ReadFile("new-new-new-f0"), "taken");
+    EXPECT_TRUE(folder.Exists("new-new-f19"));
 }
 
 }  // namespace

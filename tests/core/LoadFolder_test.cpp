@@ -98,6 +98,23 @@ TEST_F(LoadFolder, AFolderThatCannotBeListedEmptiesTheListButKeepsTheBuffer) {
     EXPECT_EQ(Doc().m_strFolder, m_Folder / "missing/");
 }
 
+TEST_F(LoadFolder, AnEmptyPathIsNoFolderAndNeverTheRoot) {
+    m_Folder.WriteFile("a");
+    ASSERT_TRUE(Doc().LoadFolder(m_Folder.Path()));
+    const int listings = m_FileSystem.m_nListings;
+    EXPECT_FALSE(Doc().LoadFolder(""));
+    EXPECT_EQ(m_FileSystem.m_nListings, listings) << "nothing is read";
+    EXPECT_TRUE(Doc().m_aOriginalNames.empty());
+    EXPECT_EQ(Doc().m_strFolder, "");
+    EXPECT_EQ(Lines(), std::vector<std::string>{"a"});
+    // Nothing to apply to: the line count refuses it, and nothing is renamed anywhere.
+    SetLine(0, "b");
+    Apply();
+    EXPECT_EQ(m_Prompt.Texts().back(),
+              "For some reason there are more lines than in original!\nAborting!");
+    EXPECT_TRUE(m_Folder.Exists("a"));
+}
+
 TEST_F(LoadFolder, NamesOfAnyBytesComeBackUnchanged) {
     const std::vector<std::string> names{"  padded  ", "a\nb", "tab\tin", "\xfe\xff", "x\ry"};
     for (const std::string& name : names) m_Folder.WriteFile(name, name);

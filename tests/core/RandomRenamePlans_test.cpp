@@ -159,6 +159,19 @@ protected:
                 SetLine(int(i), lines[i]);
             }
 
+            // The dry run of the preview says what the apply will say, failures of the
+            // disk aside, and names the lines that will move.
+            FolderModel dryModel(files, folder, foldsCase);
+            auto dryBatch = dryModel.Apply(names, lines, {});
+            m_Prompt.ClearRecord();
+            std::vector<std::pair<std::string, std::string>> dryMoves;
+            ASSERT_TRUE(Doc().DryRunApply([&](size_t line, std::string_view newName) {
+                dryMoves.emplace_back(names[line], std::string(newName));
+            }));
+            EXPECT_EQ(m_Prompt.Texts(), dryModel.Messages());
+            EXPECT_EQ(dryMoves, dryBatch);
+            ExpectSameFiles(folder, files, files);
+
             // Some moves fail as a full disk or a broken device would make them fail.
             std::set<std::string> failing;
             for (const std::string& name : names)
