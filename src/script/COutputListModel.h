@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,7 +132,9 @@ public:
 private:
     /// One line's rows wrapped to nWidth, tops counted in rows from the line's first.
     struct WrappedRows {
-        int nWidth = -1;  ///< -1: not wrapped yet
+        /// The width wrapped for; INT_MIN: not yet (a pane narrower than its padding asks
+        /// for a negative width, -1 among them).
+        int nWidth = std::numeric_limits<int>::min();
         int nRowCount = 0;  ///< what WrapRow counted: the height the line takes
         std::vector<OutputRow> aRows;
     };

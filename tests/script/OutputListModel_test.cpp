@@ -270,6 +270,16 @@ TEST_F(OutputListModelTest, LayoutStacksLinesBottomUp) {
     EXPECT_EQ(RowText(aRows[0]), "line 97");
 }
 
+TEST_F(OutputListModelTest, APaneNarrowerThanItsPaddingStillLaysOutEveryRow) {
+    const CFixedPitchMeasurer measurer(1);
+    m_model.AddLine("one two");
+    for (int nWidth : {-1, -8, 0}) {
+        std::string strWrapped = "one two";
+        const int nRows = WrapRow(strWrapped, nWidth, measurer);
+        EXPECT_EQ(m_model.LayoutRows(nWidth, 100, 10, measurer).size(), size_t(nRows)) << nWidth;
+    }
+}
+
 TEST_F(OutputListModelTest, LayoutCarriesColoursIntoWrappedRows) {
     const CFixedPitchMeasurer measurer(1);
     m_model.AddLine(C + "00,05 Errors in Script! - nothing was done");
