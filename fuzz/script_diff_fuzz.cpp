@@ -59,17 +59,6 @@ std::vector<std::string> Variables(const Basic& basic) {
     return a;
 }
 
-/// Host functions both interpreters offer: a fixed one, and one that hands back its argument.
-template <typename Basic>
-void Register(Basic& basic) {
-    basic.RegisterFunction("TestFunction", 3,
-                           [](const std::string&, ScriptValue& result,
-                              std::span<const ScriptValue>) { result.SetInteger(0); });
-    basic.RegisterFunction("Echo", 1,
-                           [](const std::string&, ScriptValue& result,
-                              std::span<const ScriptValue> aParams) { result = aParams[0]; });
-}
-
 template <typename Basic>
 struct CSide {
     Basic basic;
@@ -77,11 +66,28 @@ struct CSide {
     CImpatientPoller poller;
     quillet::CNullMessagePump pump;
 
+    int nSevenParams = 0;
+
+    /// Host functions both interpreters offer: a fixed one, one that hands back its argument,
+    /// and one that registers "Seven" anew with one more parameter each time (0, 1, 2, 0, ...),
+    /// so that a word's meaning changes in the middle of a run.
     CSide() {
         basic.SetStopPoller(&poller);
         basic.SetMessagePump(&pump);
         basic.SetUserPrompt(&recorder);
-        Register(basic);
+        basic.RegisterFunction("TestFunction", 3,
+                               [](const std::string&, ScriptValue& result,
+                                  std::span<const ScriptValue>) { result.SetInteger(0); });
+        basic.RegisterFunction("Echo", 1,
+                               [](const std::string&, ScriptValue& result,
+                                  std::span<const ScriptValue> aParams) { result = aParams[0]; });
+        basic.RegisterFunction(
+            "Learn", 0, [this](const std::string&, ScriptValue&, std::span<const ScriptValue>) {
+                basic.RegisterFunction("Seven", nSevenParams,
+                                       [](const std::string&, ScriptValue& result,
+                                          std::span<const ScriptValue>) { result.SetInteger(7); });
+                nSevenParams = (nSevenParams + 1) % 3;
+            });
     }
     /// The runner's way: the same script for two names, then another text, which meets the
     /// loop and return entries the first one left.
@@ -121,6 +127,7 @@ const char* const PIECES[] = {
     "20", "100", "0100", "2.5", "'a'", "\"b\"", "'A\\n'", "'x\\\n", "'", "{ c }", "// c",
     "/* c */", "Len(", "Mid(", "Replace(", "Left(", "Format(", "UCase(", "Str(", "RND(",
     "INT(", "Terminate", "TestFunction(", "Echo(", "TRUE", "null", "\\", ".", "Find(",
+    "Learn()", "Seven", "Seven(",
 };
 constexpr std::size_t PIECE_COUNT = sizeof PIECES / sizeof PIECES[0];
 

@@ -187,7 +187,10 @@ CBasicProgram& CBasic::ProgramFor(const std::string& strScript) {
     auto it = m_mapPrograms.find(strScript);
     if (it == m_mapPrograms.end() ||
         it->second->FunctionGeneration() != m_nFunctionGeneration) {
-        if (it != m_mapPrograms.end()) m_mapPrograms.erase(it);
+        if (it != m_mapPrograms.end()) {
+            m_aRetiredPrograms.push_back(std::move(it->second));
+            m_mapPrograms.erase(it);
+        }
         if (m_mapPrograms.size() >= MAX_PROGRAMS) m_mapPrograms.clear();
         it = m_mapPrograms
                  .emplace(strScript, std::make_unique<CBasicProgram>(strScript, Context(),
@@ -206,7 +209,8 @@ void CBasic::Run(const std::string& strScript) {
     m_nStatementLine = m_nLine = m_nFaultLine = 1;
     m_bBreakBefore = false;
     try {
-        RunStatements(ProgramFor(strScript));
+        m_pRunProgram = &ProgramFor(strScript);
+        RunStatements();
     } catch (const _Error& error) {
         ReportError(error);
     } catch (const std::bad_alloc&) {
@@ -216,6 +220,8 @@ void CBasic::Run(const std::string& strScript) {
         // no exception leaves the interpreter.
         ReportError(_Error{m_nFaultLine, e.what()});
     }
+    m_pRunProgram = nullptr;
+    m_aRetiredPrograms.clear();
 }
 
 void CBasic::PollStop() {
@@ -227,12 +233,12 @@ void CBasic::PollStop() {
 
 void CBasic::PollFromPower(void* pThis) { static_cast<CBasic*>(pThis)->PollStop(); }
 
-void CBasic::RunStatements(CBasicProgram& program) {
+void CBasic::RunStatements() {
     int nCounter = 0;
-    Stmt* pStmt = program.At(0);
+    Stmt* pStmt = m_pRunProgram->At(0);
     for (;;) {
         m_nStatementLine = m_nLine;
-        pStmt = Execute(program, *pStmt);
+        pStmt = Execute(*pStmt);
         if (pStmt == nullptr) return;
         m_nFaultLine = m_nLine - (m_bBreakBefore ? 1 : 0);
         if (++nCounter > PUMP_INTERVAL) {

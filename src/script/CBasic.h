@@ -127,11 +127,16 @@ private:
     CBasicProgram& ProgramFor(const std::string& strScript);
 
     // Run loop and statements (CBasic.cpp, CBasicStatements.cpp)
-    void RunStatements(CBasicProgram& program);
-    /// Runs one statement; the next one, or nullptr when the run ends there.
-    Stmt* Execute(CBasicProgram& program, Stmt& s);
-    Stmt* Leave(CBasicProgram& program, StmtExit& exit);
-    Stmt* Jump(CBasicProgram& program, std::size_t nOffset, int nLine, bool bBreakBefore);
+    void RunStatements();
+    /// Runs one statement of m_pRunProgram; the next one, or nullptr when the run ends there.
+    Stmt* Execute(Stmt& s);
+    Stmt* Leave(StmtExit& exit);
+    Stmt* Jump(std::size_t nOffset, int nLine, bool bBreakBefore);
+    /// A host function registered a function during the run: the statements compiled so far
+    /// took their words by the old table, so the run goes on in the text compiled anew.
+    bool ProgramIsStale() const {
+        return m_pRunProgram->FunctionGeneration() != m_nFunctionGeneration;
+    }
     std::string PrintText(const Stmt& s);
     /// Asks the stop poller from inside a long statement; a stop ends the run as a Cancel does.
     void PollStop();
@@ -167,6 +172,10 @@ private:
     /// Compiled scripts by their text; the last one used is checked first.
     std::unordered_map<std::string, std::unique_ptr<CBasicProgram>> m_mapPrograms;
     CBasicProgram* m_pLastProgram = nullptr;
+    /// The program of the run in progress.
+    CBasicProgram* m_pRunProgram = nullptr;
+    /// Programs replaced during a run, kept until it ends: their statements may still run.
+    std::vector<std::unique_ptr<CBasicProgram>> m_aRetiredPrograms;
 
     IOutputSink* m_pOutputSink = nullptr;
     IStopPoller* m_pStopPoller = nullptr;

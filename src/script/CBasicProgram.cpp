@@ -76,6 +76,11 @@ Stmt* CBasicProgram::At(std::size_t nOffset) {
     return CompileHere();
 }
 
+Stmt* CBasicProgram::From(const CBasicLexer::LexState& state) {
+    m_lexer.RestoreLexState(state);
+    return CompileHere();
+}
+
 Stmt* CBasicProgram::CompileExit(StmtExit& exit) {
     m_lexer.RestoreLexState(*exit.pState);
     exit.pNext = CompileHere();

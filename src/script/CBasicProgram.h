@@ -114,7 +114,7 @@ struct Stmt {
     CodePos posResume;         ///< ... and its line
     std::size_t nTargetOffset = 0;  ///< Goto, Gosub: the label
     int32_t nTargetLine = 0;
-    Stmt* pTarget = nullptr;   ///< Goto, Gosub: the label's statement, once compiled
+    Stmt* pTarget = nullptr;   ///< Goto: the label's statement, once compiled
     StmtExit aExit[2];
 };
 
@@ -143,6 +143,8 @@ public:
     Stmt* At(std::size_t nOffset);
     /// The statement where an exit goes on.
     Stmt* Follow(StmtExit& exit) { return exit.pNext != nullptr ? exit.pNext : CompileExit(exit); }
+    /// The statement where an exit of another program of the same text goes on.
+    Stmt* From(const CBasicLexer::LexState& state);
 
     struct LabelEntry {
         std::size_t nOffset;

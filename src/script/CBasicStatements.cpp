@@ -8,18 +8,24 @@
 
 namespace quillet {
 
-Stmt* CBasic::Leave(CBasicProgram& program, StmtExit& exit) {
+Stmt* CBasic::Leave(StmtExit& exit) {
     m_nLine = m_nStatementLine + exit.pos.nLines;
     m_bBreakBefore = exit.pos.bBreakBefore;
-    return program.Follow(exit);
+    if (ProgramIsStale()) {
+        const CBasicLexer::LexState& state = *exit.pState;  // the old program stays till the end
+        m_pRunProgram = &ProgramFor(m_pRunProgram->Text());
+        return m_pRunProgram->From(state);
+    }
+    return m_pRunProgram->Follow(exit);
 }
 
-Stmt* CBasic::Jump(CBasicProgram& program, std::size_t nOffset, int nLine, bool bBreakBefore) {
+Stmt* CBasic::Jump(std::size_t nOffset, int nLine, bool bBreakBefore) {
     // The tokenizer restarts at the offset with the recorded line; its line-break flag is still
     // the one of the last token read.
     m_nLine = nLine;
     m_bBreakBefore = bBreakBefore;
-    return program.At(nOffset);
+    if (ProgramIsStale()) m_pRunProgram = &ProgramFor(m_pRunProgram->Text());
+    return m_pRunProgram->At(nOffset);
 }
 
 std::string CBasic::PrintText(const Stmt& s) {
@@ -43,9 +49,9 @@ std::string CBasic::PrintText(const Stmt& s) {
     return strText;
 }
 
-Stmt* CBasic::Execute(CBasicProgram& program, Stmt& s) {
+Stmt* CBasic::Execute(Stmt& s) {
     switch (s.eOp) {
-    case StmtOp::Nothing: return Leave(program, s.aExit[0]);
+    case StmtOp::Nothing: return Leave(s.aExit[0]);
     case StmtOp::End: return nullptr;
     case StmtOp::Fail: {
         ScriptValue temp;
@@ -64,12 +70,12 @@ Stmt* CBasic::Execute(CBasicProgram& program, Stmt& s) {
         Eval(*s.pValue, value);
         WriteSlot(nSlot, std::move(value), true, s.posWrite);
         if (s.bFails) RaiseAt(s.posFail, s.strFail);
-        return Leave(program, s.aExit[0]);
+        return Leave(s.aExit[0]);
     }
     case StmtOp::HostCall: {
         ScriptValue dropped;
         Eval(*s.pValue, dropped);
-        return Leave(program, s.aExit[0]);
+        return Leave(s.aExit[0]);
     }
     // print -> "print" [ "msg" ] item { ("," | ";") item } EOL
     case StmtOp::Print: {
@@ -81,14 +87,14 @@ Stmt* CBasic::Execute(CBasicProgram& program, Stmt& s) {
                                          PromptButtons::OkCancel) == PromptAnswer::Cancel) {
             m_bCancelRequested = true;
         }
-        return Leave(program, s.aExit[0]);
+        return Leave(s.aExit[0]);
     }
     // trace -> "trace" item { ("," | ";") item } EOL; nothing is evaluated without an output sink
     case StmtOp::Trace: {
-        if (m_pOutputSink == nullptr) return Leave(program, s.aExit[1]);
+        if (m_pOutputSink == nullptr) return Leave(s.aExit[1]);
         std::string strText = PrintText(s);
         if (m_pOutputSink != nullptr) m_pOutputSink->AddLine(strText);
-        return Leave(program, s.aExit[0]);
+        return Leave(s.aExit[0]);
     }
     // if -> "if" expression "then"; a false condition skips to its ELSE or ENDIF
     case StmtOp::If: {
@@ -96,14 +102,14 @@ Stmt* CBasic::Execute(CBasicProgram& program, Stmt& s) {
         const ScriptValue& condition = EvalRef(*s.pValue, temp);
         bool bTrue = condition.IsInteger() && condition.m_nInteger != 0;
         if (s.bFails) RaiseAt(s.posFail, s.strFail);
-        if (bTrue) return Leave(program, s.aExit[0]);
+        if (bTrue) return Leave(s.aExit[0]);
         if (s.bSkipFails) RaiseAt(s.posSkipFail, s.strSkipFail);
-        return Leave(program, s.aExit[1]);
+        return Leave(s.aExit[1]);
     }
     // else: reached after a true branch; skips to the matching ENDIF
     case StmtOp::Else:
         if (s.bSkipFails) RaiseAt(s.posSkipFail, s.strSkipFail);
-        return Leave(program, s.aExit[0]);
+        return Leave(s.aExit[0]);
     // for -> "for" word "=" expression "to" expression
     case StmtOp::For: {
         ScriptValue start;
@@ -118,14 +124,14 @@ Stmt* CBasic::Execute(CBasicProgram& program, Stmt& s) {
         const int32_t nEnd = end.m_nInteger;
         if (nEnd < nStart) {
             if (s.bSkipFails) RaiseAt(s.posSkipFail, s.strSkipFail);
-            return Leave(program, s.aExit[1]);
+            return Leave(s.aExit[1]);
         }
         if (m_aLoopStack.size() >= static_cast<std::size_t>(MAX_NESTING)) {
             RaiseAt(s.posEnd, "Maximum " + std::to_string(MAX_NESTING) + " nested loops reached");
         }
         m_aLoopStack.push_back(
             LoopEntry{s.nSlot, nEnd, s.nOffset, m_nStatementLine + s.posResume.nLines});
-        return Leave(program, s.aExit[0]);
+        return Leave(s.aExit[0]);
     }
     // next -> "next" [ rest of the line, unchecked ]
     case StmtOp::Next: {
@@ -134,16 +140,22 @@ Stmt* CBasic::Execute(CBasicProgram& program, Stmt& s) {
         m_aLoopStack.pop_back();
         ScriptValue& variable = ExistingSlot(entry.nSlot, s.posWrite).value;
         variable.m_nInteger = scriptnum::WrapAdd(variable.m_nInteger, 1);
-        if (entry.nEnd < variable.m_nInteger) return Leave(program, s.aExit[0]);
+        if (entry.nEnd < variable.m_nInteger) return Leave(s.aExit[0]);
         m_aLoopStack.push_back(entry);
-        return Jump(program, entry.nOffset, entry.nLine, s.posWrite.bBreakBefore);
+        return Jump(entry.nOffset, entry.nLine, s.posWrite.bBreakBefore);
     }
     // goto -> "goto" integer
-    case StmtOp::Goto:
-        if (s.pTarget == nullptr) s.pTarget = program.At(s.nTargetOffset);
-        m_nLine = s.nTargetLine;
-        m_bBreakBefore = s.posWrite.bBreakBefore;
-        return s.pTarget;
+    case StmtOp::Goto: {
+        const bool bStale = ProgramIsStale();
+        if (s.pTarget != nullptr && !bStale) {
+            m_nLine = s.nTargetLine;
+            m_bBreakBefore = s.posWrite.bBreakBefore;
+            return s.pTarget;
+        }
+        Stmt* pTarget = Jump(s.nTargetOffset, s.nTargetLine, s.posWrite.bBreakBefore);
+        if (!bStale) s.pTarget = pTarget;
+        return pTarget;
+    }
     // gosub -> "gosub" integer
     case StmtOp::Gosub:
         if (m_aSubroutineStack.size() >= static_cast<std::size_t>(MAX_NESTING)) {
@@ -152,10 +164,7 @@ Stmt* CBasic::Execute(CBasicProgram& program, Stmt& s) {
         }
         m_aSubroutineStack.push_back(
             ReturnEntry{s.nOffset, m_nStatementLine + s.posResume.nLines});
-        if (s.pTarget == nullptr) s.pTarget = program.At(s.nTargetOffset);
-        m_nLine = s.nTargetLine;
-        m_bBreakBefore = s.posWrite.bBreakBefore;
-        return s.pTarget;
+        return Jump(s.nTargetOffset, s.nTargetLine, s.posWrite.bBreakBefore);
     // return -> "return"
     case StmtOp::Return: {
         if (m_aSubroutineStack.empty()) {
@@ -164,7 +173,7 @@ Stmt* CBasic::Execute(CBasicProgram& program, Stmt& s) {
         }
         ReturnEntry entry = m_aSubroutineStack.back();
         m_aSubroutineStack.pop_back();
-        return Jump(program, entry.nOffset, entry.nLine, s.posWrite.bBreakBefore);
+        return Jump(entry.nOffset, entry.nLine, s.posWrite.bBreakBefore);
     }
     }
     return nullptr;
