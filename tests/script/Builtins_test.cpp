@@ -122,7 +122,29 @@ INSTANTIATE_TEST_SUITE_P(
                       BuiltinCase{"UCase('\xC3\x9F \xFF \xE1\xBA\xA1 \xC4\xB1')",
                                   "S:\xC3\x9F \xFF \xE1\xBA\xA1 \xC4\xB1"},
                       BuiltinCase{"Find('\xC3\x89T\xC3\x89', '\xC3\xA9')", "I:0"},
-                      BuiltinCase{"ReverseFind('\xC3\x89T\xC3\x89', '\xC3\xA9')", "I:3"}));
+                      BuiltinCase{"ReverseFind('\xC3\x89T\xC3\x89', '\xC3\xA9')", "I:3"},
+                      // An ASCII text is found among longer letters, which never match it.
+                      BuiltinCase{"Find('\xC3\x89t\xC3\xA9-A', 'a')", "I:6"},
+                      BuiltinCase{"ReverseFind('aB\xC3\x89" "ab\xC3\xA9', 'AB')", "I:4"},
+                      BuiltinCase{"Replace('\xC3\x89T\xC3\x89 - \xC3\xA9', ' - ', '_')",
+                                  "S:\xC3\x89T\xC3\x89_\xC3\xA9"},
+                      BuiltinCase{"Replace('\xC3\x89X\xC3\xA9x', 'X', '')", "S:\xC3\x89\xC3\xA9"},
+                      // Partial matches fall back as the failure table says.
+                      BuiltinCase{"Find('aaAaAB', 'AAB')", "I:3"},
+                      BuiltinCase{"Find('abababaC', 'ABAC')", "I:4"},
+                      BuiltinCase{"ReverseFind('xAbAbAb', 'BaB')", "I:4"}));
+
+// Needles longer than the searches keep on the stack.
+TEST(Builtins, LongSearchTextsAreFoundIgnoringCase) {
+    testing::CScriptHost host;
+    const std::string strNeedle(40, 'A');
+    host.m_basic.SetVariableString("s", "x" + std::string(41, 'a') + "\xC3\xA9");
+    host.m_basic.SetVariableString("n", strNeedle + "\xC3\x89");
+    host.m_basic.SetVariableString("m", strNeedle);
+    EXPECT_EQ(host.Run("print Find(s, n), ' ', Find(s, m), ' ', ReverseFind(s, m), ' ', "
+                       "Replace(s, m, '-')"),
+              std::vector<std::string>{"2 1 2 x-a\xC3\xA9"});
+}
 
 INSTANTIATE_TEST_SUITE_P(
     CallingForm, BuiltinTable,
