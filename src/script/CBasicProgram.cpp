@@ -72,7 +72,11 @@ void CBasicProgram::ScanLabels() {
 }
 
 Stmt* CBasicProgram::At(std::size_t nOffset) {
-    m_lexer.SetPosition(nOffset);
+    // SetPosition's state: the offset, clamped, and a blank taken.
+    const std::size_t nAt = nOffset < Text().size() ? nOffset : Text().size();
+    auto it = m_mapStmtAt.find((static_cast<uint64_t>(nAt) << 9) | (' ' + 1));
+    if (it != m_mapStmtAt.end()) return it->second;
+    m_lexer.SetPosition(nAt);
     return CompileHere();
 }
 

@@ -240,10 +240,12 @@ const char* Replace(ScriptValue& r, Args a) {
     const bool bAscii = scripttext::IsAscii(strOld);
     std::string strHay = bAscii ? std::string() : scripttext::ToLower(s);
     std::string strNeedle = bAscii ? std::string() : scripttext::ToLower(strOld);
+    const scripttext::CAsciiNoCaseFinder finder(bAscii ? std::string_view(strOld)
+                                                       : std::string_view());
     std::string strOut;
     std::size_t nFrom = 0;
     for (;;) {
-        std::size_t nAt = bAscii ? scripttext::FindAsciiNoCase(s, strOld, nFrom)
+        std::size_t nAt = bAscii ? finder.Find(s, nFrom)
                                  : scripttext::FindBytes(strHay, strNeedle, nFrom);
         if (nAt == scripttext::NOT_FOUND) break;
         if (strOut.size() + (nAt - nFrom) + strNew.size() > scriptops::MAX_STRING_LENGTH)

@@ -90,89 +90,7 @@ std::vector<std::size_t> FailureTable(std::string_view needle) {
 
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c ^ 0x20) : c; }
 
-/// The needle folded, and its failure table; on the stack for the short needles of scripts.
-class CFoldedNeedle {
-public:
-    explicit CFoldedNeedle(std::string_view needle) : m_nSize(needle.size()) {
-        if (m_nSize > SHORT) {
-            m_strLong.resize(m_nSize);
-            m_aLongFail.resize(m_nSize);
-        }
-        char* pNeedle = Needle();
-        std::size_t* pFail = Fail();
-        for (std::size_t i = 0; i < m_nSize; ++i) pNeedle[i] = FoldAscii(needle[i]);
-        if (m_nSize > 0) pFail[0] = 0;
-        std::size_t k = 0;
-        for (std::size_t i = 1; i < m_nSize; ++i) {
-            while (k > 0 && pNeedle[i] != pNeedle[k]) k = pFail[k - 1];
-            if (pNeedle[i] == pNeedle[k]) ++k;
-            pFail[i] = k;
-        }
-    }
-    std::size_t Size() const { return m_nSize; }
-    char* Needle() { return m_nSize > SHORT ? m_strLong.data() : m_aShort; }
-    std::size_t* Fail() { return m_nSize > SHORT ? m_aLongFail.data() : m_aShortFail; }
-
-private:
-    static constexpr std::size_t SHORT = 32;
-    std::size_t m_nSize;
-    char m_aShort[SHORT];
-    std::size_t m_aShortFail[SHORT];
-    std::string m_strLong;
-    std::vector<std::size_t> m_aLongFail;
-};
-
-/// Every match of the folded needle from nFrom on, first to last; fnMatch returns false to stop.
-template <typename Match>
-void ScanAsciiNoCase(std::string_view haystack, std::string_view needle, std::size_t nFrom,
-                     Match fnMatch) {
-    CFoldedNeedle folded(needle);
-    const char* pNeedle = folded.Needle();
-    const std::size_t* pFail = folded.Fail();
-    const std::size_t m = folded.Size();
-    std::size_t k = 0;
-    for (std::size_t i = nFrom; i < haystack.size(); ++i) {
-        char c = FoldAscii(haystack[i]);
-        while (k > 0 && c != pNeedle[k]) k = pFail[k - 1];
-        if (c == pNeedle[k]) ++k;
-        if (k == m) {
-            if (!fnMatch(i + 1 - m)) return;
-            k = pFail[k - 1];
-        }
-    }
-}
-
 }  // namespace
-
-bool IsAscii(std::string_view str) {
-    for (char c : str) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
-
-std::size_t FindAsciiNoCase(std::string_view haystack, std::string_view needle,
-                            std::size_t nFrom) {
-    if (nFrom > haystack.size()) return NOT_FOUND;
-    if (needle.empty()) return nFrom;
-    if (needle.size() > haystack.size() - nFrom) return NOT_FOUND;
-    std::size_t nAt = NOT_FOUND;
-    ScanAsciiNoCase(haystack, needle, nFrom, [&nAt](std::size_t n) {
-        nAt = n;
-        return false;
-    });
-    return nAt;
-}
-
-std::size_t FindLastAsciiNoCase(std::string_view haystack, std::string_view needle) {
-    if (needle.empty() || needle.size() > haystack.size()) return NOT_FOUND;
-    std::size_t nAt = NOT_FOUND;
-    ScanAsciiNoCase(haystack, needle, 0, [&nAt](std::size_t n) {
-        nAt = n;
-        return true;
-    });
-    return nAt;
-}
 
 std::string ToUpper(std::string_view str) { return Convert<UpperOf, 'a', 'z'>(str); }
 std::string ToLower(std::string_view str) { return Convert<LowerOf, 'A', 'Z'>(str); }
@@ -205,6 +123,87 @@ std::size_t FindLastBytes(std::string_view haystack, std::string_view needle) {
         }
     }
     return nLast;
+}
+
+bool IsAscii(std::string_view str) {
+    for (char c : str) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+CAsciiNoCaseFinder::CAsciiNoCaseFinder(std::string_view needle) : m_nSize(needle.size()) {
+    if (m_nSize > SHORT) {
+        m_strLong.resize(m_nSize);
+        m_aLongFail.resize(m_nSize);
+    }
+    char* pNeedle = m_nSize > SHORT ? m_strLong.data() : m_aShort;
+    std::size_t* pFail = m_nSize > SHORT ? m_aLongFail.data() : m_aShortFail;
+    for (std::size_t i = 0; i < m_nSize; ++i) pNeedle[i] = FoldAscii(needle[i]);
+    if (m_nSize > 0) pFail[0] = 0;
+    std::size_t k = 0;
+    for (std::size_t i = 1; i < m_nSize; ++i) {
+        while (k > 0 && pNeedle[i] != pNeedle[k]) k = pFail[k - 1];
+        if (pNeedle[i] == pNeedle[k]) ++k;
+        pFail[i] = k;
+    }
+}
+
+/// Every match from nFrom on, first to last, overlapping ones too; fnMatch returns false to
+/// stop.
+template <typename Match>
+void CAsciiNoCaseFinder::Scan(std::string_view haystack, std::size_t nFrom, Match fnMatch) const {
+    const char* pNeedle = Needle();
+    const std::size_t* pFail = Fail();
+    const std::size_t m = m_nSize;
+    if (m == 1) {
+        // The common case of one character needs no table.
+        for (std::size_t i = nFrom; i < haystack.size(); ++i) {
+            if (FoldAscii(haystack[i]) == pNeedle[0] && !fnMatch(i)) return;
+        }
+        return;
+    }
+    std::size_t k = 0;
+    for (std::size_t i = nFrom; i < haystack.size(); ++i) {
+        char c = FoldAscii(haystack[i]);
+        while (k > 0 && c != pNeedle[k]) k = pFail[k - 1];
+        if (c == pNeedle[k]) ++k;
+        if (k == m) {
+            if (!fnMatch(i + 1 - m)) return;
+            k = pFail[k - 1];
+        }
+    }
+}
+
+std::size_t CAsciiNoCaseFinder::Find(std::string_view haystack, std::size_t nFrom) const {
+    if (nFrom > haystack.size()) return NOT_FOUND;
+    if (m_nSize == 0) return nFrom;
+    if (m_nSize > haystack.size() - nFrom) return NOT_FOUND;
+    std::size_t nAt = NOT_FOUND;
+    Scan(haystack, nFrom, [&nAt](std::size_t n) {
+        nAt = n;
+        return false;
+    });
+    return nAt;
+}
+
+std::size_t CAsciiNoCaseFinder::FindLast(std::string_view haystack) const {
+    if (m_nSize == 0 || m_nSize > haystack.size()) return NOT_FOUND;
+    std::size_t nAt = NOT_FOUND;
+    Scan(haystack, 0, [&nAt](std::size_t n) {
+        nAt = n;
+        return true;
+    });
+    return nAt;
+}
+
+std::size_t FindAsciiNoCase(std::string_view haystack, std::string_view needle,
+                            std::size_t nFrom) {
+    return CAsciiNoCaseFinder(needle).Find(haystack, nFrom);
+}
+
+std::size_t FindLastAsciiNoCase(std::string_view haystack, std::string_view needle) {
+    return CAsciiNoCaseFinder(needle).FindLast(haystack);
 }
 
 }  // namespace quillet::scripttext

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillet::scripttext {
 
@@ -29,5 +30,31 @@ bool IsAscii(std::string_view str);
 std::size_t FindAsciiNoCase(std::string_view haystack, std::string_view needle,
                             std::size_t nFrom = 0);
 std::size_t FindLastAsciiNoCase(std::string_view haystack, std::string_view needle);
+
+/// FindAsciiNoCase for one needle in many places: the needle is folded and its failure table
+/// made once (on the stack for the short needles of scripts).
+class CAsciiNoCaseFinder {
+public:
+    explicit CAsciiNoCaseFinder(std::string_view needle);
+    CAsciiNoCaseFinder(const CAsciiNoCaseFinder&) = delete;
+    CAsciiNoCaseFinder& operator=(const CAsciiNoCaseFinder&) = delete;
+
+    std::size_t Find(std::string_view haystack, std::size_t nFrom = 0) const;
+    /// The last match, overlapping ones counted.
+    std::size_t FindLast(std::string_view haystack) const;
+
+private:
+    template <typename Match>
+    void Scan(std::string_view haystack, std::size_t nFrom, Match fnMatch) const;
+    const char* Needle() const { return m_nSize > SHORT ? m_strLong.data() : m_aShort; }
+    const std::size_t* Fail() const { return m_nSize > SHORT ? m_aLongFail.data() : m_aShortFail; }
+
+    static constexpr std::size_t SHORT = 32;
+    std::size_t m_nSize;
+    char m_aShort[SHORT];
+    std::size_t m_aShortFail[SHORT];
+    std::string m_strLong;
+    std::vector<std::size_t> m_aLongFail;
+};
 
 }  // namespace quillet::scripttext
