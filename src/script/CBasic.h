@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "script/CBasicProgram.h"
+#include "script/ScriptOperators.h"
 #include "script/ScriptValue.h"
 
 namespace quillet {
@@ -34,8 +35,8 @@ struct HostFunctionEntry {
 
 class CBasic : private CBasicProgram::IContext {
 public:
-    /// A script error: the line it was raised on and its message. Thrown by RaiseError and
-    /// caught only by Run.
+    /// A script error: the line it is reported on and its message. Thrown by RaiseAt (and the
+    /// run loop) and caught only by Run.
     struct _Error {
         int nLine;
         std::string strMessage;
@@ -46,7 +47,7 @@ public:
     /// Expressions nest at most this deep (parentheses, unary minus, calls, indexes).
     static constexpr int MAX_EXPRESSION_DEPTH = CBasicProgram::MAX_EXPRESSION_DEPTH;
     /// No string value grows beyond this many bytes.
-    static constexpr std::size_t MAX_STRING_LENGTH = 1u << 20;
+    static constexpr std::size_t MAX_STRING_LENGTH = scriptops::MAX_STRING_LENGTH;
     /// The variable table holds at most about this many bytes (names, texts, bookkeeping).
     static constexpr std::size_t MAX_VARIABLE_MEMORY = std::size_t(64) << 20;
     /// Once the statement counter exceeds this (every 1001 statements), the message pump is
@@ -58,7 +59,8 @@ public:
     CBasic(const CBasic&) = delete;
     CBasic& operator=(const CBasic&) = delete;
 
-    /// Empties variables, labels and both stacks and sets ErrorLine to -1; host functions stay.
+    /// Empties variables and both stacks and sets ErrorLine to -1; host functions stay. Outside
+    /// a run it also drops the compiled scripts.
     void Reset();
     /// Adds or replaces a host function; false (nothing registered) unless 0 <= count <= 4.
     bool RegisterFunction(const std::string& strName, int nParamCount, HostFunction fnCallback);

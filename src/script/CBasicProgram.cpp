@@ -428,16 +428,17 @@ void CBasicProgram::CompileJump(Stmt& s, bool bGosub) {
 // expression -> logical
 Expr* CBasicProgram::ParseExpression() { return ParseLogical(); }
 
-// logical -> comparison { ("&" | "|") comparison }
-Expr* CBasicProgram::ParseLogical() {
-    Expr* pLeft = ParseComparison();
+Expr* CBasicProgram::ParseLeftAssociative(Expr* (CBasicProgram::*fnOperand)(),
+                                          bool (*fnIsOperator)(int)) {
+    Expr* pLeft = (this->*fnOperand)();
     while (!m_bFailed) {
         int t = m_lexer.NextToken();
-        if (t != '&' && t != '|') {
+        if (!fnIsOperator(t)) {
             m_lexer.PushBack();
             break;
         }
-        Expr* pRight = ParseComparison();
+        Expr* pRight = (this->*fnOperand)();
+        // Made after its right operand, so its position is where the operator is applied.
         Expr* pNode = NewExpr(ExprOp::Binary);
         pNode->nOperator = t;
         AddChild(pNode, pLeft);
@@ -445,82 +446,34 @@ Expr* CBasicProgram::ParseLogical() {
         pLeft = pNode;
     }
     return pLeft;
+}
+
+// logical -> comparison { ("&" | "|") comparison }
+Expr* CBasicProgram::ParseLogical() {
+    return ParseLeftAssociative(&CBasicProgram::ParseComparison,
+                                [](int t) { return t == '&' || t == '|'; });
 }
 
 // comparison -> additive { ("<" | ">" | "<>" | "==" | "<=" | ">=") additive }
 Expr* CBasicProgram::ParseComparison() {
-    Expr* pLeft = ParseAdditive();
-    while (!m_bFailed) {
-        int t = m_lexer.NextToken();
-        if (!IsComparison(t)) {
-            m_lexer.PushBack();
-            break;
-        }
-        Expr* pRight = ParseAdditive();
-        Expr* pNode = NewExpr(ExprOp::Binary);
-        pNode->nOperator = t;
-        AddChild(pNode, pLeft);
-        AddChild(pNode, pRight);
-        pLeft = pNode;
-    }
-    return pLeft;
+    return ParseLeftAssociative(&CBasicProgram::ParseAdditive, IsComparison);
 }
 
 // additive -> multiplicative { ("+" | "-") multiplicative }
 Expr* CBasicProgram::ParseAdditive() {
-    Expr* pLeft = ParseMultiplicative();
-    while (!m_bFailed) {
-        int t = m_lexer.NextToken();
-        if (t != '+' && t != '-') {
-            m_lexer.PushBack();
-            break;
-        }
-        Expr* pRight = ParseMultiplicative();
-        Expr* pNode = NewExpr(ExprOp::Binary);
-        pNode->nOperator = t;
-        AddChild(pNode, pLeft);
-        AddChild(pNode, pRight);
-        pLeft = pNode;
-    }
-    return pLeft;
+    return ParseLeftAssociative(&CBasicProgram::ParseMultiplicative,
+                                [](int t) { return t == '+' || t == '-'; });
 }
 
 // multiplicative -> power { ("*" | "/" | "%") power }
 Expr* CBasicProgram::ParseMultiplicative() {
-    Expr* pLeft = ParsePower();
-    while (!m_bFailed) {
-        int t = m_lexer.NextToken();
-        if (t != '*' && t != '/' && t != '%') {
-            m_lexer.PushBack();
-            break;
-        }
-        Expr* pRight = ParsePower();
-        Expr* pNode = NewExpr(ExprOp::Binary);
-        pNode->nOperator = t;
-        AddChild(pNode, pLeft);
-        AddChild(pNode, pRight);
-        pLeft = pNode;
-    }
-    return pLeft;
+    return ParseLeftAssociative(&CBasicProgram::ParsePower,
+                                [](int t) { return t == '*' || t == '/' || t == '%'; });
 }
 
 // power -> primary { "^" primary }
 Expr* CBasicProgram::ParsePower() {
-    Expr* pLeft = ParsePrimary();
-    while (!m_bFailed) {
-        int t = m_lexer.NextToken();
-        if (t != '^') {
-            m_lexer.PushBack();
-            break;
-        }
-        Expr* pRight = ParsePrimary();
-        Expr* pNode = NewExpr(ExprOp::Binary);
-        pNode->nOperator = t;
-        AddChild(pNode, pLeft);
-        AddChild(pNode, pRight);
-        pLeft = pNode;
-    }
-    return pLeft;
+    return ParseLeftAssociative(&CBasicProgram::ParsePrimary, [](int t) { return t == '^'; });
 }
 
 // primary -> "(" expression ")" | atom

@@ -183,6 +183,8 @@ private:
     Expr* ParseMultiplicative();
     Expr* ParsePower();
     Expr* ParsePrimary();
+    /// operand { operator operand }, each operator combining what stands left of it.
+    Expr* ParseLeftAssociative(Expr* (CBasicProgram::*fnOperand)(), bool (*fnIsOperator)(int));
     Expr* ParseAtom();
     Expr* ParseCall(Expr* pCall, int nCount);
     Expr* NewExpr(ExprOp eOp);

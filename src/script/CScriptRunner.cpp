@@ -141,6 +141,7 @@ CScriptRunner::Result CScriptRunner::RunOverNames(const std::string& source,
         m_Basic.SetVariableString("FileExt", ext);
         Write("06,00>Processing File" + std::to_string(i + 1) + ": " + line);
         if (m_fnBeforeLine) m_fnBeforeLine(i);
+        // The first file compiles the script; the others run what CBasic keeps by its text.
         m_Basic.Run(scriptText);
         result.strText += JoinName(line, m_Basic.GetVariableString("FileName"),
                                    m_Basic.GetVariableString("FileExt"));
