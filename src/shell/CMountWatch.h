@@ -1,7 +1,6 @@
 // Watching the mount table, so the folder tree's volume list follows mounts as they come and go.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 

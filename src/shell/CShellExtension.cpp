@@ -128,13 +128,10 @@ std::string FolderOf(const std::string& path) {
 std::string MarkedIcon(const std::string& svg) {
     const std::string mark = std::string("<!-- ") + OWNER_MARKER +
                              ": installed by Register Shell Extension, removed by UnRegister -->\n";
-    size_t at = 0;
-    if (svg.compare(0, 5, "<?xml") == 0) {
-        const size_t end = svg.find("?>");
-        at = end == std::string::npos ? svg.size() : end + 2;
-        return svg.substr(0, at) + "\n" + mark + svg.substr(at);
-    }
-    return mark + svg;
+    if (svg.compare(0, 5, "<?xml") != 0) return mark + svg;
+    const size_t end = svg.find("?>");
+    const size_t at = end == std::string::npos ? svg.size() : end + 2;
+    return svg.substr(0, at) + "\n" + mark + svg.substr(at);
 }
 
 /// "a", "a and b", "a, b and c".
@@ -288,7 +285,8 @@ bool CShellExtension::OnRegisterShellExt(IUserPrompt& prompt, const std::string&
         int error = 0;
         TargetState state = StateOf(target, error);
         if (state == TargetState::Foreign) {  // someone else's entry does the job
-            if (file.pszFor != nullptr) skipped.push_back(std::string(file.pszFor) + ": " + target);
+            if (file.pszFor != nullptr)
+                skipped.push_back(std::string(file.pszFor) + ": " + target);
             continue;
         }
         if (state == TargetState::Unreadable ||
