@@ -1,40 +1,13 @@
-// Lower-casing of file names: ASCII directly, other letters through the C.UTF-8 case table.
+// Lower-casing of file names through the one case mapping, and the case-only check.
 #include "core/NameCase.h"
 
 #include <cstdint>
 
-#include <wctype.h>
-
-#include "platform/Utf8.h"
+#include "platform/CaseMap.h"
 
 namespace quillet {
 
-void LowerCaseNameInto(std::string_view name, std::string& out) {
-    out.assign(name.data(), name.size());
-    const size_t size = out.size();
-    size_t i = 0;
-    while (i < size) {
-        unsigned char byte = static_cast<unsigned char>(out[i]);
-        if (byte < 0x80) {
-            if (byte >= 'A' && byte <= 'Z') out[i] = static_cast<char>(byte + ('a' - 'A'));
-            ++i;
-            continue;
-        }
-        uint32_t code = 0;
-        int length = utf8::DecodeSequence(out, i, code);
-        if (length == 0) {
-            ++i;
-            continue;
-        }
-        locale_t locale = utf8::Locale();
-        if (locale != locale_t(nullptr)) {
-            uint32_t lower = static_cast<uint32_t>(towlower_l(static_cast<wint_t>(code), locale));
-            if (lower != code && utf8::EncodedLength(lower) == length)
-                utf8::EncodeAt(lower, &out[i]);
-        }
-        i += size_t(length);
-    }
-}
+void LowerCaseNameInto(std::string_view name, std::string& out) { casemap::LowerInto(name, out); }
 
 std::string LowerCaseName(std::string_view name) {
     std::string out;

@@ -6,6 +6,7 @@
 #include <wctype.h>
 
 #include "platform/CRegex.h"
+#include "platform/CaseMap.h"
 #include "platform/Utf8.h"
 
 namespace quillet {
@@ -59,32 +60,8 @@ bool IsWordCharAt(std::string_view text, size_t i) {
 }
 
 void FoldCaseInto(std::string_view text, std::string& out) {
-    out.assign(text.data(), text.size());
-    const size_t size = out.size();
-    size_t i = 0;
-    while (i < size) {
-        const unsigned char byte = static_cast<unsigned char>(out[i]);
-        if (byte < 0x80) {
-            if (byte >= 'a' && byte <= 'z') out[i] = static_cast<char>(byte - ('a' - 'A'));
-            ++i;
-            continue;
-        }
-        uint32_t code = 0;
-        const int length = utf8::DecodeSequence(out, i, code);
-        if (length == 0) {
-            ++i;
-            continue;
-        }
-        const locale_t locale = utf8::Locale();
-        if (locale != locale_t(nullptr)) {
-            const uint32_t upper =
-                static_cast<uint32_t>(towupper_l(static_cast<wint_t>(code), locale));
-            // Offsets of the folded text must be offsets of the line.
-            if (upper != code && utf8::EncodedLength(upper) == length)
-                utf8::EncodeAt(upper, &out[i]);
-        }
-        i += size_t(length);
-    }
+    // Upper case of the one case mapping: offsets of the folded text are offsets of the line.
+    casemap::UpperInto(text, out);
 }
 
 int FindInLine(std::string_view part, std::string_view what, bool wholeWord) {

@@ -1,37 +1,19 @@
 // Case changes on UTF-8 bytes with length-keeping conversions, and Add Number's text.
 #include "nameview/NameTransforms.h"
 
-#include <wctype.h>
-
 #include <cstdint>
 
+#include "platform/CaseMap.h"
 #include "platform/Utf8.h"
 
 namespace quillet {
 namespace {
 
-// The classes and conversions come from the C library's UTF-8 tables, so the result does
-// not depend on the locale the program happens to run in; without them, ASCII rules.
-bool IsLower(uint32_t c) {
-    if (locale_t loc = utf8::Locale()) return iswlower_l(wint_t(c), loc);
-    return c >= 'a' && c <= 'z';
-}
-bool IsAlpha(uint32_t c) {
-    if (locale_t loc = utf8::Locale()) return iswalpha_l(wint_t(c), loc);
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool IsSpace(uint32_t c) {
-    if (locale_t loc = utf8::Locale()) return iswspace_l(wint_t(c), loc);
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-uint32_t ToUpper(uint32_t c) {
-    if (locale_t loc = utf8::Locale()) return uint32_t(towupper_l(wint_t(c), loc));
-    return (c >= 'a' && c <= 'z') ? c - 32 : c;
-}
-uint32_t ToLower(uint32_t c) {
-    if (locale_t loc = utf8::Locale()) return uint32_t(towlower_l(wint_t(c), loc));
-    return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-}
+using casemap::IsAlpha;
+using casemap::IsLower;
+using casemap::IsSpace;
+using casemap::ToLower;
+using casemap::ToUpper;
 
 /// Runs convert(code point) over every character of text; a converted character replaces the
 /// original only when it encodes to the same number of bytes.

@@ -3,78 +3,11 @@
 
 #include <vector>
 
+#include "platform/CaseMap.h"
+
 namespace quillet::scripttext {
 
 namespace {
-
-/// Upper-case partner of a two-byte code point, or the code point itself.
-char32_t UpperOf(char32_t c) {
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
-    if (c == 0xFF) return 0x178;
-    if ((c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) ||
-        (c >= 0x14A && c <= 0x177))
-        return c & ~char32_t(1);
-    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c : c - 1;
-    if (c >= 0x3B1 && c <= 0x3C9) return c == 0x3C2 ? 0x3A3 : c - 0x20;
-    if (c == 0x3AC) return 0x386;
-    if (c >= 0x3AD && c <= 0x3AF) return c - 0x25;
-    if (c == 0x3CC) return 0x38C;
-    if (c == 0x3CD || c == 0x3CE) return c - 0x3F;
-    if (c >= 0x430 && c <= 0x44F) return c - 0x20;
-    if (c >= 0x450 && c <= 0x45F) return c - 0x50;
-    if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x4FF))
-        return c & ~char32_t(1);
-    if (c >= 0x4C1 && c <= 0x4CE) return (c & 1) ? c : c - 1;
-    if (c == 0x4CF) return 0x4C0;
-    if (c >= 0x561 && c <= 0x586) return c - 0x30;
-    return c;
-}
-
-char32_t LowerOf(char32_t c) {
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
-    if (c == 0x178) return 0xFF;
-    if ((c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) ||
-        (c >= 0x14A && c <= 0x177))
-        return c | 1;
-    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c + 1 : c;
-    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 0x20;
-    if (c == 0x386) return 0x3AC;
-    if (c >= 0x388 && c <= 0x38A) return c + 0x25;
-    if (c == 0x38C) return 0x3CC;
-    if (c == 0x38E || c == 0x38F) return c + 0x3F;
-    if (c >= 0x410 && c <= 0x42F) return c + 0x20;
-    if (c >= 0x400 && c <= 0x40F) return c + 0x50;
-    if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x4FF))
-        return c | 1;
-    if (c >= 0x4C1 && c <= 0x4CE) return (c & 1) ? c + 1 : c;
-    if (c == 0x4C0) return 0x4CF;
-    if (c >= 0x531 && c <= 0x556) return c + 0x30;
-    return c;
-}
-
-template <char32_t (*Map)(char32_t), char cFrom, char cTo>
-std::string Convert(std::string_view str) {
-    std::string strOut(str);
-    for (std::size_t i = 0; i < strOut.size(); ++i) {
-        unsigned char b = static_cast<unsigned char>(strOut[i]);
-        if (b >= static_cast<unsigned char>(cFrom) && b <= static_cast<unsigned char>(cTo)) {
-            strOut[i] = static_cast<char>(b ^ 0x20);
-            continue;
-        }
-        // Only well-formed two-byte sequences, and only into two-byte sequences.
-        if ((b & 0xE0) != 0xC0 || b < 0xC2 || i + 1 >= strOut.size()) continue;
-        unsigned char b2 = static_cast<unsigned char>(strOut[i + 1]);
-        if ((b2 & 0xC0) != 0x80) continue;
-        char32_t c = (char32_t(b & 0x1F) << 6) | (b2 & 0x3F);
-        char32_t m = Map(c);
-        if (m != c && m >= 0x80 && m <= 0x7FF) {
-            strOut[i] = static_cast<char>(0xC0 | (m >> 6));
-            strOut[i + 1] = static_cast<char>(0x80 | (m & 0x3F));
-        }
-        ++i;
-    }
-    return strOut;
-}
 
 /// Knuth-Morris-Pratt failure table: the searches stay linear however the texts look.
 std::vector<std::size_t> FailureTable(std::string_view needle) {
@@ -92,8 +25,9 @@ char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c ^ 0
 
 }  // namespace
 
-std::string ToUpper(std::string_view str) { return Convert<UpperOf, 'a', 'z'>(str); }
-std::string ToLower(std::string_view str) { return Convert<LowerOf, 'A', 'Z'>(str); }
+// The program's one case mapping, so scripts and the name editor convert alike.
+std::string ToUpper(std::string_view str) { return casemap::Upper(str); }
+std::string ToLower(std::string_view str) { return casemap::Lower(str); }
 
 std::size_t FindBytes(std::string_view haystack, std::string_view needle, std::size_t nFrom) {
     if (nFrom > haystack.size()) return NOT_FOUND;

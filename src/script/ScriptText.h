@@ -8,9 +8,9 @@
 
 namespace quillet::scripttext {
 
-/// Converts A-Z, and the letters whose UTF-8 form keeps its length (Latin-1, Latin
-/// Extended-A, Greek, Cyrillic, Armenian); every other byte stays as it is, so positions in the
-/// result are positions in the input.
+/// Converts every letter whose other case keeps its UTF-8 length, by the program's one case
+/// mapping (platform/CaseMap.h); every other byte stays as it is, so positions in the result
+/// are positions in the input.
 std::string ToUpper(std::string_view str);
 std::string ToLower(std::string_view str);
 

@@ -117,10 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
                                   "S:\xC3\x89T\xC3\x89 \xC5\xB8 \xCE\xA9 \xD0\x96"},
                       BuiltinCase{"LCase('\xC3\x89 \xC4\x80 \xC4\xB9 \xD0\x81')",
                                   "S:\xC3\xA9 \xC4\x81 \xC4\xBA \xD1\x91"},
-                      // No conversion that would change the length: \xC3\x9F stays, so does
-                      // an invalid byte, a three-byte letter and the dotless i.
+                      // No conversion that would change the length: \xC3\x9F stays, so do
+                      // an invalid byte and the dotless i; a three-byte letter whose other
+                      // case has three bytes too converts, as in the name editor.
                       BuiltinCase{"UCase('\xC3\x9F \xFF \xE1\xBA\xA1 \xC4\xB1')",
-                                  "S:\xC3\x9F \xFF \xE1\xBA\xA1 \xC4\xB1"},
+                                  "S:\xC3\x9F \xFF \xE1\xBA\xA0 \xC4\xB1"},
+                      // Latin Extended-B, which the editor's commands always converted.
+                      BuiltinCase{"LCase('\xC7\x84 \xC6\x81 \xC8\xA0')",
+                                  "S:\xC7\x86 \xC9\x93 \xC6\x9E"},
                       BuiltinCase{"Find('\xC3\x89T\xC3\x89', '\xC3\xA9')", "I:0"},
                       BuiltinCase{"ReverseFind('\xC3\x89T\xC3\x89', '\xC3\xA9')", "I:3"},
                       // An ASCII text is found among longer letters, which never match it.

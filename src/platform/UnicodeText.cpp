@@ -1,0 +1,139 @@
+// Normalization and transliteration with ICU, on UTF-8 bytes in and out.
+#include "platform/UnicodeText.h"
+
+#include <memory>
+
+#include <unicode/normalizer2.h>
+#include <unicode/translit.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include "platform/Utf8.h"
+
+namespace quillet::unicode {
+
+namespace {
+
+icu::UnicodeString FromUtf8(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
+}
+
+std::string ToUtf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+/// ICU's data for a form is built in, so getting an instance only fails when ICU itself is
+/// broken; the text then stays as it is.
+bool Normalize(const icu::Normalizer2* (*instance)(UErrorCode&), std::string_view text,
+               std::string& out) {
+    out.assign(text.data(), text.size());
+    if (!utf8::IsValid(text)) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = instance(status);
+    if (U_FAILURE(status) || normalizer == nullptr) return true;
+    icu::UnicodeString result = normalizer->normalize(FromUtf8(text), status);
+    if (U_SUCCESS(status)) out = ToUtf8(result);
+    return true;
+}
+
+bool IsReservedDeviceName(std::string_view base) {
+    auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; };
+    std::string name;
+    for (char c : base) name += upper(c);
+    for (const char* reserved : {"CON", "PRN", "AUX", "NUL"})
+        if (name == reserved) return true;
+    return name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0) &&
+           name[3] >= '1' && name[3] <= '9';
+}
+
+}  // namespace
+
+bool ToNfc(std::string_view text, std::string& out) {
+    return Normalize(&icu::Normalizer2::getNFCInstance, text, out);
+}
+
+bool ToNfd(std::string_view text, std::string& out) {
+    return Normalize(&icu::Normalizer2::getNFDInstance, text, out);
+}
+
+bool RemoveAccents(std::string_view text, std::string& out) {
+    std::string decomposed;
+    if (!ToNfd(text, decomposed)) {
+        out.assign(text.data(), text.size());
+        return false;
+    }
+    std::string bare;
+    bare.reserve(decomposed.size());
+    size_t i = 0;
+    while (i < decomposed.size()) {
+        uint32_t code = 0;
+        const int length = utf8::DecodeSequence(decomposed, i, code);
+        if (u_charType(UChar32(code)) != U_NON_SPACING_MARK) bare.append(decomposed, i, size_t(length));
+        i += size_t(length);
+    }
+    return ToNfc(bare, out);
+}
+
+bool ToAscii(std::string_view text, std::string& out) {
+    out.assign(text.data(), text.size());
+    if (!utf8::IsValid(text)) return false;
+    // One transliterator for the whole program: building it reads ICU's rule data.
+    static const std::unique_ptr<icu::Transliterator> transliterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createInstance(
+            "Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+        if (U_FAILURE(status)) made.reset();
+        return made;
+    }();
+    std::string latin(text);
+    if (transliterator) {
+        icu::UnicodeString converted = FromUtf8(text);
+        transliterator->transliterate(converted);
+        latin = ToUtf8(converted);
+    }
+    out.clear();
+    for (size_t i = 0; i < latin.size();) {
+        const auto byte = static_cast<unsigned char>(latin[i]);
+        if (byte < 0x80) {
+            out += latin[i++];
+            continue;
+        }
+        uint32_t code = 0;
+        const int length = utf8::DecodeSequence(latin, i, code);
+        out += '_';
+        i += size_t(length > 0 ? length : 1);
+    }
+    return true;
+}
+
+bool SafeWindowsName(std::string_view text, std::string& out) {
+    out.assign(text.data(), text.size());
+    if (!utf8::IsValid(text)) return false;
+    std::string safe;
+    safe.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        uint32_t code = 0;
+        const int length = utf8::DecodeSequence(text, i, code);
+        const bool refused = code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0) ||
+                             (code < 0x80 && std::string_view("\"*:<>?\\|").find(char(code)) !=
+                                                 std::string_view::npos);
+        if (refused) safe += '_';
+        else safe.append(text, i, size_t(length));
+        i += size_t(length);
+    }
+    while (!safe.empty() && (safe.back() == '.' || safe.back() == ' ')) safe.pop_back();
+    const size_t dot = safe.find('.');
+    if (IsReservedDeviceName(std::string_view(safe).substr(0, dot)))
+        safe.insert(dot == std::string::npos ? safe.size() : dot, "_");
+    out = safe.empty() ? "_" : safe;
+    return true;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+    std::string na, nb;
+    return ToNfd(a, na) && ToNfd(b, nb) && na == nb;
+}
+
+}  // namespace quillet::unicode

@@ -1,0 +1,26 @@
+// Unicode clean-up of names through ICU: normalization forms, accents, ASCII, and names that
+// Windows and FAT volumes accept.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillet::unicode {
+
+/// Each gives false, and text unchanged in out, when text is not well-formed UTF-8; names of
+/// other bytes are left as they are.
+bool ToNfc(std::string_view text, std::string& out);
+bool ToNfd(std::string_view text, std::string& out);
+/// Decomposes, drops the combining marks, composes again: "Việt Nam" -> "Viet Nam".
+bool RemoveAccents(std::string_view text, std::string& out);
+/// "Any-Latin; Latin-ASCII" transliteration; what it cannot map becomes "_".
+bool ToAscii(std::string_view text, std::string& out);
+/// Each of " * : < > ? \ | and every control character becomes "_", trailing dots and blanks
+/// go, and a reserved device name (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, in any case) gets
+/// "_" before its extension. A name that would be left empty becomes "_".
+bool SafeWindowsName(std::string_view text, std::string& out);
+
+/// True when a and b are the same text in any normalization form (both well-formed UTF-8).
+bool SameText(std::string_view a, std::string_view b);
+
+}  // namespace quillet::unicode
