@@ -83,7 +83,7 @@ protected:
         f.WriteFile("sized.bin", std::string(1234, 'x'));
         f.WriteFile("empty.txt", "");
         // Damaged files: the right magic bytes, then rubbish.
-        f.WriteFile("damaged.jpg", std::string("\xFF\xD8\xFF\xE1\x10\x00" "Exif\0\0MM\0*", 18) +
+        f.WriteFile("damaged.jpg", std::string("\xFF\xD8\xFF\xE1\x10\x00" "Exif\0\0MM\0*", 16) +
                                        std::string(40, '\x7F'));
         f.WriteFile("damaged.mp3", std::string("ID3\x04\x00\x00\x7F\x7F\x7F\x7F", 10) + "rubbish");
         f.WriteFile("damaged.ogg", std::string("OggS\0\x02", 6) + std::string(30, '\xEE'));

@@ -20,6 +20,7 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+/// value as little-endian bytes; bytes is at most 8.
 void Little(std::string& out, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out += char((value >> (8 * i)) & 0xff);
 }
@@ -114,7 +115,7 @@ void WriteOggVorbis(const std::string& path, const AudioFixtureTags& tags) {
     Little(identification, 0, 4);      // version
     identification += char(2);         // channels
     Little(identification, 44100, 4);  // sample rate
-    Little(identification, 0, 12);     // bit rates
+    identification.append(12, '\0');  // bit rates
     identification += char(0xB8);      // block sizes 256 and 2048
     identification += char(1);         // framing
     std::string comments = std::string("\x03vorbis", 7);
