@@ -46,6 +46,7 @@ bool CQuilletApp::InitInstance(const std::string& commandLine, bool show) {
     if (m_pNameView != nullptr)
         m_pNameView->SetProgressCallback(m_pMainFrame->StatusProgress().Callback());
     if (!m_pDocument->OnNewDocument()) {
+        m_pDocument->SetProgressCallback({});
         m_pMainFrame.reset();
         m_pDocument.reset();
         return false;
@@ -58,6 +59,8 @@ bool CQuilletApp::InitInstance(const std::string& commandLine, bool show) {
 int CQuilletApp::ExitInstance() {
     m_pFolderPane = nullptr;
     m_pNameView = nullptr;
+    // The status bar goes with the frame; the document outlives it.
+    if (m_pDocument != nullptr) m_pDocument->SetProgressCallback({});
     m_pMainFrame.reset();
     m_pDocument.reset();
     return 0;
