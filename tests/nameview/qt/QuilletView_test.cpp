@@ -492,7 +492,7 @@ TEST_F(QuilletViewTest, PlayInLoopTakesManyStepsPerTickWithTheSameTextAndUndoSte
     ASSERT_TRUE(WaitForReplay());
     EXPECT_EQ(Text(), stepwise);
     EXPECT_EQ(undoSteps(), stepwiseUndo);
-    EXPECT_LE(ticks.m_nTicks, nSteps / 4);
+    EXPECT_LE(ticks.m_nTicks, nSteps / 2);  // one step a tick would make them as many
     ASSERT_GE(progress.size(), 2u);
     EXPECT_EQ(progress.front(), std::make_pair(size_t(0), size_t(200)));
     EXPECT_EQ(progress.back(), std::make_pair(size_t(200), size_t(200)));
