@@ -15,6 +15,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include "core/CJournal.h"
 #include "core/CQuilletDoc.h"
 #include "core/IFolderPane.h"
 #include "platform/CMemorySettings.h"
@@ -92,7 +93,9 @@ private:
     quillet::CQuilletDoc& m_Doc;
 };
 
-/// range(0) = 1 reads the folder again at the end, as the program does with its folder pane.
+/// range(0) = 1 reads the folder again at the end, as the program does with its folder pane;
+/// range(0) = 2 writes the rename journal (in a folder beside the files, so on the same file
+/// system), as the program does for every apply.
 void BM_ApplyChanges(benchmark::State& state) {
     BenchFolder folder;
     quillet::CPosixFileSystem fileSystem;
@@ -101,7 +104,12 @@ void BM_ApplyChanges(benchmark::State& state) {
     quillet::CQuilletDoc doc(fileSystem, prompt, settings);
     CBenchPane pane(doc);
     doc.OnNewDocument();
-    if (state.range(0) != 0) doc.m_pFolderPane = &pane;
+    if (state.range(0) == 1) doc.m_pFolderPane = &pane;
+    std::string journalFolder = folder.Path();
+    journalFolder.back() = '-';
+    journalFolder += "journal/";
+    quillet::CJournal journal(journalFolder);
+    if (state.range(0) == 2) doc.SetJournal(&journal);
     for (auto _ : state) {
         state.PauseTiming();
         doc.m_nSortMode = quillet::SORT_BY_NAME;
@@ -128,9 +136,12 @@ void BM_ApplyChanges(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * FILE_COUNT);
+    std::error_code ec;
+    std::filesystem::remove_all(journalFolder, ec);
 }
 BENCHMARK(BM_ApplyChanges)->Arg(0)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_ApplyChanges)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
+BENCHMARK(BM_ApplyChanges)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 
 }  // namespace
 
@@ -143,6 +154,8 @@ int main(int argc, char** argv) {
                         "BM_FloorRenameat2Loop", "1.20 or less");
     reporter.PrintRatio("ratio (fastest repetitions) OnApplyChanges with the reload of the folder / floor",
                         "BM_ApplyChanges/1", "BM_FloorRenameat2Loop");
+    reporter.PrintRatio("ratio (fastest repetitions) OnApplyChanges with the journal / without",
+                        "BM_ApplyChanges/2", "BM_ApplyChanges/0", "1.20 or less");
     benchmark::Shutdown();
     return 0;
 }

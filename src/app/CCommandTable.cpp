@@ -17,6 +17,8 @@ const CommandInfo COMMANDS[] = {
      "Rename every file whose line was changed", "Apply Changes to Folder", nullptr},
     {ID_UNDO_WRITTEN_CHANGES, "Undo Last Written Changes", "", "Undo last written changes",
      "Undo Last Apply Changes", ":/icons/undo-apply.svg"},
+    {ID_UNDO_HISTORY, "Undo History...", "", "Show every batch of renames and undo one of them",
+     nullptr, nullptr},
     // Edit
     {ID_EDIT_UNDO, "&Undo", "Ctrl+Z; Alt+Backspace", "Undo the last edit", "Undo",
      ":/icons/undo.svg"},
@@ -96,7 +98,7 @@ constexpr E SEP{E::SEPARATOR, 0};
 constexpr E Cmd(int id) { return E{E::COMMAND, id}; }
 
 const E FILE_MENU[] = {SEP, Cmd(ID_APP_EXIT), Cmd(ID_APPLY_CHANGES),
-                       Cmd(ID_UNDO_WRITTEN_CHANGES)};
+                       Cmd(ID_UNDO_WRITTEN_CHANGES), Cmd(ID_UNDO_HISTORY)};
 const E EDIT_MENU[] = {
     Cmd(ID_EDIT_UNDO),    Cmd(ID_EDIT_REDO),         SEP,
     Cmd(ID_EDIT_CUT),     Cmd(ID_EDIT_COPY),         Cmd(ID_EDIT_PASTE),

@@ -2,6 +2,8 @@
 #include "app/CQuilletApp.h"
 
 #include "app/CStatusProgress.h"
+#include "app/CUndoHistoryDlg.h"
+#include "core/CJournal.h"
 #include "core/CQuilletDoc.h"
 #include "nameview/qt/CQuilletView.h"
 #include "platform/IFileSystem.h"
@@ -15,7 +17,9 @@
 namespace quillet {
 
 CQuilletApp::CQuilletApp(AppServices services)
-    : m_Services(services), m_pLauncher(std::make_unique<CDesktopLauncher>()) {}
+    : m_Services(services),
+      m_pLauncher(std::make_unique<CDesktopLauncher>()),
+      m_pJournal(std::make_unique<CJournal>(CJournal::DefaultFolder())) {}
 
 CQuilletApp::~CQuilletApp() { ExitInstance(); }
 
@@ -36,6 +40,7 @@ bool CQuilletApp::InitInstance(const std::string& commandLine, bool show) {
 
     m_pDocument = std::make_unique<CQuilletDoc>(m_Services.fileSystem, m_Services.prompt,
                                                 m_Services.settings);
+    m_pDocument->SetJournal(m_pJournal.get());
     FrameParts parts = CreatePanes(*m_pDocument);
     parts.pDocument = m_pDocument.get();
     parts.pApplication = this;
@@ -53,6 +58,9 @@ bool CQuilletApp::InitInstance(const std::string& commandLine, bool show) {
     }
     InitialUpdate();
     if (show) m_pMainFrame->show();
+    // A batch that a crash stopped is settled before anything else is renamed; the window
+    // stands behind the question.
+    if (!m_pDocument->RecoverInterrupted(RecoveryChoice::ASK).empty()) m_pDocument->ReloadFolder();
     return true;
 }
 
@@ -100,6 +108,11 @@ bool CQuilletApp::OnCommand(int id) {
         about.exec();
         return true;
     }
+    case ID_UNDO_HISTORY: {
+        CUndoHistoryDlg history(*m_pDocument, m_pMainFrame.get());
+        history.exec();
+        return true;
+    }
     case ID_REGISTER_SHELL_EXT:
     case ID_UNREGISTER_SHELL_EXT: {
         const std::string program = m_Services.fileSystem.ProgramPath();
@@ -119,6 +132,7 @@ bool CQuilletApp::OnUpdateCommand(int id, CommandState& state) {
     case ID_REGISTER_SHELL_EXT:
     case ID_UNREGISTER_SHELL_EXT:
     case ID_APP_ABOUT:
+    case ID_UNDO_HISTORY:
         state.bEnabled = true;
         return true;
     default:

@@ -12,6 +12,7 @@
 namespace quillet {
 
 class CDesktopLauncher;
+class CJournal;
 class CQuilletDoc;
 class CQuilletView;
 class CQuilletViewList;
@@ -49,7 +50,11 @@ public:
     /// The folder tree's roots; empty (the default) means home, "/" and the mounted volumes.
     void SetFolderRoots(std::vector<FolderRoot> roots) { m_aFolderRoots = std::move(roots); }
 
-    /// About (57664), Register and UnRegister Shell Extension (32796, 32797).
+    /// The rename journal of every apply and undo, $XDG_STATE_HOME/Ashgrove/Quillet/journal/.
+    CJournal* Journal() const { return m_pJournal.get(); }
+
+    /// About (57664), Register and UnRegister Shell Extension (32796, 32797), Undo History
+    /// (32816).
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, CommandState& state) override;
 
@@ -69,6 +74,7 @@ private:
     std::string m_strStartPath;
     std::vector<FolderRoot> m_aFolderRoots;
     std::unique_ptr<CDesktopLauncher> m_pLauncher;
+    std::unique_ptr<CJournal> m_pJournal;
     CQuilletViewList* m_pFolderPane = nullptr;  ///< owned by the frame
     CQuilletView* m_pNameView = nullptr;         ///< owned by the frame
     std::unique_ptr<CQuilletDoc> m_pDocument;

@@ -11,6 +11,7 @@ enum CommandId : int {
     ID_APP_EXIT = 32785,
     ID_APPLY_CHANGES = 32792,
     ID_UNDO_WRITTEN_CHANGES = 32810,
+    ID_UNDO_HISTORY = 32816,
     // Document, toolbar only
     ID_RELOAD = 32794,
     ID_SORT_BY_NAME = 32798,

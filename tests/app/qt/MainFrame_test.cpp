@@ -117,7 +117,7 @@ TEST_F(MainFrameTest, TitleMenusAndTheirEntriesInOrder) {
     EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&View", "&Tools", "&Help"}));
 
     const std::vector<std::vector<std::string>> expected = {
-        {"|", "Exit", "Apply Changes to Folder", "Undo Last Written Changes"},
+        {"|", "Exit", "Apply Changes to Folder", "Undo Last Written Changes", "Undo History..."},
         {"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "|", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
          "&Paste\tCtrl+V", "&Delete\tDel", "Select &All\tCtrl+A", "|", "&Find...\tCtrl+F",
          "Fast Find\tCtrl+F3", "Find &Next\tF3", "Find Previous\tShift+F3", "R&eplace...\tCtrl+H",

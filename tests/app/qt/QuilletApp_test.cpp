@@ -1,5 +1,6 @@
 // Start-up and exit of the whole application on real folders and a real settings file.
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "app/CQuilletApp.h"
+#include "core/CJournal.h"
+#include "core/CJournalWriter.h"
 #include "core/CQuilletDoc.h"
 #include "nameview/qt/CQuilletView.h"
 #include "platform/CPosixFileSystem.h"
@@ -330,6 +333,32 @@ TEST_F(QuilletAppTest, AMacroRecordsTheNameEditingKeysTypedInTheEditor) {
     for (const MacroEvent& event : editor->Macro().Events())
         recorded |= event.message == 256 && event.wParam == 'K' && event.ctrl != 0;
     EXPECT_TRUE(recorded);
+}
+
+TEST_F(QuilletAppTest, AtStartABatchThatStoppedIsOfferedForUndoAndUndone) {
+    // The journal of this test alone; the application reads XDG_STATE_HOME when it is made.
+    test::TempFolder state;
+    const char* oldState = std::getenv("XDG_STATE_HOME");
+    const std::string restore = oldState != nullptr ? oldState : "";
+    setenv("XDG_STATE_HOME", state.Path().c_str(), 1);
+    JournalBatch batch;
+    batch.strFolder = m_Files / "photos/";
+    batch.AddMove("A.jpg", "c.jpg");
+    batch.AddMove("b.jpg", "d.jpg");
+    {
+        CJournalWriter writer;
+        ASSERT_TRUE(writer.Begin(CJournal::DefaultFolder(), batch));
+        std::filesystem::rename(m_Files / "photos/A.jpg", m_Files / "photos/c.jpg");
+    }  // killed after the first move, before its record
+    m_Prompt.QueueAnswer(PromptAnswer::Yes);  // "Undo Them"
+    Start({m_Files / "photos/"});
+    setenv("XDG_STATE_HOME", restore.c_str(), 1);
+    ASSERT_FALSE(m_Prompt.Messages().empty());
+    EXPECT_EQ(m_Prompt.Messages()[0].strText,
+              "The last apply in " + m_Files / "photos/" + " stopped after 1 of 2 renames.");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"A.jpg", "b.jpg"}));
+    m_pApp->MainFrame()->UpdateCommandUi();
+    EXPECT_FALSE(m_pApp->MainFrame()->Action(ID_UNDO_WRITTEN_CHANGES)->isEnabled());
 }
 
 }  // namespace

@@ -1,0 +1,189 @@
+// A real "quillet --apply" killed with SIGKILL in the middle of 20,000 renames: the next start
+// reports and settles the batch, every file's content is under exactly one name, no temporary
+// name is left, and --undo gives every file its old name back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/TempFolder.h"
+
+namespace quillet {
+namespace {
+
+using test::TempFolder;
+using Files = std::map<std::string, std::string>;
+
+constexpr int FILE_COUNT = 20000;
+
+std::string ReadAt(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string ProgramPath() {
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    return (self.parent_path().parent_path() / "src/app/quillet").string();
+}
+
+class KilledApply : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath() << " is not built";
+        for (int i = 0; i < FILE_COUNT; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "photo_%05d.jpg", i);
+            m_Folder.WriteFile(name, std::string("content ") + name);
+            m_Original[name] = std::string("content ") + name;
+        }
+        m_Scripts.WriteFile("suffix.txt", "FileName = FileName + \"_x\"");
+        m_Scripts.WriteFile("upper.txt", "FileName = UCase(FileName)");
+    }
+
+    /// Starts the program with a clean environment: the journal in the test's state folder.
+    pid_t Start(const std::vector<std::string>& args) {
+        std::vector<std::string> argStore{ProgramPath()};
+        argStore.insert(argStore.end(), args.begin(), args.end());
+        std::vector<std::string> envStore{"HOME=" + m_Home.Path(), "PATH=/usr/bin:/bin",
+                                          "XDG_STATE_HOME=" + m_State.Path(), "LC_ALL=C.UTF-8"};
+        std::vector<char*> argv, envp;
+        for (std::string& arg : argStore) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        for (std::string& value : envStore) envp.push_back(value.data());
+        envp.push_back(nullptr);
+        const std::string errPath = m_Home / "err";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(null, 1);
+            dup2(err, 2);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        return pid;
+    }
+    /// Runs the program to its end; gives its exit status.
+    int Run(const std::vector<std::string>& args) {
+        const pid_t pid = Start(args);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::string Errors() { return m_Home.ReadFile("err"); }
+
+    /// Applies the script and kills the program once the journal holds about a third of the
+    /// batch's records; true when the kill came before its end.
+    bool ApplyAndKill(const std::string& script) {
+        const size_t batchesBefore = BatchCount();
+        const pid_t pid = Start({"--script", m_Scripts / script, "--apply", "--quiet",
+                                 m_Folder.Path()});
+        const std::string journal = m_State / "Ashgrove/Quillet/journal/" +
+                                    std::to_string(batchesBefore + 1) + ".journal";
+        bool killed = false;
+        for (int wait = 0; wait < 60000; ++wait) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) return false;  // it ended on its own
+            const std::string text = ReadAt(journal);
+            const size_t plan = text.find("plan\n");
+            if (plan != std::string::npos && CountRecords(text, plan) > FILE_COUNT / 3) {
+                kill(pid, SIGKILL);
+                killed = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return killed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+    static size_t CountRecords(const std::string& text, size_t plan) {
+        size_t count = 0;
+        for (size_t at = text.find('\n', plan + 5); at != std::string::npos;
+             at = text.find('\n', at + 1))
+            ++count;
+        return count;
+    }
+    size_t BatchCount() {
+        std::error_code ec;
+        size_t count = 0;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(m_State / "Ashgrove/Quillet/journal", ec)) {
+            (void)entry;
+            ++count;
+        }
+        return count;
+    }
+
+    /// Every original content under exactly one name, and no temporary name.
+    void ExpectEveryFileOnce() {
+        std::map<std::string, int> seen;
+        size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(m_Folder.Path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_EQ(name.find(".quillet-case-"), std::string::npos) << name << " was left";
+            ++seen[m_Folder.ReadFile(name)];
+            ++count;
+        }
+        EXPECT_EQ(count, size_t(FILE_COUNT));
+        for (const auto& [name, content] : m_Original)
+            if (seen[content] != 1) ADD_FAILURE() << content << " is there " << seen[content] << " times";
+    }
+    size_t CountNamesWith(const std::string& part) {
+        size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(m_Folder.Path()))
+            count += entry.path().filename().string().find(part) != std::string::npos;
+        return count;
+    }
+
+    TempFolder m_Home;
+    TempFolder m_State;
+    TempFolder m_Scripts;
+    TempFolder m_Folder;
+    Files m_Original;
+};
+
+TEST_F(KilledApply, TheNextStartAccountsForEveryFileAndUndoGivesThemBack) {
+    struct Case {
+        const char* script;
+        const char* renamedPart;  ///< what every renamed name holds
+    };
+    const Case cases[] = {{"suffix.txt", "_x"}, {"upper.txt", "PHOTO_"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        ASSERT_TRUE(ApplyAndKill(c.script)) << "the apply ended before it could be killed";
+
+        // Any start recovers; the history lists the batch as interrupted.
+        EXPECT_EQ(Run({"--history"}), 0);
+        const size_t renamed = CountNamesWith(c.renamedPart);
+        EXPECT_GT(renamed, size_t(FILE_COUNT / 3));
+        EXPECT_LT(renamed, size_t(FILE_COUNT));
+        EXPECT_NE(Errors().find("The last apply in " + m_Folder.Path() + " stopped after " +
+                                std::to_string(renamed) + " of 20000 renames.\n"),
+                  std::string::npos)
+            << Errors();
+        ExpectEveryFileOnce();
+
+        EXPECT_EQ(Run({"--undo"}), 0) << Errors();
+        ExpectEveryFileOnce();
+        EXPECT_EQ(CountNamesWith(c.renamedPart), 0u);
+        for (const auto& [name, content] : m_Original)
+            if (m_Folder.ReadFile(name) != content) ADD_FAILURE() << name << " did not come back";
+    }
+}
+
+}  // namespace
+}  // namespace quillet
