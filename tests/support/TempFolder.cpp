@@ -10,17 +10,27 @@
 
 #include <sys/stat.h>
 
+#include <gtest/gtest.h>
+
 namespace quillet::test {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-/// Every test program keeps its state (the rename journal) in a folder of its own, so no test
-/// reads or writes the state of the user who runs it; programs the tests start inherit it.
-class CStateHomeGuard {
+/// Every test keeps its state (the rename journal) in a folder of its own, so no test reads
+/// or writes the state of the user who runs it, nor a batch another test left; programs the
+/// tests start inherit it.
+class CStateHomeGuard : public testing::EmptyTestEventListener {
 public:
-    CStateHomeGuard() {
+    CStateHomeGuard() { Fresh(); }
+    ~CStateHomeGuard() override { Remove(); }
+    void OnTestStart(const testing::TestInfo&) override { Fresh(); }
+    void OnTestEnd(const testing::TestInfo&) override { Remove(); }
+
+private:
+    void Fresh() {
+        Remove();
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
                               "/quillet-test-state-XXXXXX";
@@ -30,16 +40,21 @@ public:
         m_strPath = buffer.data();
         setenv("XDG_STATE_HOME", m_strPath.c_str(), 1);
     }
-    ~CStateHomeGuard() {
+    void Remove() {
+        if (m_strPath.empty()) return;
         std::error_code ec;
         fs::remove_all(m_strPath, ec);
+        m_strPath.clear();
     }
 
-private:
     std::string m_strPath;
 };
 
-const CStateHomeGuard g_StateHomeGuard;
+/// Made before main() runs; the listeners own it from then on.
+const bool g_bStateHomeGuarded = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new CStateHomeGuard);
+    return true;
+}();
 
 }  // namespace
 
