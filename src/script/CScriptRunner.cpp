@@ -7,6 +7,7 @@
 #include "platform/IUserPrompt.h"
 #include "script/CBasic.h"
 #include "script/CRegexFunctions.h"
+#include "script/UnicodeFunctions.h"
 #include "script/IOutputSink.h"
 
 namespace quillet {
@@ -27,6 +28,7 @@ CScriptRunner::CScriptRunner(CBasic& basic, IOutputSink& output)
     m_Basic.SetStopPoller(this);
     // New script functions are host functions, so the built-ins stay as they are.
     CRegexFunctions::Register(m_Basic);
+    RegisterUnicodeFunctions(m_Basic);
 }
 
 CScriptRunner::~CScriptRunner() {

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "script/CRegexFunctions.h"
+#include "script/UnicodeFunctions.h"
 
 namespace quillet {
 
@@ -139,6 +140,7 @@ void CScriptEditor::SetupStyles() {
     SendScintilla(SCI_SETLEXER, static_cast<unsigned long>(SCLEX_CPP));
     std::string strFunctions = SCRIPT_FUNCTION_WORDS;
     for (const std::string& strName : CRegexFunctions::Names()) strFunctions += ' ' + strName;
+    for (const std::string& strName : UnicodeFunctionNames()) strFunctions += ' ' + strName;
     strFunctions += m_strExtraFunctions;
     const std::string strVariables = SCRIPT_VARIABLE_WORDS + m_strExtraVariables;
     SendScintilla(SCI_SETKEYWORDS, uintptr_t{0}, SCRIPT_STATEMENT_WORDS);
