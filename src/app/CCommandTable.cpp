@@ -53,6 +53,17 @@ const CommandInfo COMMANDS[] = {
      nullptr, nullptr},
     {ID_ADD_NUMBER, "Add Number", "Ctrl+N", "Put the line number in front of each line",
      "Add Line Number", ":/icons/add-number.svg"},
+    {ID_UNICODE_NFC, "&Compose (NFC)", "",
+     "Write accented letters as one character each, as most systems do", nullptr, nullptr},
+    {ID_UNICODE_NFD, "&Decompose (NFD)", "",
+     "Write accented letters as a letter and its accents, as macOS does", nullptr, nullptr},
+    {ID_UNICODE_REMOVE_ACCENTS, "&Remove Accents", "", "Take the accents off the letters",
+     nullptr, nullptr},
+    {ID_UNICODE_TO_ASCII, "&Transliterate to ASCII", "",
+     "Write the names in ASCII letters; \"_\" for what has none", nullptr, nullptr},
+    {ID_UNICODE_SAFE_FOR_WINDOWS, "Make Safe for &Windows", "",
+     "Replace the characters Windows and FAT volumes refuse, and their reserved names",
+     nullptr, nullptr},
     // View
     {ID_VIEW_TOOLBAR, "&Toolbar", "", "Show or hide the toolbar", nullptr, nullptr},
     {ID_VIEW_STATUS_BAR, "&Status Bar", "", "Show or hide the status bar", nullptr, nullptr},
@@ -107,7 +118,11 @@ const E EDIT_MENU[] = {
     Cmd(ID_EDIT_FIND_PREVIOUS), Cmd(ID_EDIT_REPLACE), SEP,
     Cmd(ID_EDIT_READ_ONLY), SEP,
     Cmd(ID_SWAP_CASE),    Cmd(ID_LOWER_CASE),        Cmd(ID_UPPER_CASE),
-    Cmd(ID_CAPITALIZE),   Cmd(ID_ADD_NUMBER)};
+    Cmd(ID_CAPITALIZE),   Cmd(ID_ADD_NUMBER),        E{E::SUBMENU, 0}};
+const E UNICODE_MENU[] = {Cmd(ID_UNICODE_NFC), Cmd(ID_UNICODE_NFD), SEP,
+                          Cmd(ID_UNICODE_REMOVE_ACCENTS), Cmd(ID_UNICODE_TO_ASCII),
+                          Cmd(ID_UNICODE_SAFE_FOR_WINDOWS)};
+const MenuLayout SUBMENUS[] = {{"&Unicode", UNICODE_MENU}};
 const E VIEW_MENU[] = {Cmd(ID_VIEW_TOOLBAR), Cmd(ID_VIEW_STATUS_BAR), SEP,
                        Cmd(ID_SORT_BY_NAME),  Cmd(ID_SORT_AS_ON_DISK),  Cmd(ID_SORT_NATURAL),
                        Cmd(ID_SORT_BY_DATE),  Cmd(ID_SORT_BY_SIZE)};
@@ -149,6 +164,7 @@ const CommandInfo* CCommandTable::Find(int id) {
 }
 
 std::span<const MenuLayout> CCommandTable::Menus() { return MENUS; }
+std::span<const MenuLayout> CCommandTable::Submenus() { return SUBMENUS; }
 
 std::span<const LayoutEntry> CCommandTable::Toolbar() { return TOOLBAR; }
 

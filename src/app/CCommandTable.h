@@ -32,9 +32,9 @@ struct CommandInfo {
 
 /// One entry of a menu or of the toolbar.
 struct LayoutEntry {
-    enum Kind { COMMAND, SEPARATOR, QUICK_FIND_BOX, APPLY_BUTTON };
+    enum Kind { COMMAND, SEPARATOR, QUICK_FIND_BOX, APPLY_BUTTON, SUBMENU };
     Kind nKind;
-    int nId;  ///< the command, or the control id of the box and the button
+    int nId;  ///< the command, the control id of the box and the button, or the sub-menu's index
 };
 
 struct MenuLayout {
@@ -50,6 +50,8 @@ public:
     static const CommandInfo* Find(int id);
     /// The main menu, left to right.
     static std::span<const MenuLayout> Menus();
+    /// The sub-menus that SUBMENU entries name by index.
+    static std::span<const MenuLayout> Submenus();
     /// The toolbar, left to right; its 16th entry is the quick-find box, its 30th the button.
     static std::span<const LayoutEntry> Toolbar();
     /// The menu text with the first key after a tab, as menus show it ("&Copy\tCtrl+C").

@@ -146,16 +146,28 @@ void CMainFrame::CreateActions() {
     }
 }
 
+void CMainFrame::AddMenuEntries(QMenu* menu, std::span<const LayoutEntry> entries) {
+    for (const LayoutEntry& entry : entries) {
+        if (entry.nKind == LayoutEntry::SEPARATOR) {
+            menu->addSeparator();
+        } else if (entry.nKind == LayoutEntry::SUBMENU) {
+            const MenuLayout& layout = CCommandTable::Submenus()[size_t(entry.nId)];
+            QMenu* submenu = menu->addMenu(FromUtf8(layout.pszTitle));
+            submenu->setToolTipsVisible(false);
+            AddMenuEntries(submenu, layout.aEntries);
+        } else {
+            menu->addAction(Action(entry.nId));
+        }
+    }
+}
+
 void CMainFrame::CreateMenus() {
     for (const MenuLayout& layout : CCommandTable::Menus()) {
         QMenu* menu = menuBar()->addMenu(FromUtf8(layout.pszTitle));
         // Keep every separator where the menu has it, the File menu's first line included.
         menu->setSeparatorsCollapsible(false);
         menu->setToolTipsVisible(false);
-        for (const LayoutEntry& entry : layout.aEntries) {
-            if (entry.nKind == LayoutEntry::SEPARATOR) menu->addSeparator();
-            else menu->addAction(Action(entry.nId));
-        }
+        AddMenuEntries(menu, layout.aEntries);
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
         m_aMenus.push_back(menu);
     }

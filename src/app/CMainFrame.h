@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ class QToolBar;
 
 namespace quillet {
 
+struct LayoutEntry;
 class CLockKeyState;
 class CStatusProgress;
 class ISettings;
@@ -127,6 +129,8 @@ protected:
 private:
     void CreateActions();
     void CreateMenus();
+    /// Adds the entries to menu, sub-menus included.
+    void AddMenuEntries(QMenu* menu, std::span<const LayoutEntry> entries);
     void CreateToolBar();
     void CreateStatusBar();
     void CreatePanes();

@@ -1,6 +1,8 @@
 // The application object: start-up, the factory of document, panes and frame, and exit.
 #include "app/CQuilletApp.h"
 
+#include <QStatusBar>
+
 #include "app/CStatusProgress.h"
 #include "app/CUndoHistoryDlg.h"
 #include "core/CJournal.h"
@@ -50,6 +52,10 @@ bool CQuilletApp::InitInstance(const std::string& commandLine, bool show) {
     m_pDocument->SetProgressCallback(m_pMainFrame->StatusProgress().Callback());
     if (m_pNameView != nullptr)
         m_pNameView->SetProgressCallback(m_pMainFrame->StatusProgress().Callback());
+    if (m_pNameView != nullptr)
+        m_pNameView->SetStatusMessageSink([frame = m_pMainFrame.get()](const std::string& text) {
+            frame->statusBar()->showMessage(QString::fromStdString(text), 10000);
+        });
     if (!m_pDocument->OnNewDocument()) {
         m_pDocument->SetProgressCallback({});
         m_pMainFrame.reset();

@@ -75,4 +75,22 @@ std::string NumberLines(const std::string& text, int first) {
     return out;
 }
 
+UnicodeLinesResult TransformNameLines(std::string_view text, unicode::Transform transform) {
+    UnicodeLinesResult result;
+    std::string out;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find("\r\n", start);
+        const std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!transform(line, out)) ++result.nSkipped;
+        else if (out != line) ++result.nChanged;
+        result.strText += out;
+        if (end == std::string_view::npos) break;
+        result.strText += "\r\n";
+        start = end + 2;
+    }
+    return result;
+}
+
 }  // namespace quillet

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "platform/UnicodeText.h"
 
 namespace quillet {
 
@@ -21,5 +24,13 @@ std::string Capitalize(const std::string& text);
 std::string LineNumberPrefix(int number);
 /// text with LineNumberPrefix(first) in front and the next numbers after every "\n".
 std::string NumberLines(const std::string& text, int first);
+
+/// A Unicode clean-up applied line by line to text (lines joined with CR LF).
+struct UnicodeLinesResult {
+    std::string strText;  ///< the lines, each transformed (or kept), joined as before
+    int nChanged = 0;     ///< lines the transform changed
+    int nSkipped = 0;     ///< lines left as they are because they are not UTF-8
+};
+UnicodeLinesResult TransformNameLines(std::string_view text, unicode::Transform transform);
 
 }  // namespace quillet

@@ -45,6 +45,12 @@ enum CommandId : int {
     ID_CAPITALIZE = 32791,
     ID_ADD_NUMBER = 32805,
     ID_SCRIPT_DIALOG = 32812,
+    // Edit, Unicode
+    ID_UNICODE_NFC = 32870,
+    ID_UNICODE_NFD = 32871,
+    ID_UNICODE_REMOVE_ACCENTS = 32872,
+    ID_UNICODE_TO_ASCII = 32873,
+    ID_UNICODE_SAFE_FOR_WINDOWS = 32874,
     // Caret moves (the odd id of each pair extends the selection)
     ID_EDIT_CHAR_LEFT = 37100,
     ID_EDIT_EXT_CHAR_LEFT = 37101,

@@ -7,6 +7,9 @@
 
 namespace quillet::unicode {
 
+/// The shape of every clean-up below: false (out = text) for a text that is not UTF-8.
+using Transform = bool (*)(std::string_view text, std::string& out);
+
 /// Each gives false, and text unchanged in out, when text is not well-formed UTF-8; names of
 /// other bytes are left as they are.
 bool ToNfc(std::string_view text, std::string& out);

@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "nameview/CMacroFile.h"
 #include "nameview/MacroReplay.h"
 #include "nameview/NameTransforms.h"
+#include "platform/UnicodeText.h"
 #include "nameview/qt/CQtMacroFileDialogs.h"
 #include "nameview/qt/KeyTranslation.h"
 #include "platform/qt/CQtUserPrompt.h"
@@ -57,6 +59,11 @@ bool CQuilletView::OnCommand(int id) {
     case ID_UPPER_CASE: OnUpperCase(); return true;
     case ID_CAPITALIZE: OnCapitalize(); return true;
     case ID_ADD_NUMBER: OnAddNumber(); return true;
+    case ID_UNICODE_NFC:
+    case ID_UNICODE_NFD:
+    case ID_UNICODE_REMOVE_ACCENTS:
+    case ID_UNICODE_TO_ASCII:
+    case ID_UNICODE_SAFE_FOR_WINDOWS: OnUnicodeCommand(id); return true;
     case ID_FAST_FIND: OnFastFind(); return true;
     case ID_SCRIPT_DIALOG: OnScriptDialog(); return true;
     case ID_RECORD_MACRO: OnRecordMacro(); return true;
@@ -77,6 +84,11 @@ bool CQuilletView::OnUpdateCommand(int id, CommandState& state) {
     case ID_UPPER_CASE:
     case ID_CAPITALIZE:
     case ID_ADD_NUMBER:
+    case ID_UNICODE_NFC:
+    case ID_UNICODE_NFD:
+    case ID_UNICODE_REMOVE_ACCENTS:
+    case ID_UNICODE_TO_ASCII:
+    case ID_UNICODE_SAFE_FOR_WINDOWS:
     case ID_FAST_FIND:
     case ID_SCRIPT_DIALOG:
     case ID_STOP_MACRO:
@@ -161,6 +173,55 @@ void CQuilletView::OnAddNumber() {
     SetCaret(caret);
     EnsureVisible(caret);
     buffer->EndUndoGroup(this);
+}
+
+void CQuilletView::OnUnicodeCommand(int id) {
+    CTextBuffer* buffer = Buffer();
+    if (buffer == nullptr) return;
+    unicode::Transform transform = nullptr;
+    switch (id) {
+    case ID_UNICODE_NFC: transform = unicode::ToNfc; break;
+    case ID_UNICODE_NFD: transform = unicode::ToNfd; break;
+    case ID_UNICODE_REMOVE_ACCENTS: transform = unicode::RemoveAccents; break;
+    case ID_UNICODE_TO_ASCII: transform = unicode::ToAscii; break;
+    case ID_UNICODE_SAFE_FOR_WINDOWS: transform = unicode::SafeWindowsName; break;
+    default: return;
+    }
+    const CProgressScope progress(Progress(), 1);
+    const TextPos caret = GetCaret();
+    TextPos start, end;
+    const bool selection = HasSelection();
+    if (selection) {
+        GetSelection(start, end);
+    } else {
+        const int last = buffer->LineCount() - 1;
+        start = TextPos(0, 0);
+        end = TextPos(buffer->LineLength(last), last);
+    }
+    const UnicodeLinesResult result = TransformNameLines(GetTextRange(start, end), transform);
+    if (result.nChanged > 0 && QueryEditable()) {
+        buffer->BeginUndoGroup(false);
+        buffer->DeleteText(this, start.y, start.x, end.y, end.x, ACTION_UNICODE);
+        int endLine = start.y, endChar = start.x;
+        buffer->InsertTextBytes(this, start.y, start.x, result.strText, endLine, endChar,
+                                ACTION_UNICODE);
+        // The text may be shorter or longer now: the caret keeps its line, within it.
+        const TextPos newEnd(endChar, endLine);
+        const TextPos kept(std::min(caret.x, buffer->LineLength(caret.y)), caret.y);
+        SetAnchor(selection ? start : kept);
+        SetSelection(selection ? start : kept, selection ? newEnd : kept);
+        SetCaret(kept);
+        EnsureVisible(kept);
+        buffer->EndUndoGroup(this);
+    }
+    ShowStatusMessage(std::to_string(result.nChanged) +
+                      (result.nChanged == 1 ? " line changed, " : " lines changed, ") +
+                      std::to_string(result.nSkipped) + " skipped (not UTF-8)");
+}
+
+void CQuilletView::ShowStatusMessage(const std::string& text) {
+    m_strLastStatus = text;
+    if (m_fnStatusMessage) m_fnStatusMessage(text);
 }
 
 bool CQuilletView::RunScriptDialog(ScriptDialogExchange& exchange) {

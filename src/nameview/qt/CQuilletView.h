@@ -40,6 +40,7 @@ inline constexpr int ACTION_UPPER_CASE = 14;
 inline constexpr int ACTION_SWAP_CASE = 15;
 inline constexpr int ACTION_CAPITALIZE = 16;
 inline constexpr int ACTION_ADD_NUMBER = 14;  ///< shares Upper Case's id
+inline constexpr int ACTION_UNICODE = 17;
 
 /// Period of the replay timer, the replay's pace-maker.
 inline constexpr int MACRO_REPLAY_INTERVAL_MS = 10;
@@ -72,7 +73,15 @@ public:
     void OnUpperCase();
     void OnCapitalize();
     void OnAddNumber();
+    /// Compose, Decompose, Remove Accents, Transliterate to ASCII or Make Safe for Windows
+    /// over the selection, or every line without one: one undo step; a line that is not UTF-8
+    /// stays and is counted as skipped, and the status message tells both counts.
+    void OnUnicodeCommand(int id);
     void OnFastFind();
+    /// Where short messages go (the status bar); the last one is kept for tests.
+    using StatusMessageSink = std::function<void(const std::string&)>;
+    void SetStatusMessageSink(StatusMessageSink sink) { m_fnStatusMessage = std::move(sink); }
+    const std::string& LastStatusMessage() const { return m_strLastStatus; }
     /// Dided Edoved: the names through the script dialog; on OK its result replaces the text.
     void OnScriptDialog();
     /// The file system the script dialog keeps its library with; null: none (no dialog).
@@ -118,12 +127,15 @@ private:
 
     CQuilletDoc& m_Doc;
     bool RunScriptDialog(ScriptDialogExchange& exchange);
+    void ShowStatusMessage(const std::string& text);
     /// The file a line stands for, as Apply pairs them; "" past the names.
     std::string FileOfLine(int line) const;
 
     IQuickFindBox* m_pQuickFindBox = nullptr;
     IFileSystem* m_pFileSystem = nullptr;
     ScriptDialogRunner m_fnScriptDialog;
+    StatusMessageSink m_fnStatusMessage;
+    std::string m_strLastStatus;
     IMacroFileDialogs* m_pFileDialogs = nullptr;
     std::unique_ptr<IMacroFileDialogs> m_pOwnFileDialogs;
     CKeyMacro m_Macro;

@@ -122,7 +122,7 @@ TEST_F(MainFrameTest, TitleMenusAndTheirEntriesInOrder) {
          "&Paste\tCtrl+V", "&Delete\tDel", "Select &All\tCtrl+A", "|", "&Find...\tCtrl+F",
          "Fast Find\tCtrl+F3", "Find &Next\tF3", "Find Previous\tShift+F3", "R&eplace...\tCtrl+H",
          "|", "Read &Only", "|", "Swap Case\tCtrl+K", "Lower Case\tCtrl+L", "Upper Case\tCtrl+U",
-         "Capitalize\tCtrl+J", "Add Number\tCtrl+N"},
+         "Capitalize\tCtrl+J", "Add Number\tCtrl+N", "&Unicode"},
         {"&Toolbar", "&Status Bar", "|", "Sort by &Name", "Sort as &Written", "Nat&ural Order",
          "&Date Modified", "Si&ze"},
         {"Register Shell Extension", "UnRegister Shell Extension", "|", "Record Macro",
@@ -133,6 +133,15 @@ TEST_F(MainFrameTest, TitleMenusAndTheirEntriesInOrder) {
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(MenuEntries(static_cast<int>(i)), expected[i]) << "menu " << i;
     }
+    // Edit, Unicode: the clean-up commands.
+    QMenu* unicode = m_pFrame->Menu(1)->actions().back()->menu();
+    ASSERT_NE(unicode, nullptr);
+    std::vector<std::string> entries;
+    for (QAction* action : unicode->actions())
+        entries.push_back(action->isSeparator() ? "|" : action->text().toStdString());
+    EXPECT_EQ(entries, (std::vector<std::string>{"&Compose (NFC)", "&Decompose (NFD)", "|",
+                                                 "&Remove Accents", "&Transliterate to ASCII",
+                                                 "Make Safe for &Windows"}));
 }
 
 TEST_F(MainFrameTest, AltWithAMenusLetterOpensItFromEitherPane) {

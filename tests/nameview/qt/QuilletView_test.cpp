@@ -178,6 +178,50 @@ TEST_F(QuilletViewTest, CaseCommandsOverSeveralLinesAndWithoutSelection) {
     EXPECT_FALSE(m_Doc.m_TextBuffer.CanUndo());
 }
 
+TEST_F(QuilletViewTest, UnicodeCommandsCleanEveryLineOrTheSelectionAsOneUndoStep) {
+    const std::string cafeNfd = "cafe\xCC\x81.txt", cafeNfc = "caf\xC3\xA9.txt";
+    const std::string raw = "raw\xFF:name";  // no UTF-8: left as it is
+    struct Case {
+        int command;
+        Lines expected;
+        const char* status;
+    };
+    const Case cases[] = {
+        {ID_UNICODE_NFC, {cafeNfc, "a:b?.txt", raw, "CON.log"}, "1 line changed, 1 skipped (not UTF-8)"},
+        {ID_UNICODE_NFD, {cafeNfd, "a:b?.txt", raw, "CON.log"}, "0 lines changed, 1 skipped (not UTF-8)"},
+        {ID_UNICODE_REMOVE_ACCENTS, {"cafe.txt", "a:b?.txt", raw, "CON.log"},
+         "1 line changed, 1 skipped (not UTF-8)"},
+        {ID_UNICODE_TO_ASCII, {"cafe.txt", "a:b?.txt", raw, "CON.log"},
+         "1 line changed, 1 skipped (not UTF-8)"},
+        {ID_UNICODE_SAFE_FOR_WINDOWS, {cafeNfd, "a_b_.txt", raw, "CON_.log"},
+         "2 lines changed, 1 skipped (not UTF-8)"},
+    };
+    for (const Case& c : cases) {
+        Load({cafeNfd, "a:b?.txt", raw, "CON.log"});
+        m_View.SetSelection({0, 1}, {0, 1});  // no selection: every line
+        EXPECT_TRUE(State(c.command).bEnabled);
+        m_View.OnCommand(c.command);
+        EXPECT_EQ(Text(), c.expected) << c.command;
+        EXPECT_EQ(m_View.LastStatusMessage(), c.status) << c.command;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(m_Doc.m_TextBuffer.IsLineChanged(i),
+                      c.expected[size_t(i)] != m_Doc.m_aOriginalNames[size_t(i)])
+                << c.command << " line " << i;
+        if (Text() != m_Doc.m_aOriginalNames) {
+            EXPECT_FALSE(UndoOnce()) << "one undo step";
+            EXPECT_EQ(Text(), m_Doc.m_aOriginalNames);
+        } else {
+            EXPECT_FALSE(m_Doc.m_TextBuffer.CanUndo()) << "nothing changed, nothing to undo";
+        }
+    }
+
+    // With a selection only the selected lines change.
+    Load({"a:b", "c:d", "e:f"});
+    Select({0, 1}, {3, 1});
+    m_View.OnCommand(ID_UNICODE_SAFE_FOR_WINDOWS);
+    EXPECT_EQ(Text(), (Lines{"a:b", "c_d", "e:f"}));
+}
+
 TEST_F(QuilletViewTest, AddNumberWithoutSelectionNumbersTheCaretLine) {
     Load({"x.txt", "y.txt", "z.txt"});
     m_View.SetCaret({0, 0});
