@@ -1,5 +1,6 @@
 // Applying 10,000 renames in one folder, against the floor of a bare loop of renameat2 calls
-// on the same number of files; the ratios of the fastest repetitions end the output.
+// relative to the folder's descriptor on the same number of files; the ratios of the fastest
+// repetitions end the output.
 #include <benchmark/benchmark.h>
 
 #include "RatioReporter.h"
@@ -63,23 +64,28 @@ private:
     std::string m_strPath;
 };
 
+/// The floor: the bare system calls an apply cannot do without, the names relative to the
+/// folder's descriptor, opened once.
 void BM_FloorRenameat2Loop(benchmark::State& state) {
     BenchFolder folder;
     std::vector<std::string> first, second;
     for (int i = 0; i < FILE_COUNT; ++i) {
-        first.push_back(folder.Path() + BenchFolder::Name(false, i));
-        second.push_back(folder.Path() + BenchFolder::Name(true, i));
+        first.push_back(BenchFolder::Name(false, i));
+        second.push_back(BenchFolder::Name(true, i));
     }
+    const int dir = open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) std::abort();
     for (auto _ : state) {
         const auto& from = folder.m_bRenamed ? second : first;
         const auto& to = folder.m_bRenamed ? first : second;
         for (int i = 0; i < FILE_COUNT; ++i) {
-            if (renameat2(AT_FDCWD, from[size_t(i)].c_str(), AT_FDCWD, to[size_t(i)].c_str(),
+            if (renameat2(dir, from[size_t(i)].c_str(), dir, to[size_t(i)].c_str(),
                           RENAME_NOREPLACE) != 0)
                 state.SkipWithError("renameat2 failed");
         }
         folder.m_bRenamed = !folder.m_bRenamed;
     }
+    close(dir);
     state.SetItemsProcessed(state.iterations() * FILE_COUNT);
 }
 BENCHMARK(BM_FloorRenameat2Loop)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);

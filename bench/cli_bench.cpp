@@ -1,5 +1,6 @@
 // Command-line preview over a 100,000-file folder: against reading the folder alone, and
-// against the dry runs of perl's rename and of mmv.
+// against the dry runs of perl's rename and of mmv; the command line's apply of 100,000
+// renames against a bare loop of renameat2 calls.
 #include <benchmark/benchmark.h>
 
 #include "NameFolder.h"
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,6 +121,75 @@ void BM_MmvDryRun(benchmark::State& state) {
 }
 BENCHMARK(BM_MmvDryRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+/// A folder of FILE_COUNT files for the apply, which renames them back and forth: each
+/// iteration of a benchmark flips the names between photoNNNNNN.JPG and imgNNNNNN.JPG.
+struct ApplyFolder : quillet::bench::NameFolder {
+    std::string strForward, strBack, strState;
+    bool bFlipped = false;
+    ApplyFolder() : NameFolder("photo%06d.JPG", FILE_COUNT) {
+        strForward = WriteBeside(".forward", "FileName = Replace(FileName, \"photo\", \"img\")");
+        strBack = WriteBeside(".back", "FileName = Replace(FileName, \"img\", \"photo\")");
+        // The journal of the apply goes beside the folder, not into the user's own.
+        strState = std::filesystem::path(strPath).parent_path().string() + ".state";
+        std::filesystem::create_directory(strState);
+        setenv("XDG_STATE_HOME", strState.c_str(), 1);
+    }
+    ~ApplyFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(strState, ec);
+    }
+};
+
+ApplyFolder& TheApplyFolder() {
+    static ApplyFolder folder;
+    return folder;
+}
+
+/// The floor of the apply: a bare loop of renameat2 calls on the same files, the names
+/// relative to the folder's descriptor, opened once.
+void BM_FloorRenameat2(benchmark::State& state) {
+    ApplyFolder& folder = TheApplyFolder();
+    std::vector<std::string> photo, img;
+    char name[64];
+    for (int i = 0; i < FILE_COUNT; ++i) {
+        std::snprintf(name, sizeof name, "photo%06d.JPG", i);
+        photo.emplace_back(name);
+        std::snprintf(name, sizeof name, "img%06d.JPG", i);
+        img.emplace_back(name);
+    }
+    const int dir = open(folder.strPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) std::abort();
+    for (auto _ : state) {
+        const auto& from = folder.bFlipped ? img : photo;
+        const auto& to = folder.bFlipped ? photo : img;
+        for (int i = 0; i < FILE_COUNT; ++i)
+            if (renameat2(dir, from[size_t(i)].c_str(), dir, to[size_t(i)].c_str(),
+                          RENAME_NOREPLACE) != 0)
+                state.SkipWithError("renameat2 failed");
+        folder.bFlipped = !folder.bFlipped;
+    }
+    close(dir);
+    state.SetItemsProcessed(state.iterations() * FILE_COUNT);
+}
+BENCHMARK(BM_FloorRenameat2)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+/// quillet --script S --apply --quiet FOLDER: read, run the script per name, rename them all.
+void BM_CommandLineApply(benchmark::State& state) {
+    ApplyFolder& folder = TheApplyFolder();
+    for (auto _ : state) {
+        std::istringstream in;
+        std::ostringstream out, err;
+        const std::string& script = folder.bFlipped ? folder.strBack : folder.strForward;
+        const int status =
+            quillet::RunCommandLine({"--script", script, "--apply", "--quiet", folder.strPath},
+                                    in, out, err);
+        if (status != 0) state.SkipWithError(err.str().c_str());
+        folder.bFlipped = !folder.bFlipped;
+    }
+    state.SetItemsProcessed(state.iterations() * FILE_COUNT);
+}
+BENCHMARK(BM_CommandLineApply)->Unit(benchmark::kMillisecond)->Iterations(4);
+
 /// Runs the program with args in a process of its own and gives its peak resident size in
 /// bytes, 0 when it failed; extra is added to its environment.
 double ProgramPeakBytes(const std::vector<std::string>& args,
@@ -200,6 +272,8 @@ int main(int argc, char** argv) {
                         "1.5 or more");
     reporter.PrintRatio("mmv -n / preview", "BM_MmvDryRun", "BM_CommandLinePreview",
                         "1.5 or more");
+    reporter.PrintRatio("--apply / bare renameat2 loop", "BM_CommandLineApply",
+                        "BM_FloorRenameat2", "1.10 or less");
     std::printf("memory: see the counters of BM_PreviewPeakMemory (copies: goal 4 or fewer) and "
                 "BM_WindowPeakMemory (peak_MB: goal 80 or less)\n");
     benchmark::Shutdown();

@@ -335,7 +335,10 @@ void CQuilletDoc::OnUndoWrittenChanges() {
         if (oldPath == newPath) continue;
         steps.push_back({newPath, oldPath, IsCaseOnlyChange(newPath, oldPath), false});
     }
-    RunBatch(BatchKind::UNDO, 0, m_strFolder, steps, nullptr);
+    // The folder of the apply, which need not be the one shown now.
+    std::string applyFolder, name;
+    SplitPath(m_aWrittenOld.front(), applyFolder, name);
+    RunBatch(BatchKind::UNDO, 0, applyFolder, steps, nullptr);
     m_aWrittenOld.clear();
     m_aWrittenNew.clear();
     m_TextBuffer.DiscardUndoHistory();
@@ -380,6 +383,9 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, const std::string& f
     {
         const CProgressScope progress(m_fnProgress, steps.size());
         IndexScope scope(m_pNameIndex, m_FileSystem);
+        // Opened once for the whole batch: each move then names its files relative to it.
+        const CFolderHandle openFolder(m_FileSystem, folder);
+        m_pOpenFolder = &openFolder;
         std::string landedAt;
         size_t k = 0;
         for (size_t nStep = 0; nStep < steps.size(); ++nStep) {
@@ -401,6 +407,7 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, const std::string& f
             if (moved != nullptr && !landedAt.empty()) moved->emplace_back(step.strOldPath, landedAt);
             ++k;
         }
+        m_pOpenFolder = nullptr;
     }
     m_strPlannedTemp.clear();
     if (m_pWriter != nullptr) {
@@ -433,7 +440,7 @@ bool CQuilletDoc::MoveWithChecks(const std::string& oldPath, const std::string& 
     if (!caseOnly) {
         // The move refuses a missing source and a taken target by itself, so the checks are
         // made only when it failed: one system call for a rename that works.
-        const FsResult moved = m_FileSystem.Move(oldPath, newPath, m_pNameIndex);
+        const FsResult moved = MoveOne(oldPath, newPath);
         if (moved) {
             landedAt = newPath;
             return true;
@@ -455,6 +462,12 @@ bool CQuilletDoc::MoveWithChecks(const std::string& oldPath, const std::string& 
     return MoveCaseOnly(oldPath, newPath, landedAt);
 }
 
+FsResult CQuilletDoc::MoveOne(const std::string& oldPath, const std::string& newPath) {
+    if (m_pOpenFolder != nullptr)
+        return m_FileSystem.MoveInFolder(*m_pOpenFolder, oldPath, newPath, m_pNameIndex);
+    return m_FileSystem.Move(oldPath, newPath, m_pNameIndex);
+}
+
 bool CQuilletDoc::MoveCaseOnly(const std::string& oldPath, const std::string& newPath,
                                std::string& landedAt) {
     // A no-replace move to another spelling of the same name is refused where the file system
@@ -472,20 +485,20 @@ bool CQuilletDoc::MoveCaseOnly(const std::string& oldPath, const std::string& ne
             if (m_pWriter != nullptr)
                 m_pWriter->NoteTemp(m_nJournalMove, RelativeTo(m_strBatchFolder, tempPath));
         }
-        moved = m_FileSystem.Move(oldPath, tempPath, m_pNameIndex);
+        moved = MoveOne(oldPath, tempPath);
         if (moved || moved.nError != EEXIST) break;
     }
     if (!moved) {
         ReportFailedMove(oldPath, newPath, moved.nError);
         return false;
     }
-    moved = m_FileSystem.Move(tempPath, newPath, m_pNameIndex);
+    moved = MoveOne(tempPath, newPath);
     if (moved) {
         landedAt = newPath;
         return true;
     }
     const int error = moved.nError;
-    if (m_FileSystem.Move(tempPath, oldPath, m_pNameIndex)) {
+    if (MoveOne(tempPath, oldPath)) {
         ReportFailedMove(oldPath, newPath, error);
         return false;
     }

@@ -11,10 +11,12 @@
 #include "core/JournalBatch.h"
 #include "editor/CTextBuffer.h"
 #include "platform/CommandIds.h"
+#include "platform/IFileSystem.h"
 #include "platform/Progress.h"
 
 namespace quillet {
 
+class CFolderHandle;
 class CFolderNameIndex;
 class CJournal;
 class CJournalWriter;
@@ -145,6 +147,8 @@ private:
     /// the temporary name when a case change could neither finish nor go back), else empty.
     bool MoveWithChecks(const std::string& oldPath, const std::string& newPath, bool caseOnly,
                         std::string& landedAt);
+    /// One no-replace move, inside the batch's open folder when there is one.
+    FsResult MoveOne(const std::string& oldPath, const std::string& newPath);
     bool MoveCaseOnly(const std::string& oldPath, const std::string& newPath,
                       std::string& landedAt);
     /// The message for a move that failed with error: the file missing, the name taken, or
@@ -166,6 +170,9 @@ private:
     /// The exact names of the folders the running apply, undo or rename touches; null
     /// outside one.
     CFolderNameIndex* m_pNameIndex = nullptr;
+    /// The folder of the running apply or undo, open so its moves are relative to it; null
+    /// outside one.
+    const CFolderHandle* m_pOpenFolder = nullptr;
     CJournal* m_pJournal = nullptr;  ///< not owned
     /// The running batch's journal, and the move it is at with its planned temporary name
     /// (a full path; empty when the move is no case change); null outside a recorded batch.

@@ -18,6 +18,21 @@ bool HasNul(const std::string& path) { return path.find('\0') != std::string::np
 FsResult Ok() { return {true, 0}; }
 FsResult Fail(int error) { return {false, error}; }
 
+/// A path as the *at calls take it: below an open folder, its descriptor and the rest.
+struct AtPath {
+    int nDir;
+    const char* szName;
+};
+
+AtPath Resolve(const std::string& path, const CFolderHandle* folder) {
+    if (folder != nullptr && folder->Descriptor() >= 0) {
+        const std::string& base = folder->Path();
+        if (path.size() > base.size() && path.compare(0, base.size(), base) == 0)
+            return {folder->Descriptor(), path.c_str() + base.size()};
+    }
+    return {AT_FDCWD, path.c_str()};
+}
+
 FsResult Moved(const std::string& oldPath, const std::string& newPath, CFolderNameIndex* names) {
     if (names != nullptr) names->NoteMoved(oldPath, newPath);
     return {true, 0};
@@ -86,44 +101,63 @@ int CPosixFileSystem::Call(MoveCall call, int fromDir, const char* from, int toD
 
 FsResult CPosixFileSystem::Move(const std::string& oldPath, const std::string& newPath,
                                 CFolderNameIndex* names) {
+    return MoveFrom(nullptr, oldPath, newPath, names);
+}
+
+FsResult CPosixFileSystem::MoveInFolder(const CFolderHandle& folder, const std::string& oldPath,
+                                        const std::string& newPath, CFolderNameIndex* names) {
+    return MoveFrom(&folder, oldPath, newPath, names);
+}
+
+int CPosixFileSystem::OpenFolder(const std::string& path) {
+    if (HasNul(path)) return -1;
+    return open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+void CPosixFileSystem::CloseFolder(int descriptor) { close(descriptor); }
+
+FsResult CPosixFileSystem::MoveFrom(const CFolderHandle* folder, const std::string& oldPath,
+                                    const std::string& newPath, CFolderNameIndex* names) {
     if (HasNul(oldPath) || HasNul(newPath)) return Fail(EINVAL);
-    const int error = Call(MoveCall::RenameNoReplace, AT_FDCWD, oldPath.c_str(), AT_FDCWD,
-                           newPath.c_str());
+    const AtPath from = Resolve(oldPath, folder), to = Resolve(newPath, folder);
+    const int error = Call(MoveCall::RenameNoReplace, from.nDir, from.szName, to.nDir, to.szName);
     if (error == 0) return Moved(oldPath, newPath, names);
-    if (error == EINVAL || error == ENOSYS) return MoveByLink(oldPath, newPath, names);
+    if (error == EINVAL || error == ENOSYS) return MoveByLink(oldPath, newPath, names, folder);
     return Fail(error);
 }
 
 FsResult CPosixFileSystem::MoveByLink(const std::string& oldPath, const std::string& newPath,
-                                      CFolderNameIndex* names) {
+                                      CFolderNameIndex* names, const CFolderHandle* folder) {
     if (HasNul(oldPath) || HasNul(newPath)) return Fail(EINVAL);
-    int error = Call(MoveCall::Link, AT_FDCWD, oldPath.c_str(), AT_FDCWD, newPath.c_str());
+    const AtPath from = Resolve(oldPath, folder), to = Resolve(newPath, folder);
+    int error = Call(MoveCall::Link, from.nDir, from.szName, to.nDir, to.szName);
     if (error != 0) {
         if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK)
-            return MoveChecked(oldPath, newPath, names);
+            return MoveChecked(oldPath, newPath, names, folder);
         return Fail(error);
     }
-    error = Call(MoveCall::Unlink, AT_FDCWD, oldPath.c_str(), AT_FDCWD, nullptr);
+    error = Call(MoveCall::Unlink, from.nDir, from.szName, AT_FDCWD, nullptr);
     if (error != 0) {
         // The file keeps its old name only, and the failure is the move's.
-        Call(MoveCall::Unlink, AT_FDCWD, newPath.c_str(), AT_FDCWD, nullptr);
+        Call(MoveCall::Unlink, to.nDir, to.szName, AT_FDCWD, nullptr);
         return Fail(error);
     }
     return Moved(oldPath, newPath, names);
 }
 
 FsResult CPosixFileSystem::MoveChecked(const std::string& oldPath, const std::string& newPath,
-                                       CFolderNameIndex* names) {
+                                       CFolderNameIndex* names, const CFolderHandle* folder) {
     if (HasNul(oldPath) || HasNul(newPath)) return Fail(EINVAL);
     bool listed = names != nullptr ? names->Contains(newPath) : HasExactEntry(*this, newPath);
     if (listed) return Fail(EEXIST);
+    const AtPath from = Resolve(oldPath, folder), to = Resolve(newPath, folder);
     // A check followed by a plain rename would leave a gap in which a file created at the
     // target is replaced; holding the name first closes it.
-    int error = Call(MoveCall::ClaimTarget, AT_FDCWD, newPath.c_str(), AT_FDCWD, nullptr);
+    int error = Call(MoveCall::ClaimTarget, to.nDir, to.szName, AT_FDCWD, nullptr);
     if (error != 0) return Fail(error);
-    error = Call(MoveCall::RenameOver, AT_FDCWD, oldPath.c_str(), AT_FDCWD, newPath.c_str());
+    error = Call(MoveCall::RenameOver, from.nDir, from.szName, to.nDir, to.szName);
     if (error != 0) {
-        Call(MoveCall::Unlink, AT_FDCWD, newPath.c_str(), AT_FDCWD, nullptr);
+        Call(MoveCall::Unlink, to.nDir, to.szName, AT_FDCWD, nullptr);
         return Fail(error);
     }
     return Moved(oldPath, newPath, names);

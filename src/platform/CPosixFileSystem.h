@@ -14,6 +14,10 @@ public:
     /// MoveByLink.
     FsResult Move(const std::string& oldPath, const std::string& newPath,
                   CFolderNameIndex* names) override;
+    FsResult MoveInFolder(const CFolderHandle& folder, const std::string& oldPath,
+                          const std::string& newPath, CFolderNameIndex* names) override;
+    int OpenFolder(const std::string& path) override;
+    void CloseFolder(int descriptor) override;
     std::string ProgramPath() override;
     FsResult Status(const std::string& path, FileStatus& status) override;
 
@@ -23,13 +27,15 @@ public:
     /// system has no hard links (EPERM, as FAT), MoveChecked. When the old name cannot be
     /// removed, the new link goes again: one file never stays under two names.
     FsResult MoveByLink(const std::string& oldPath, const std::string& newPath,
-                        CFolderNameIndex* names = nullptr);
+                        CFolderNameIndex* names = nullptr,
+                        const CFolderHandle* folder = nullptr);
     /// The last resort: claims the target with an exclusive create, which fails if anything
     /// holds the name (in any letter case where the file system folds it), then renames over
     /// its own placeholder, so nothing created at the target meanwhile is replaced. The
     /// exact-name listing (names, or a listing of its own without) is asked first.
     FsResult MoveChecked(const std::string& oldPath, const std::string& newPath,
-                         CFolderNameIndex* names = nullptr);
+                         CFolderNameIndex* names = nullptr,
+                         const CFolderHandle* folder = nullptr);
 
     /// The system calls the moves are made of. Unlink and ClaimTarget act on the first name.
     enum class MoveCall { RenameNoReplace, Link, Unlink, ClaimTarget, RenameOver };
@@ -38,6 +44,10 @@ protected:
     /// Makes one call on names relative to folder descriptors (or AT_FDCWD); gives 0 or the
     /// errno. One door, so that a test can make any step fail or act between two steps.
     virtual int Call(MoveCall call, int fromDir, const char* from, int toDir, const char* to);
+
+private:
+    FsResult MoveFrom(const CFolderHandle* folder, const std::string& oldPath,
+                      const std::string& newPath, CFolderNameIndex* names);
 };
 
 }  // namespace quillet

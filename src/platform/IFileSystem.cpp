@@ -1,6 +1,8 @@
 // Helpers shared by every IFileSystem: splitting a path, the exact-name check and index.
 #include "platform/IFileSystem.h"
 
+#include <utility>
+
 #include <cerrno>
 
 namespace quillet {
@@ -30,6 +32,15 @@ bool HasExactEntry(IFileSystem& fileSystem, const std::string& path) {
         if (entry.strName == name) return true;
     }
     return false;
+}
+
+CFolderHandle::CFolderHandle(IFileSystem& fileSystem, std::string path)
+    : m_FileSystem(fileSystem), m_strPath(std::move(path)) {
+    m_nDescriptor = m_FileSystem.OpenFolder(m_strPath);
+}
+
+CFolderHandle::~CFolderHandle() {
+    if (m_nDescriptor >= 0) m_FileSystem.CloseFolder(m_nDescriptor);
 }
 
 bool CFolderNameIndex::Contains(const std::string& path) {

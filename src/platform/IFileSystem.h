@@ -53,6 +53,27 @@ private:
     std::unordered_map<std::string, std::unordered_set<std::string>> m_mapFolders;
 };
 
+/// A folder held open while a batch of moves runs in it: the moves name their files relative
+/// to its descriptor, so the kernel walks the folder's path once per batch instead of twice
+/// per move. Paths outside it, and every path when it could not be opened, work as they are.
+class CFolderHandle {
+public:
+    /// Opens path (ending in "/") through the file system.
+    CFolderHandle(IFileSystem& fileSystem, std::string path);
+    ~CFolderHandle();
+    CFolderHandle(const CFolderHandle&) = delete;
+    CFolderHandle& operator=(const CFolderHandle&) = delete;
+
+    const std::string& Path() const { return m_strPath; }
+    /// The open descriptor, or -1.
+    int Descriptor() const { return m_nDescriptor; }
+
+private:
+    IFileSystem& m_FileSystem;
+    std::string m_strPath;
+    int m_nDescriptor = -1;
+};
+
 class IFileSystem {
 public:
     virtual ~IFileSystem() = default;
@@ -71,6 +92,19 @@ public:
     FsResult Move(const std::string& oldPath, const std::string& newPath) {
         return Move(oldPath, newPath, nullptr);
     }
+    /// Move inside an open folder: the same result, the paths (full, as in every message)
+    /// resolved against the folder's descriptor where they lie below it.
+    virtual FsResult MoveInFolder(const CFolderHandle& folder, const std::string& oldPath,
+                                  const std::string& newPath, CFolderNameIndex* names) {
+        (void)folder;
+        return Move(oldPath, newPath, names);
+    }
+    /// A descriptor of the folder for MoveInFolder, or -1 where there is none.
+    virtual int OpenFolder(const std::string& path) {
+        (void)path;
+        return -1;
+    }
+    virtual void CloseFolder(int descriptor) { (void)descriptor; }
     /// Full path of the running program file.
     virtual std::string ProgramPath() = 0;
     /// Size and modification time of path, following a link (a dangling link gives its own).

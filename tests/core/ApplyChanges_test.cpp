@@ -293,6 +293,7 @@ TEST_F(ApplyChanges, OneMoveAndNoListingPerRenameThatWorks) {
     Apply();
     EXPECT_EQ(m_FileSystem.m_nMoves, 4);
     EXPECT_EQ(m_FileSystem.m_nListings, listings + 1) << "only the reload lists the folder";
+    EXPECT_EQ(m_FileSystem.m_aOpened, Texts{m_Folder.Path()}) << "the folder is opened once";
 }
 
 TEST_F(ApplyChanges, ApplyUndoAndReadingTellTheirProgressFromStartToEndAlsoPastAFailure) {

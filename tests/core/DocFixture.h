@@ -42,6 +42,19 @@ public:
         }
         return m_Real.Move(oldPath, newPath, names);
     }
+    FsResult MoveInFolder(const CFolderHandle& folder, const std::string& oldPath,
+                          const std::string& newPath, CFolderNameIndex* names) override {
+        ++m_nMoves;
+        if (m_fnFailMove) {
+            if (int error = m_fnFailMove(oldPath, newPath); error != 0) return {false, error};
+        }
+        return m_Real.MoveInFolder(folder, oldPath, newPath, names);
+    }
+    int OpenFolder(const std::string& path) override {
+        m_aOpened.push_back(path);
+        return m_Real.OpenFolder(path);
+    }
+    void CloseFolder(int descriptor) override { m_Real.CloseFolder(descriptor); }
     std::string ProgramPath() override { return m_Real.ProgramPath(); }
     FsResult Status(const std::string& path, FileStatus& status) override {
         return m_Real.Status(path, status);
@@ -50,6 +63,8 @@ public:
     std::function<int(const std::string& oldPath, const std::string& newPath)> m_fnFailMove;
     int m_nListings = 0;
     int m_nMoves = 0;
+    /// Every folder opened for a batch of moves.
+    std::vector<std::string> m_aOpened;
     /// The layer underneath, for faults inside one move (m_Real.m_fnBefore).
     CInjectingFileSystem m_Real;
 };

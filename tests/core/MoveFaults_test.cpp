@@ -25,8 +25,8 @@ struct FaultCase {
     const char* szLabel;
     Route route;
     MoveCall failCall;
-    const char* szFrom;  ///< the call fails only when its first name ends so ("" any)
-    const char* szTo;    ///< ... and its second name too
+    const char* szFrom;  ///< the call fails only for this first name ("" any, "#" temporary)
+    const char* szTo;    ///< ... and this second name
     int nError;          ///< 0: nothing fails
     bool bRace;          ///< another program creates the target right before the claim
     const char* szOld;
@@ -37,11 +37,12 @@ struct FaultCase {
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.szLabel; }
 
-bool EndsWith(const char* text, const char* suffix) {
-    if (*suffix == '\0') return true;
+/// Whether a name as a call gets it (full, or relative to the open folder) is name.
+bool IsName(const char* text, const char* name) {
+    if (*name == '\0') return true;
     if (text == nullptr) return false;
-    const size_t n = std::strlen(text), m = std::strlen(suffix);
-    return n >= m && std::strcmp(text + n - m, suffix) == 0;
+    const size_t n = std::strlen(text), m = std::strlen(name);
+    return n >= m && std::strcmp(text + n - m, name) == 0 && (n == m || text[n - m - 1] == '/');
 }
 
 std::string Reason(int error) { return std::strerror(error); }
@@ -51,7 +52,7 @@ const FaultCase FAULT_CASES[] = {
      "b", {"@b\n" + Reason(EIO)}, {{"a", "a"}}},
     {"TheLinkFails", Route::ByLink, MoveCall::Link, "", "", ENOSPC, false, "a", "b",
      {"@b\n" + Reason(ENOSPC)}, {{"a", "a"}}},
-    {"TheOldNameCannotBeRemovedAfterTheLink", Route::ByLink, MoveCall::Unlink, "/a", "", EACCES,
+    {"TheOldNameCannotBeRemovedAfterTheLink", Route::ByLink, MoveCall::Unlink, "a", "", EACCES,
      false, "a", "b", {"@b\n" + Reason(EACCES)}, {{"a", "a"}}},
     {"AFileAppearsAtTheTargetBeforeTheCheckedMove", Route::Checked, MoveCall::ClaimTarget, "",
      "", 0, true, "a", "b", {"@b\nfile already exist!"}, {{"a", "a"}, {"b", "racer"}}},
@@ -62,13 +63,13 @@ const FaultCase FAULT_CASES[] = {
     {"TheCheckedMoveWorks", Route::Checked, MoveCall::RenameOver, "", "", 0, false, "a", "b", {},
      {{"b", "a"}}},
     {"ACaseChangeWhoseSecondStepFailsGoesBack", Route::Direct, MoveCall::RenameNoReplace, "",
-     "/photo.jpg", EIO, false, "Photo.JPG", "photo.jpg", {"@photo.jpg\n" + Reason(EIO)},
+     "photo.jpg", EIO, false, "Photo.JPG", "photo.jpg", {"@photo.jpg\n" + Reason(EIO)},
      {{"Photo.JPG", "Photo.JPG"}}},
     {"ACaseChangeThatGoesNeitherForwardNorBack", Route::Direct, MoveCall::RenameNoReplace, "#",
      "", EIO, false, "Photo.JPG", "photo.jpg", {"@Photo.JPG\nwas left as @#"},
      {{"#", "Photo.JPG"}}},
     {"ACaseChangeByTheCheckedMoveWhoseLastStepFails", Route::Checked, MoveCall::RenameOver, "#",
-     "/photo.jpg", ENOSPC, false, "Photo.JPG", "photo.jpg", {"@photo.jpg\n" + Reason(ENOSPC)},
+     "photo.jpg", ENOSPC, false, "Photo.JPG", "photo.jpg", {"@photo.jpg\n" + Reason(ENOSPC)},
      {{"Photo.JPG", "Photo.JPG"}}},
 };
 
@@ -102,9 +103,10 @@ TEST_P(MoveFaults, TheFailureIsSaidAndNothingIsReplacedOrLost) {
         if (call != c.failCall) return 0;
         const bool fromMatches = std::strcmp(c.szFrom, "#") == 0
                                      ? std::strstr(from, TEMP_MARK) != nullptr
-                                     : EndsWith(from, c.szFrom);
-        if (!fromMatches || !EndsWith(to, c.szTo)) return 0;
-        if (c.bRace) std::ofstream(from, std::ios::binary) << "racer";
+                                     : IsName(from, c.szFrom);
+        if (!fromMatches || !IsName(to, c.szTo)) return 0;
+        // Another program creates the name the move is about to claim.
+        if (c.bRace) std::ofstream(from[0] == '/' ? from : m_Folder / from) << "racer";
         return c.nError;
     };
     Apply();

@@ -91,7 +91,9 @@ TEST_F(UndoWrittenChanges, WorksOnTheFolderOfTheApplyAndReloadsTheOneShown) {
     Apply();
     ASSERT_TRUE(Doc().LoadFolder(other.Path()));
     EXPECT_TRUE(UndoEnabled()) << "reading another folder keeps the batch";
+    m_FileSystem.m_aOpened.clear();
     Undo();
+    EXPECT_EQ(m_FileSystem.m_aOpened, Texts{m_Folder.Path()}) << "the apply's folder, once";
     EXPECT_EQ(Contents(), (Files{{"a", "a"}}));
     EXPECT_EQ(m_pPane->m_aLoaded.back(), other.Path());
     EXPECT_EQ(Lines(), Texts{"elsewhere"});

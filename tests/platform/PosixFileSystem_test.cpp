@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -170,21 +171,35 @@ TEST(FolderNameIndex, TheCheckedMoveRefusesANameTheListingHolds) {
     EXPECT_EQ(fileSystem.m_nListings, 1);
 }
 
-// Move and each of its fallbacks must behave the same wherever they run.
-using MoveFunction = FsResult (CPosixFileSystem::*)(const std::string&, const std::string&,
-                                                   CFolderNameIndex*);
+// Move and each of its fallbacks must behave the same wherever they run, by full paths and
+// relative to an open folder.
+enum class Route { Direct, ByLink, Checked };
 
 struct MoveCase {
     const char* szLabel;
-    MoveFunction pMove;
+    Route route;
+    bool bInFolder;
 };
 
 class PosixMove : public testing::TestWithParam<MoveCase> {
 protected:
-    FsResult DoMove(const std::string& oldPath, const std::string& newPath) {
-        return (m_FileSystem.*GetParam().pMove)(oldPath, newPath, nullptr);
+    PosixMove() {
+        // The file system of the test folder knows all three; refusals force the fallbacks.
+        m_FileSystem.m_fnBefore = [this](test::CInjectingFileSystem::MoveCall call, const char*,
+                                         const char*) {
+            using Call = test::CInjectingFileSystem::MoveCall;
+            if (GetParam().route != Route::Direct && call == Call::RenameNoReplace) return EINVAL;
+            if (GetParam().route == Route::Checked && call == Call::Link) return EPERM;
+            return 0;
+        };
     }
-    CPosixFileSystem m_FileSystem;
+    FsResult DoMove(const std::string& oldPath, const std::string& newPath) {
+        if (!GetParam().bInFolder) return m_FileSystem.Move(oldPath, newPath);
+        const CFolderHandle folder(m_FileSystem, m_Folder.Path());
+        EXPECT_GE(folder.Descriptor(), 0);
+        return m_FileSystem.MoveInFolder(folder, oldPath, newPath, nullptr);
+    }
+    test::CInjectingFileSystem m_FileSystem;
     TempFolder m_Folder;
 };
 
@@ -225,13 +240,37 @@ TEST_P(PosixMove, FailsForAMissingFileOrFolderAndForANulByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, PosixMove,
-                         testing::Values(MoveCase{"Move", static_cast<MoveFunction>(
-                                                              &CPosixFileSystem::Move)},
-                                         MoveCase{"ByLink", &CPosixFileSystem::MoveByLink},
-                                         MoveCase{"Checked", &CPosixFileSystem::MoveChecked}),
+                         testing::Values(MoveCase{"Move", Route::Direct, false},
+                                         MoveCase{"ByLink", Route::ByLink, false},
+                                         MoveCase{"Checked", Route::Checked, false},
+                                         MoveCase{"MoveInFolder", Route::Direct, true},
+                                         MoveCase{"ByLinkInFolder", Route::ByLink, true},
+                                         MoveCase{"CheckedInFolder", Route::Checked, true}),
                          [](const testing::TestParamInfo<MoveCase>& info) {
                              return std::string(info.param.szLabel);
                          });
+
+TEST(PosixFileSystem, MovesInAnOpenFolderAreRelativeToItsDescriptor) {
+    TempFolder parent;
+    parent.MakeFolder("photos");
+    parent.WriteFile("photos/a.jpg", "a");
+    CPosixFileSystem fileSystem;
+    const std::string photos = parent / "photos/";
+    const CFolderHandle folder(fileSystem, photos);
+    ASSERT_GE(folder.Descriptor(), 0);
+    // The folder moves away after it was opened: its moves still happen inside it.
+    ASSERT_EQ(std::rename(photos.c_str(), (parent / "moved").c_str()), 0);
+    ASSERT_TRUE(fileSystem.MoveInFolder(folder, photos + "a.jpg", photos + "b.jpg", nullptr));
+    EXPECT_EQ(parent.ReadFile("moved/b.jpg"), "a");
+    // A path outside the folder is taken as it is.
+    parent.WriteFile("outside", "o");
+    ASSERT_TRUE(fileSystem.MoveInFolder(folder, parent / "outside", parent / "out2", nullptr));
+    EXPECT_EQ(parent.ReadFile("out2"), "o");
+    // A folder that cannot be opened leaves every move to its full paths.
+    const CFolderHandle missing(fileSystem, parent / "missing/");
+    EXPECT_EQ(missing.Descriptor(), -1);
+    EXPECT_TRUE(fileSystem.MoveInFolder(missing, parent / "out2", parent / "out3", nullptr));
+}
 
 // exFAT folds case, knows neither RENAME_NOREPLACE nor hard links: every fallback runs.
 class PosixFileSystemOnExfat : public testing::Test {
