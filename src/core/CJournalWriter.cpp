@@ -18,11 +18,15 @@ namespace {
 
 /// How often Begin takes the next id when another process took the one it chose.
 constexpr int ID_ATTEMPTS = 1000;
+/// Records of moves made are written in pieces of about this size: a write per move would
+/// cost a tenth of the move itself.
+constexpr size_t PENDING_BYTES = 4096;
 
 }  // namespace
 
 FsResult CJournalWriter::Begin(const std::string& folder, JournalBatch& batch) {
     m_File.Close();
+    m_strPending.clear();
     m_FirstError = {true, 0, {}};
     m_nId = 0;
     // The names of the user's files are nobody else's business.
@@ -79,12 +83,20 @@ FsResult CJournalWriter::Resume(const std::string& path) {
 
 void CJournalWriter::Append(const std::string& record, bool sync) {
     if (!m_File.IsOpen()) return;
-    FsResult result = m_File.Append(record);
+    m_strPending += record;
+    FsResult result = m_File.Append(m_strPending);
+    m_strPending.clear();
     if (result && sync) result = m_File.Sync();
     if (!result && m_FirstError) m_FirstError = result;
 }
 
 void CJournalWriter::NoteOutcome(size_t move, MoveOutcome outcome) {
+    if (outcome == MoveOutcome::DONE && m_File.IsOpen()) {
+        m_strPending += FormatOutcomeRecord(move, outcome);
+        if (m_strPending.size() < PENDING_BYTES) return;
+        Append({}, false);
+        return;
+    }
     Append(FormatOutcomeRecord(move, outcome), false);
 }
 

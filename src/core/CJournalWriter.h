@@ -14,6 +14,13 @@ namespace quillet {
 
 class CJournalWriter {
 public:
+    CJournalWriter() = default;
+    /// Without Close the batch stays open (it reads as interrupted), but what was noted is
+    /// written.
+    ~CJournalWriter() { Append({}, false); }
+    CJournalWriter(const CJournalWriter&) = delete;
+    CJournalWriter& operator=(const CJournalWriter&) = delete;
+
     /// Writes batch's plan as the journal folder's next batch (the folder is made when
     /// missing) and flushes the file and the folder to disk; batch.nId receives the new id.
     /// The file only appears under its id once the plan is whole, and stays locked until
@@ -26,7 +33,9 @@ public:
     bool IsOpen() const { return m_File.IsOpen(); }
     uint64_t Id() const { return m_nId; }
 
-    /// Appends what became of a move, without flushing (the disk shows it too).
+    /// Appends what became of a move, without flushing it to disk. A move that was made is
+    /// written with the next few, since the disk shows it too (its source gone, its target
+    /// there); any other outcome is written at once.
     void NoteOutcome(size_t move, MoveOutcome outcome);
     /// Appends the temporary name a case-only move uses instead of the planned one, flushed:
     /// the disk cannot tell where a file went under a name the plan does not know.
@@ -39,6 +48,7 @@ private:
     void Append(const std::string& record, bool sync);
 
     CAppendFile m_File;
+    std::string m_strPending;  ///< records of moves made, not yet written
     uint64_t m_nId = 0;
     FsResult m_FirstError{true, 0, {}};
 };
