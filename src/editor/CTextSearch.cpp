@@ -37,6 +37,11 @@ bool IsWordCharBefore(std::string_view text, size_t i) {
     return length > 0 && lead + size_t(length) == i && IsWordCode(code);
 }
 
+bool IsAllAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 /// Whether text[i] lies inside a well-formed multi-byte sequence rather than starting a
 /// character: a search text with bytes that are no UTF-8 must not match half of a letter.
 bool IsInsideChar(std::string_view text, size_t i) {
@@ -87,12 +92,65 @@ int CTextSearch::FindInLinePart(int line, int col, bool foldCase, bool wholeWord
     if (col < 0) col = 0;
     if (col >= length) return -1;
     std::string_view part(m_Buffer.LineText(line) + col, size_t(length - col));
+    if (m_bDecompose && !IsAllAscii(part)) {
+        const int offset = FindDecomposed(part, foldCase, wholeWord);
+        return offset < 0 ? -1 : col + offset;
+    }
+    m_nMatchLength = int(m_strWhat.size());
     if (foldCase) {
         FoldCaseInto(part, m_strPart);
         part = m_strPart;
     }
     const int offset = FindInLine(part, m_strWhat, wholeWord);
     return offset < 0 ? -1 : col + offset;
+}
+
+int CTextSearch::FindDecomposed(std::string_view part, bool foldCase, bool wholeWord) {
+    if (!unicode::Decompose(part, m_Decomposed)) {
+        // A name that is no UTF-8 is searched as its bytes.
+        std::string_view bytes = part;
+        if (foldCase) {
+            FoldCaseInto(part, m_strPart);
+            bytes = m_strPart;
+        }
+        m_nMatchLength = int(m_strWhat.size());
+        return FindInLine(bytes, m_strWhat, wholeWord);
+    }
+    std::string_view haystack = m_Decomposed.strText;
+    if (foldCase) {
+        FoldCaseInto(haystack, m_strPart);
+        haystack = m_strPart;
+    }
+    size_t from = 0;
+    while (true) {
+        const size_t at = haystack.find(m_strWhatNfd, from);
+        if (at == std::string_view::npos) return -1;
+        // Both ends where the two forms break alike: "e" never matches the e of "é".
+        const size_t start = m_Decomposed.OriginOf(at);
+        const size_t end = m_Decomposed.OriginOf(at + m_strWhatNfd.size());
+        if (start != std::string::npos && end != std::string::npos &&
+            (!wholeWord || (!IsWordCharBefore(part, start) && !IsWordCharAt(part, end)))) {
+            m_nMatchLength = int(end - start);
+            return int(start);
+        }
+        from = at + 1;
+    }
+}
+
+void CTextSearch::PreparePlain(std::string_view text, bool foldCase) {
+    if (foldCase)
+        FoldCaseInto(text, m_strWhat);
+    else
+        m_strWhat.assign(text.data(), text.size());
+    m_nMatchLength = int(text.size());
+    m_bDecompose = utf8::IsValid(text);
+    if (!m_bDecompose) return;
+    unicode::DecomposedText decomposed;
+    unicode::Decompose(text, decomposed);
+    if (foldCase)
+        FoldCaseInto(decomposed.strText, m_strWhatNfd);
+    else
+        m_strWhatNfd = std::move(decomposed.strText);
 }
 
 int CTextSearch::FindRegexInLine(int line, int col, bool wholeWord) {
@@ -140,11 +198,7 @@ bool CTextSearch::FindTextInBlock(std::string_view text, TextPos start, TextPos 
     if (regex) {
         if (!PreparePattern(text, flags)) return false;
     } else {
-        if (foldCase)
-            FoldCaseInto(text, m_strWhat);
-        else
-            m_strWhat.assign(text.data(), text.size());
-        m_nMatchLength = int(text.size());
+        PreparePlain(text, foldCase);
     }
     const auto findInLine = [&](int line, int col) {
         return regex ? FindRegexInLine(line, col, wholeWord)
@@ -200,7 +254,12 @@ bool CTextSearch::ReplacementAt(std::string_view text, uint32_t flags, TextPos p
     out.clear();
     if (!(flags & SEARCH_REGEX)) {
         out.assign(replacement);
-        length = int(text.size());
+        // The match at pos may be the text in another normalization form, of another length.
+        PreparePlain(text, !(flags & SEARCH_MATCH_CASE));
+        const bool there = pos.y >= 0 && pos.y < m_Buffer.LineCount() &&
+                           FindInLinePart(pos.y, pos.x, !(flags & SEARCH_MATCH_CASE),
+                                          (flags & SEARCH_WHOLE_WORD) != 0) == pos.x;
+        length = there ? m_nMatchLength : int(text.size());
         return true;
     }
     if (!PreparePattern(text, flags) || !m_pRegex->CheckReplacement(replacement, m_strError))

@@ -8,6 +8,7 @@
 
 #include "editor/CTextBuffer.h"
 #include "editor/TextPos.h"
+#include "platform/UnicodeText.h"
 
 namespace quillet {
 
@@ -79,10 +80,18 @@ private:
     int FindRegexInLine(int line, int col, bool wholeWord);
     /// Compiles text unless it is the pattern compiled last; false with Error() when invalid.
     bool PreparePattern(std::string_view text, uint32_t flags);
+    /// Folds plain text for the search and, when it is UTF-8, its decomposed form too.
+    void PreparePlain(std::string_view text, bool foldCase);
+    /// FindInLinePart for a line part that is not all ASCII: the texts compared decomposed, so
+    /// either normalization form finds the other; the match is given in the part's own bytes.
+    int FindDecomposed(std::string_view part, bool foldCase, bool wholeWord);
 
     const CTextBuffer& m_Buffer;
     std::string m_strWhat;  ///< the search text, folded unless the case must match
     std::string m_strPart;  ///< the folded line part being examined
+    bool m_bDecompose = false;  ///< the plain text is UTF-8: compare decomposed forms
+    std::string m_strWhatNfd;   ///< the search text decomposed, then folded like m_strWhat
+    unicode::DecomposedText m_Decomposed;  ///< the line part being examined, decomposed
     std::unique_ptr<CRegex> m_pRegex;
     int m_nMatchLength = 0;
     std::string m_strError;

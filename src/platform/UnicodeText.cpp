@@ -1,6 +1,7 @@
 // Normalization and transliteration with ICU, on UTF-8 bytes in and out.
 #include "platform/UnicodeText.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <unicode/normalizer2.h>
@@ -128,6 +129,55 @@ bool SafeWindowsName(std::string_view text, std::string& out) {
     if (IsReservedDeviceName(std::string_view(safe).substr(0, dot)))
         safe.insert(dot == std::string::npos ? safe.size() : dot, "_");
     out = safe.empty() ? "_" : safe;
+    return true;
+}
+
+size_t DecomposedText::OriginOf(size_t offset) const {
+    auto it = std::lower_bound(aBoundaries.begin(), aBoundaries.end(), offset);
+    if (it == aBoundaries.end() || *it != offset) return std::string::npos;
+    return aOrigins[size_t(it - aBoundaries.begin())];
+}
+
+bool Decompose(std::string_view text, DecomposedText& out) {
+    out.strText.clear();
+    out.aBoundaries.assign(1, 0);
+    out.aOrigins.assign(1, 0);
+    if (!utf8::IsValid(text)) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status) || nfd == nullptr) return false;
+    // The text falls into pieces at every character with a normalization boundary before it;
+    // each piece decomposes on its own, so the pieces' ends are shared places of both texts.
+    size_t pieceStart = 0;
+    auto flush = [&](size_t pieceEnd) {
+        if (pieceEnd == pieceStart) return;
+        const std::string_view piece = text.substr(pieceStart, pieceEnd - pieceStart);
+        bool inert = true;
+        for (size_t i = 0; i < piece.size() && inert;) {
+            uint32_t code = 0;
+            const int length = utf8::DecodeSequence(piece, i, code);
+            inert = code < 0x80 || nfd->isInert(UChar32(code));
+            i += size_t(length);
+        }
+        if (inert) {
+            out.strText.append(piece);
+        } else {
+            UErrorCode pieceStatus = U_ZERO_ERROR;
+            icu::UnicodeString decomposed = nfd->normalize(FromUtf8(piece), pieceStatus);
+            if (U_SUCCESS(pieceStatus)) decomposed.toUTF8String(out.strText);
+            else out.strText.append(piece);
+        }
+        out.aBoundaries.push_back(out.strText.size());
+        out.aOrigins.push_back(pieceEnd);
+        pieceStart = pieceEnd;
+    };
+    for (size_t i = 0; i < text.size();) {
+        uint32_t code = 0;
+        const int length = utf8::DecodeSequence(text, i, code);
+        if (i > pieceStart && nfd->hasBoundaryBefore(UChar32(code))) flush(i);
+        i += size_t(length);
+    }
+    flush(text.size());
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillet::unicode {
 
@@ -22,6 +23,19 @@ bool ToAscii(std::string_view text, std::string& out);
 /// go, and a reserved device name (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, in any case) gets
 /// "_" before its extension. A name that would be left empty becomes "_".
 bool SafeWindowsName(std::string_view text, std::string& out);
+
+/// The NFD form of a text together with where each of its pieces came from: boundaries[k] is
+/// an offset into the NFD text and origins[k] the offset in the original text where the same
+/// character starts, for every place where both texts break between characters alike.
+struct DecomposedText {
+    std::string strText;
+    std::vector<size_t> aBoundaries;  ///< ascending; the first 0, the last strText.size()
+    std::vector<size_t> aOrigins;     ///< ascending; the first 0, the last the text's size
+    /// The original offset of an NFD offset that is a boundary; npos when it is none.
+    size_t OriginOf(size_t offset) const;
+};
+/// False (and nothing useful in out) when text is not well-formed UTF-8.
+bool Decompose(std::string_view text, DecomposedText& out);
 
 /// True when a and b are the same text in any normalization form (both well-formed UTF-8).
 bool SameText(std::string_view a, std::string_view b);

@@ -207,6 +207,46 @@ TEST(TextSearchBuffer, RepeatedFindNextWalksAndWraps) {
     }
 }
 
+TEST(TextSearchNormalization, FindsEitherFormAndReportsTheLinesOwnBytes) {
+    // Line 0 holds "café" decomposed (as a Mac writes it), line 1 composed.
+    CTextBuffer buffer;
+    const std::string text = "x cafe\xCC\x81.txt\r\ncaf\xC3\xA9 y\r\nVie\xCC\xA3\xCC\x82t";
+    buffer.LoadFromMemory(text.data(), text.size(), LINEBREAK_DOS);
+    CTextSearch search(buffer);
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        TextPos start;
+        TextPos found;  ///< (-1, -1): nothing
+        int length;     ///< of the match in the line's bytes
+    };
+    const Case cases[] = {
+        {"caf\xC3\xA9", 0, {0, 0}, {2, 0}, 6},                  // composed finds decomposed
+        {"cafe\xCC\x81", 0, {3, 0}, {0, 1}, 5},                 // decomposed finds composed
+        {"CAF\xC3\x89", 0, {0, 0}, {2, 0}, 6},                  // and ignores case
+        {"CAF\xC3\x89", SEARCH_MATCH_CASE, {0, 0}, {-1, -1}, 0},
+        {"cafe", 0, {0, 0}, {-1, -1}, 0},                        // never half of é
+        {"e\xCC\x81.txt", 0, {0, 0}, {5, 0}, 7},
+        {"Vi\xE1\xBB\x87t", 0, {0, 0}, {0, 2}, 8},              // stacked accents, any order
+        {"caf\xC3\xA9", SEARCH_WHOLE_WORD, {0, 0}, {2, 0}, 6},  // a dot ends the word
+        {"caf", SEARCH_WHOLE_WORD, {0, 0}, {-1, -1}, 0},         // é goes on with it
+    };
+    for (const Case& c : cases) {
+        TextPos found;
+        const bool ok = search.FindText(c.what, c.start, c.flags, false, found);
+        EXPECT_EQ(ok, c.found.y >= 0) << c.what;
+        if (!ok || c.found.y < 0) continue;
+        EXPECT_EQ(found, c.found) << c.what;
+        EXPECT_EQ(search.MatchLength(), c.length) << c.what;
+    }
+    // Replace takes the match's own length.
+    std::string out;
+    int length = 0;
+    ASSERT_TRUE(search.ReplacementAt("caf\xC3\xA9", 0, TextPos(2, 0), "tea", out, length));
+    EXPECT_EQ(out, "tea");
+    EXPECT_EQ(length, 6);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Regular expressions
 
