@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "core/CQuilletDoc.h"
+#include "core/CRenamePlan.h"
 #include "platform/CMemorySettings.h"
 #include "platform/CPosixFileSystem.h"
 #include "platform/CScriptedPrompt.h"
@@ -102,6 +103,37 @@ void BM_LoadFolder(benchmark::State& state) {
 BENCHMARK(BM_LoadFolder)->Arg(quillet::SORT_BY_NAME)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_LoadFolder)->Arg(quillet::SORT_AS_ON_DISK)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 
+/// The rename plan from scratch for every line of the folder, each line given the name three
+/// lines further down (the last three new names), so the resolved order follows chains that
+/// run through the whole folder.
+void BM_ComputePlan(benchmark::State& state) {
+    quillet::CPosixFileSystem fileSystem;
+    quillet::CScriptedPrompt prompt;
+    quillet::CMemorySettings settings;
+    quillet::CQuilletDoc doc(fileSystem, prompt, settings);
+    doc.OnNewDocument();
+    if (!doc.LoadFolder(g_pFolder->Path())) state.SkipWithError("cannot list the folder");
+    std::vector<quillet::DirEntry> listing;
+    fileSystem.ListFolder(g_pFolder->Path(), listing);
+    const std::vector<std::string>& names = doc.m_aOriginalNames;
+    const std::vector<quillet::DirEntry> others = quillet::CRenamePlan::EntriesNotIn(listing, names);
+    std::vector<std::string> lines(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        lines[i] = i + 3 < names.size() ? names[i + 3] : "new " + names[i];
+    const std::vector<std::string_view> views(lines.begin(), lines.end());
+    const auto order = quillet::ApplyOrder(state.range(0));
+    quillet::CRenamePlan plan;
+    for (auto _ : state) {
+        plan.Compute(g_pFolder->Path(), names, others, views, quillet::FsNameRules(), order);
+        benchmark::DoNotOptimize(plan.ConflictCount());
+    }
+    const size_t expected = order == quillet::ApplyOrder::PLAN ? 0 : names.size() - 3;
+    if (plan.ConflictCount() != expected) state.SkipWithError("unexpected conflicts");
+    state.SetItemsProcessed(state.iterations() * FILE_COUNT);
+}
+BENCHMARK(BM_ComputePlan)->Arg(int(quillet::ApplyOrder::LIST))->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
+BENCHMARK(BM_ComputePlan)->Arg(int(quillet::ApplyOrder::PLAN))->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,6 +147,10 @@ int main(int argc, char** argv) {
                         "BM_LoadFolder/0", "BM_FloorReaddirAndSort", "1.30 or less");
     reporter.PrintRatio("ratio (fastest repetitions) LoadFolder as on disk / floor",
                         "BM_LoadFolder/1", "BM_FloorReaddirAndSort");
+    reporter.PrintRatio("ratio (fastest repetitions) rename plan in list order / LoadFolder",
+                        "BM_ComputePlan/0", "BM_LoadFolder/0", "0.50 or less");
+    reporter.PrintRatio("ratio (fastest repetitions) rename plan in resolved order / LoadFolder",
+                        "BM_ComputePlan/1", "BM_LoadFolder/0", "0.50 or less");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,0 +1,522 @@
+// The rename plan: every changed line's outcome, from the name list, the lines and the folder's
+// listing, kept current by working out again only the lines a change can reach.
+#include "core/CRenamePlan.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <deque>
+#include <unordered_set>
+
+#include "core/NameCase.h"
+
+namespace quillet {
+
+namespace {
+
+/// The longest name one path component may have on Linux.
+constexpr size_t NAME_LIMIT = 255;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string LineNumber(int line) { return std::to_string(line + 1); }
+
+std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+}  // namespace
+
+bool IsRefusal(PlanOutcome outcome) {
+    return outcome != PlanOutcome::UNCHANGED && !IsMove(outcome);
+}
+
+LineRequest RequestOfLine(std::string_view line, std::string_view oldName,
+                          std::string_view& newName) {
+    // An unedited line is left alone, also when the name has blanks at its ends.
+    if (line.empty() || line == oldName) return LineRequest::NONE;
+    size_t start = 0;
+    size_t end = line.size();
+    while (start < end && IsBlank(line[start])) ++start;
+    while (end > start && IsBlank(line[end - 1])) --end;
+    newName = line.substr(start, end - start);
+    if (newName.empty()) return LineRequest::BLANK;
+    return newName == oldName ? LineRequest::NONE : LineRequest::NAME;
+}
+
+std::string_view CRenamePlan::Key(std::string_view name) {
+    if (!m_Rules.bFoldsCase) return name;
+    LowerCaseNameInto(name, m_strKey);
+    return m_strKey;
+}
+
+int CRenamePlan::Probe(std::string_view name, bool make) {
+    const std::string_view key = Key(name);
+    const size_t hash = std::hash<std::string_view>()(key);
+    const uint32_t tag = uint32_t(hash >> 32) | 1u;  // never 0, the mark of an empty bucket
+    const size_t mask = m_aBuckets.size() - 1;
+    size_t at = hash & mask;
+    for (;; at = (at + 1) & mask) {
+        const Bucket& bucket = m_aBuckets[at];
+        if (bucket.nTag == 0) break;
+        // The tag spares most visits to a slot's key, which lies elsewhere in memory.
+        if (bucket.nTag == tag && m_aSlots[size_t(bucket.nSlot)].strKey == key) return bucket.nSlot;
+    }
+    if (!make) return -1;
+    if ((m_aSlots.size() + 1) * 2 > m_aBuckets.size()) {
+        Rehash(m_aBuckets.size() * 2);
+        return Probe(name, true);
+    }
+    const int slot = int(m_aSlots.size());
+    m_aBuckets[at] = {tag, slot};
+    Slot& made = m_aSlots.emplace_back();
+    made.strKey.assign(key);
+    made.nTag = tag;
+    return slot;
+}
+
+void CRenamePlan::Rehash(size_t buckets) {
+    m_aBuckets.assign(buckets, Bucket());
+    const size_t mask = buckets - 1;
+    for (size_t slot = 0; slot < m_aSlots.size(); ++slot) {
+        size_t at = std::hash<std::string_view>()(m_aSlots[slot].strKey) & mask;
+        while (m_aBuckets[at].nTag != 0) at = (at + 1) & mask;
+        m_aBuckets[at] = {m_aSlots[slot].nTag, int(slot)};
+    }
+}
+
+const CRenamePlan::LineState& CRenamePlan::State(size_t i) const {
+    static const LineState none;
+    return i < m_aState.size() ? m_aState[i] : none;
+}
+
+const std::string& CRenamePlan::Target(size_t i) const {
+    static const std::string none;
+    return i < m_aTarget.size() ? m_aTarget[i] : none;
+}
+
+void CRenamePlan::Compute(const std::string& folder, const std::vector<std::string>& names,
+                          const std::vector<DirEntry>& others,
+                          const std::vector<std::string_view>& lines, const FsNameRules& rules,
+                          ApplyOrder order) {
+    m_strFolder = folder;
+    m_aNames = names;
+    m_Rules = rules;
+    m_nOrder = order;
+    const size_t count = names.size();
+    m_aSlots.clear();
+    m_aSlots.reserve(count * 2 + 16);
+    size_t buckets = 64;
+    while (buckets < (count * 2 + others.size()) * 2) buckets *= 2;
+    m_aBuckets.assign(buckets, Bucket());
+    m_aNameSlot.assign(count, -1);
+    m_aTargetSlot.assign(count, -1);
+    m_aTarget.assign(count, std::string());
+    m_aKind.assign(count, PlanOutcome::UNCHANGED);
+    m_aBad.assign(count, 0);
+    m_aState.assign(count, LineState());
+    m_aStamp.assign(count, 0);
+    m_aOnPath.assign(count, 0);
+    m_nRound = 0;
+    m_nWalk = 0;
+    m_nConflicts = 0;
+
+    for (size_t i = 0; i < count; ++i) {
+        const int slot = Probe(names[i], true);
+        m_aSlots[size_t(slot)].nOwner = int(i);
+        m_aNameSlot[i] = slot;
+    }
+    for (const DirEntry& entry : others) {
+        if (entry.strName.empty() || entry.strName == "." || entry.strName == "..") continue;
+        Slot& slot = m_aSlots[size_t(Probe(entry.strName, true))];
+        if (slot.nOwner >= 0) continue;
+        slot.nListed = entry.bDirectory            ? LISTED_FOLDER
+                       : entry.strName[0] == '.'   ? LISTED_HIDDEN
+                                                   : LISTED_FILE;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        Classify(i, i < lines.size() ? lines[i] : std::string_view());
+        if (m_aTargetSlot[i] >= 0) AddAsker(i);
+    }
+    ComputeAll();
+}
+
+std::vector<DirEntry> CRenamePlan::EntriesNotIn(const std::vector<DirEntry>& listing,
+                                               const std::vector<std::string>& names) {
+    std::unordered_set<std::string_view> listed(names.begin(), names.end());
+    std::vector<DirEntry> others;
+    for (const DirEntry& entry : listing) {
+        if (entry.strName == "." || entry.strName == "..") continue;
+        if (entry.bDirectory || listed.count(entry.strName) == 0) others.push_back(entry);
+    }
+    return others;
+}
+
+void CRenamePlan::Classify(size_t i, std::string_view text) {
+    m_aTargetSlot[i] = -1;
+    m_aTarget[i].clear();
+    m_aBad[i] = 0;
+    std::string_view newName;
+    switch (RequestOfLine(text, m_aNames[i], newName)) {
+    case LineRequest::NONE:
+        m_aKind[i] = text.empty() ? PlanOutcome::EMPTY_LINE : PlanOutcome::UNCHANGED;
+        return;
+    case LineRequest::BLANK:
+        m_aKind[i] = PlanOutcome::EMPTY_LINE;
+        return;
+    case LineRequest::NAME: break;
+    }
+    m_aTarget[i].assign(newName);
+    PlanOutcome kind = PlanOutcome::RENAME;
+    if (newName.find('\0') != std::string_view::npos) {
+        kind = PlanOutcome::HOLDS_NUL;
+    } else if (m_strFolder.size() + newName.size() >= size_t(PATH_MAX)) {
+        kind = PlanOutcome::TOO_LONG;
+    } else {
+        std::string_view rest = newName;
+        std::string_view first;
+        bool haveFirst = false;
+        while (kind == PlanOutcome::RENAME || kind == PlanOutcome::INTO_FOLDER) {
+            size_t slash = rest.find('/');
+            std::string_view part = rest.substr(0, slash);
+            char bad = 0;
+            if (part.size() > NAME_LIMIT) {
+                kind = PlanOutcome::TOO_LONG;
+            } else if (m_Rules.bWindowsNames && BreaksWindowsNames(part, bad)) {
+                kind = PlanOutcome::BAD_CHARACTER;
+                m_aBad[i] = bad;
+            } else if (!haveFirst && !part.empty() && slash != std::string_view::npos) {
+                first = part;
+                haveFirst = true;
+            }
+            if (slash == std::string_view::npos) break;
+            if (kind == PlanOutcome::RENAME) kind = PlanOutcome::INTO_FOLDER;
+            rest = rest.substr(slash + 1);
+        }
+        if (kind == PlanOutcome::INTO_FOLDER && haveFirst && first != "." && first != "..") {
+            const int slot = Probe(first, false);
+            if (slot < 0 || m_aSlots[size_t(slot)].nListed != LISTED_FOLDER)
+                kind = PlanOutcome::NO_FOLDER;
+        }
+    }
+    m_aKind[i] = kind;
+    if (IsMove(kind)) m_aTargetSlot[i] = Probe(newName, true);
+}
+
+void CRenamePlan::AddAsker(size_t i) {
+    Slot& slot = m_aSlots[size_t(m_aTargetSlot[i])];
+    const int line = int(i);
+    if (slot.nFirst < 0) {
+        slot.nFirst = line;
+    } else if (line < slot.nFirst) {
+        slot.aMore.insert(slot.aMore.begin(), slot.nFirst);
+        slot.nFirst = line;
+    } else {
+        slot.aMore.insert(std::lower_bound(slot.aMore.begin(), slot.aMore.end(), line), line);
+    }
+}
+
+void CRenamePlan::RemoveAsker(size_t i) {
+    Slot& slot = m_aSlots[size_t(m_aTargetSlot[i])];
+    const int line = int(i);
+    if (slot.nFirst == line) {
+        if (slot.aMore.empty()) {
+            slot.nFirst = -1;
+        } else {
+            slot.nFirst = slot.aMore.front();
+            slot.aMore.erase(slot.aMore.begin());
+        }
+        return;
+    }
+    auto it = std::lower_bound(slot.aMore.begin(), slot.aMore.end(), line);
+    if (it != slot.aMore.end() && *it == line) slot.aMore.erase(it);
+}
+
+template <typename F>
+void CRenamePlan::ForEachAsker(const Slot& slot, F&& f) const {
+    if (slot.nFirst < 0) return;
+    f(slot.nFirst);
+    for (int line : slot.aMore) f(line);
+}
+
+bool CRenamePlan::SetState(size_t i, const LineState& state) {
+    LineState& now = m_aState[i];
+    if (now.nOutcome == state.nOutcome && now.nOther == state.nOther && now.cBad == state.cBad)
+        return false;
+    m_nConflicts -= IsRefusal(now.nOutcome) ? 1 : 0;
+    m_nConflicts += IsRefusal(state.nOutcome) ? 1 : 0;
+    now = state;
+    return true;
+}
+
+void CRenamePlan::ComputeAll() {
+    const size_t count = m_aNames.size();
+    if (m_nOrder == ApplyOrder::LIST) {
+        // A line depends only on lines above it.
+        for (size_t i = 0; i < count; ++i) SetState(i, EvaluateList(i));
+        return;
+    }
+    ++m_nRound;
+    std::vector<int> changed;
+    for (size_t i = 0; i < count; ++i)
+        if (m_aStamp[i] != m_nRound) Walk(i, changed);
+}
+
+void CRenamePlan::SetOrder(ApplyOrder order) {
+    if (order == m_nOrder) return;
+    m_nOrder = order;
+    ComputeAll();
+}
+
+CRenamePlan::LineState CRenamePlan::EvaluateList(size_t i) const {
+    const PlanOutcome kind = m_aKind[i];
+    if (!IsMove(kind)) return {kind, -1, m_aBad[i]};
+    const int targetSlot = m_aTargetSlot[i];
+    const Slot& target = m_aSlots[size_t(targetSlot)];
+    if (target.nListed == LISTED_FOLDER) return {PlanOutcome::TARGET_FOLDER, -1, 0};
+    if (target.nListed == LISTED_HIDDEN) return {PlanOutcome::TARGET_HIDDEN, -1, 0};
+    if (target.nListed == LISTED_FILE) return {PlanOutcome::TARGET_STAYS, -1, 0};
+    const int owner = target.nOwner;
+    // A line above that got this name holds it now.
+    int earlier = -1;
+    ForEachAsker(target, [&](int line) {
+        if (earlier < 0 && line < int(i) && line != owner && IsMove(m_aState[size_t(line)].nOutcome))
+            earlier = line;
+    });
+    if (earlier >= 0) return {PlanOutcome::DUPLICATE, earlier, 0};
+    if (owner < 0 || owner == int(i)) return {kind, -1, 0};
+    const bool ownerLeaves = IsMove(m_aState[size_t(owner)].nOutcome) &&
+                             m_aTargetSlot[size_t(owner)] != targetSlot;
+    if (owner > int(i)) {
+        // Whether the owner asks to move is its line's own affair, known without its outcome.
+        const bool ownerAsks = IsMove(m_aKind[size_t(owner)]) &&
+                               m_aTargetSlot[size_t(owner)] != targetSlot;
+        return {ownerAsks ? PlanOutcome::TARGET_LATER : PlanOutcome::TARGET_STAYS, owner, 0};
+    }
+    if (ownerLeaves) return {kind, -1, 0};
+    return {PlanOutcome::TARGET_STAYS, owner, 0};
+}
+
+bool CRenamePlan::LocalState(size_t i, LineState& state, int& next) const {
+    const PlanOutcome kind = m_aKind[i];
+    state = {kind, -1, m_aBad[i]};
+    if (!IsMove(kind)) return true;
+    const Slot& target = m_aSlots[size_t(m_aTargetSlot[i])];
+    if (target.Askers() > 1) {
+        state = {PlanOutcome::DUPLICATE, target.nFirst == int(i) ? target.aMore.front()
+                                                                  : target.nFirst, 0};
+        return true;
+    }
+    if (target.nListed != LISTED_NONE) {
+        state = {target.nListed == LISTED_FOLDER   ? PlanOutcome::TARGET_FOLDER
+                 : target.nListed == LISTED_HIDDEN ? PlanOutcome::TARGET_HIDDEN
+                                                   : PlanOutcome::TARGET_STAYS,
+                 -1, 0};
+        return true;
+    }
+    if (target.nOwner < 0 || target.nOwner == int(i)) return true;
+    next = target.nOwner;
+    return false;
+}
+
+void CRenamePlan::Walk(size_t start, std::vector<int>& changed) {
+    // Each line asks for at most one name, held by at most one line, so the lines form chains
+    // that end in a free name, in a line that stays, or in a cycle, which a temporary name
+    // breaks: every line of a chain shares its end's fate.
+    std::vector<int> path;
+    ++m_nWalk;
+    int line = int(start);
+    bool cycle = false;
+    while (true) {
+        if (m_aStamp[size_t(line)] == m_nRound) break;  // settled this round
+        if (m_aOnPath[size_t(line)] == m_nWalk) {
+            cycle = true;
+            break;
+        }
+        LineState state;
+        int next = -1;
+        if (LocalState(size_t(line), state, next)) {
+            m_aStamp[size_t(line)] = m_nRound;
+            if (SetState(size_t(line), state)) changed.push_back(line);
+            break;
+        }
+        path.push_back(line);
+        m_aOnPath[size_t(line)] = m_nWalk;
+        line = next;
+    }
+    for (size_t k = path.size(); k-- > 0;) {
+        const size_t at = size_t(path[k]);
+        LineState state{m_aKind[at], -1, 0};
+        if (!cycle) {
+            const int next = m_aSlots[size_t(m_aTargetSlot[at])].nOwner;
+            if (!IsMove(m_aState[size_t(next)].nOutcome)) state = {PlanOutcome::TARGET_STAYS, next, 0};
+        }
+        m_aStamp[at] = m_nRound;
+        if (SetState(at, state)) changed.push_back(int(at));
+    }
+}
+
+void CRenamePlan::Propagate(std::vector<int>& roots) {
+    if (m_nOrder == ApplyOrder::PLAN) {
+        ++m_nRound;
+        std::deque<int> queue(roots.begin(), roots.end());
+        std::vector<int> changed;
+        while (!queue.empty()) {
+            const int line = queue.front();
+            queue.pop_front();
+            if (m_aStamp[size_t(line)] == m_nRound) continue;
+            changed.clear();
+            Walk(size_t(line), changed);
+            // The lines that ask for a changed line's name follow it.
+            for (int at : changed)
+                ForEachAsker(m_aSlots[size_t(m_aNameSlot[size_t(at)])],
+                             [&](int asker) { queue.push_back(asker); });
+        }
+        return;
+    }
+    // List order: lines depend on lines above them, so the lowest pending line goes first.
+    std::set<int> pending(roots.begin(), roots.end());
+    while (!pending.empty()) {
+        const int line = *pending.begin();
+        pending.erase(pending.begin());
+        const bool moved = IsMove(m_aState[size_t(line)].nOutcome);
+        SetState(size_t(line), EvaluateList(size_t(line)));
+        if (IsMove(m_aState[size_t(line)].nOutcome) == moved) continue;
+        ForEachAsker(m_aSlots[size_t(m_aNameSlot[size_t(line)])],
+                     [&](int asker) { pending.insert(asker); });
+        if (const int target = m_aTargetSlot[size_t(line)]; target >= 0)
+            ForEachAsker(m_aSlots[size_t(target)], [&](int asker) {
+                if (asker > line) pending.insert(asker);
+            });
+    }
+}
+
+void CRenamePlan::UpdateLine(size_t i, std::string_view text) {
+    if (i >= m_aNames.size()) return;
+    const int oldSlot = m_aTargetSlot[i];
+    const PlanOutcome oldKind = m_aKind[i];
+    const char oldBad = m_aBad[i];
+    if (oldSlot >= 0) RemoveAsker(i);
+    Classify(i, text);
+    const int newSlot = m_aTargetSlot[i];
+    if (newSlot >= 0) AddAsker(i);
+    // A name nobody has or asks for stays in the table: typing leaves a slot per new name,
+    // which the next read of the folder clears.
+    if (oldKind == m_aKind[i] && oldSlot == newSlot && oldBad == m_aBad[i]) return;
+
+    std::vector<int> roots{int(i)};
+    // A change of case only keeps the name taken, for the lines that ask for it.
+    ForEachAsker(m_aSlots[size_t(m_aNameSlot[i])], [&](int line) { roots.push_back(line); });
+    if (oldSlot >= 0 && oldSlot != newSlot)
+        ForEachAsker(m_aSlots[size_t(oldSlot)], [&](int line) { roots.push_back(line); });
+    if (newSlot >= 0)
+        ForEachAsker(m_aSlots[size_t(newSlot)], [&](int line) { roots.push_back(line); });
+    Propagate(roots);
+}
+
+int CRenamePlan::NextConflict(int from) const {
+    // A scan: it runs once per key press of the user, not per edit.
+    const int count = int(m_aState.size());
+    if (m_nConflicts == 0 || count == 0) return -1;
+    int line = std::clamp(from, -1, count - 1);
+    for (int step = 0; step < count; ++step) {
+        line = line + 1 < count ? line + 1 : 0;
+        if (IsRefusal(m_aState[size_t(line)].nOutcome)) return line;
+    }
+    return -1;
+}
+
+std::string CRenamePlan::Reason(size_t i) const {
+    const LineState& state = State(i);
+    const std::string& target = Target(i);
+    const std::string fsName = m_Rules.strType.empty() ? "this folder's file system"
+                                                        : "the " + m_Rules.strType + " file system";
+    switch (state.nOutcome) {
+    case PlanOutcome::UNCHANGED: return {};
+    case PlanOutcome::RENAME: return "Will be renamed to " + Quoted(target) + ".";
+    case PlanOutcome::INTO_FOLDER:
+        return "Moves the file into another folder: " + Quoted(target) + ".";
+    case PlanOutcome::EMPTY_LINE: return "The line is empty; the file keeps its name.";
+    case PlanOutcome::HOLDS_NUL: return "The new name holds a NUL byte, which no name may hold.";
+    case PlanOutcome::TOO_LONG:
+        return "The new name is too long: a name may have at most 255 bytes, a path at most " +
+               std::to_string(PATH_MAX - 1) + ".";
+    case PlanOutcome::BAD_CHARACTER:
+        if (state.cBad == 0)
+            return "The new name ends in a dot or a blank, which " + fsName + " does not allow.";
+        return std::string("The new name holds \"") + state.cBad + "\", which " + fsName +
+               " does not allow.";
+    case PlanOutcome::NO_FOLDER:
+        return "There is no such sub-folder to move the file into: " + Quoted(target) + ".";
+    case PlanOutcome::DUPLICATE:
+        return "Line " + LineNumber(state.nOther) + " gets the same new name " + Quoted(target) +
+               ".";
+    case PlanOutcome::TARGET_STAYS:
+        if (state.nOther < 0)
+            return Quoted(target) + " is taken by a file that is not in the list.";
+        return Quoted(target) + " is taken by the file of line " + LineNumber(state.nOther) +
+               ", which keeps its name.";
+    case PlanOutcome::TARGET_LATER:
+        return Quoted(target) + " is still taken when this line's turn comes: the file of line " +
+               LineNumber(state.nOther) +
+               " is due to move only after it (Resolve Swaps and Chains orders the moves).";
+    case PlanOutcome::TARGET_FOLDER: return Quoted(target) + " is a sub-folder.";
+    case PlanOutcome::TARGET_HIDDEN: return Quoted(target) + " is taken by a hidden file.";
+    }
+    return {};
+}
+
+std::vector<CRenamePlan::Step> CRenamePlan::OrderedMoves() const {
+    const size_t count = m_aNames.size();
+    std::vector<Step> steps;
+    std::vector<char> done(count, 0), queued(count, 0), inTemp(count, 0), seen(count, 0);
+    std::deque<int> ready;
+    auto moves = [&](size_t i) { return IsMove(m_aState[i].nOutcome); };
+    // The line whose move frees line i's target, or -1.
+    auto blocker = [&](size_t i) {
+        if (m_aTargetSlot[i] < 0) return -1;
+        const int owner = m_aSlots[size_t(m_aTargetSlot[i])].nOwner;
+        if (owner < 0 || owner == int(i)) return -1;
+        return moves(size_t(owner)) ? owner : -1;
+    };
+    auto release = [&](size_t freed) {
+        ForEachAsker(m_aSlots[size_t(m_aNameSlot[freed])], [&](int asker) {
+            const size_t at = size_t(asker);
+            if (asker != int(freed) && moves(at) && !done[at] && !queued[at]) {
+                queued[at] = 1;
+                ready.push_back(asker);
+            }
+        });
+    };
+    for (size_t i = 0; i < count; ++i) {
+        if (moves(i) && blocker(i) < 0) {
+            queued[i] = 1;
+            ready.push_back(int(i));
+        }
+    }
+    size_t scan = 0;
+    while (true) {
+        while (!ready.empty()) {
+            const size_t at = size_t(ready.front());
+            ready.pop_front();
+            steps.push_back({int(at), inTemp[at] != 0, false});
+            done[at] = 1;
+            release(at);
+        }
+        while (scan < count && (!moves(scan) || done[scan] || inTemp[scan])) ++scan;
+        if (scan >= count) break;
+        // What is left waits on a cycle: follow the chain into it and park one of its lines.
+        int line = int(scan);
+        while (line >= 0 && !seen[size_t(line)]) {
+            seen[size_t(line)] = 1;
+            line = blocker(size_t(line));
+        }
+        if (line < 0) break;  // cannot happen: every waiting line has a waiting blocker
+        steps.push_back({line, false, true});
+        inTemp[size_t(line)] = 1;
+        release(size_t(line));
+    }
+    return steps;
+}
+
+}  // namespace quillet
