@@ -15,8 +15,12 @@
 
 #include <unistd.h>
 
+#include "core/CQuilletDoc.h"
 #include "editor/CTextBuffer.h"
 #include "editor/qt/CEditView.h"
+#include "nameview/qt/CQuilletView.h"
+#include "platform/CMemorySettings.h"
+#include "platform/CPosixFileSystem.h"
 #include "platform/CScriptedPrompt.h"
 
 namespace {
@@ -114,6 +118,49 @@ void BM_TypeWideCharacter(benchmark::State& state) { TypeCharacter(state, Names:
 BENCHMARK(BM_TypeCharacter)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TypeWideCharacter)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+/// Typing as above in the name editor over the document, whose rename plan follows every
+/// character; every tenth line asks for the name of the line below it, so there are
+/// conflicts to keep track of.
+void BM_TypeCharacterWithMarks(benchmark::State& state) {
+    CPosixFileSystem fileSystem;
+    CScriptedPrompt prompt;
+    CMemorySettings settings;
+    CQuilletDoc doc(fileSystem, prompt, settings);
+    doc.OnNewDocument();
+    const int lines = int(state.range(0));
+    doc.m_strFolder = "/nonexistent-quillet-bench/";
+    char name[32];
+    for (int i = 0; i < lines; ++i) {
+        std::snprintf(name, sizeof name, "IMG_%06d.jpg", i);
+        doc.m_aOriginalNames.emplace_back(name);
+    }
+    doc.FillBuffer();
+    for (int i = 0; i + 1 < lines; i += 10) {
+        const std::string& taken = doc.m_aOriginalNames[size_t(i + 1)];
+        int endLine, endChar;
+        doc.m_TextBuffer.DeleteText(nullptr, i, 0, i, doc.m_TextBuffer.LineLength(i));
+        doc.m_TextBuffer.InsertText(nullptr, i, 0, taken.c_str(), endLine, endChar);
+    }
+    doc.m_TextBuffer.DiscardUndoHistory();
+    CQuilletView view(doc);
+    view.SetUserPrompt(&prompt);
+    view.resize(1000, 700);
+    view.show();
+    QApplication::processEvents();
+    const int middle = lines / 2;
+    view.SetCaret(TextPos(6, middle));
+    view.EnsureVisible(TextPos(6, middle));
+    QApplication::processEvents();
+    if (doc.m_Plan.ConflictCount() != size_t((lines + 9) / 10)) state.SkipWithError("no marks");
+    for (auto _ : state) {
+        view.TypeCharacter(U'x');
+        view.OnCommand(ID_EDIT_DELETE_BACK);
+        benchmark::DoNotOptimize(doc.m_Plan.ConflictCount());
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_TypeCharacterWithMarks)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,7 +172,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (const char* name : {"BM_PaintScreen", "BM_PaintWideScreen", "BM_MoveCaret",
-                             "BM_TypeCharacter", "BM_TypeWideCharacter"}) {
+                             "BM_TypeCharacter", "BM_TypeWideCharacter",
+                             "BM_TypeCharacterWithMarks"}) {
         const std::string label = std::string(name) + ", 100,000 lines / 1,000 lines";
         reporter.PrintRatio(label.c_str(), std::string(name) + "/100000",
                             std::string(name) + "/1000", "1.5 or less");

@@ -22,9 +22,13 @@ _quillet() {
             mapfile -t COMPREPLY < <(compgen -W "name disk natural date size" -- "$cur")
             return
             ;;
+        --order)
+            mapfile -t COMPREPLY < <(compgen -W "list plan" -- "$cur")
+            return
+            ;;
     esac
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W "--help -h --version --script --names --sort --apply --quiet --undo --history --screenshot --" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "--help -h --version --script --names --sort --order --apply --quiet --undo --history --screenshot --" -- "$cur")
         return
     fi
     compopt -o filenames 2>/dev/null

@@ -186,6 +186,8 @@ struct Options {
     bool bApply = false;
     bool bQuiet = false;
     int nSort = SORT_BY_NAME;
+    bool bHaveOrder = false;
+    ApplyOrder nOrder = ApplyOrder::LIST;
 };
 
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::ostream& err) {
@@ -230,6 +232,18 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::o
                 return false;
             }
             options.nSort = it->second;
+        } else if (arg == "--order") {
+            std::string order;
+            if (!value(order)) return false;
+            if (order == "list") {
+                options.nOrder = ApplyOrder::LIST;
+            } else if (order == "plan") {
+                options.nOrder = ApplyOrder::PLAN;
+            } else {
+                err << "quillet: --order takes \"list\" or \"plan\", not \"" << order << "\"\n";
+                return false;
+            }
+            options.bHaveOrder = true;
         } else if (arg == "--apply") {
             options.bApply = true;
         } else if (arg == "--quiet") {
@@ -255,8 +269,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::o
         err << "quillet: give either --names FILE or a FOLDER\n";
         return false;
     }
-    if (options.bHaveNames && (options.bApply || options.nSort != SORT_BY_NAME)) {
-        err << "quillet: --apply and --sort work on a FOLDER, not on --names\n";
+    if (options.bHaveNames &&
+        (options.bApply || options.nSort != SORT_BY_NAME || options.bHaveOrder)) {
+        err << "quillet: --apply, --sort and --order work on a FOLDER, not on --names\n";
         return false;
     }
     return true;
@@ -358,15 +373,22 @@ int RunOverFolder(const Options& options, const std::string& script, std::ostrea
     buffer.InsertTextBytes(nullptr, 0, 0, replacement, endLine, endChar, ACTION_UNKNOWN);
     buffer.DiscardUndoHistory();
     std::string().swap(replacement);
+    doc.SetApplyOrder(options.nOrder);
     if (options.bApply) {
         doc.OnApplyChanges();
         return prompt.MessageCount() > 0 ? CLI_MESSAGES : CLI_OK;
     }
 
-    // Preview: what Apply would do, message for message, without touching the disk.
-    doc.DryRunApply([&](size_t line, std::string_view newName) {
+    // Preview: what Apply would do, message for message, without touching the disk; in the
+    // resolved order the rename plan says it.
+    const auto listMove = [&](size_t line, std::string_view newName) {
         out << doc.m_aOriginalNames[line] << '\t' << newName << '\n';
-    });
+    };
+    if (options.nOrder == ApplyOrder::PLAN) {
+        doc.DryRunPlan(listMove);
+    } else {
+        doc.DryRunApply(listMove);
+    }
     return prompt.MessageCount() > 0 ? CLI_MESSAGES : CLI_OK;
 }
 
@@ -435,14 +457,17 @@ const char* CommandLineHelp() {
            "      Runs the script as \"Test Run Script\" over the lines of the names file\n"
            "      (\"-\" reads standard input). Each new name goes to standard output, the\n"
            "      progress and script output to standard error.\n"
-           "  quillet --script FILE [--sort name|disk|natural|date|size] [--apply] [--quiet]\n"
-           "          FOLDER\n"
+           "  quillet --script FILE [--sort name|disk|natural|date|size] [--order list|plan]\n"
+           "          [--apply] [--quiet] FOLDER\n"
            "      Runs the script as \"Run Script\" over the plain files of FOLDER, sorted by\n"
            "      name, as the disk lists them, naturally (photo2 before photo10), by date\n"
            "      modified (oldest first) or by size (smallest first); by name unless --sort\n"
            "      says otherwise. Without --apply it lists each file that would be renamed\n"
            "      as the old name, a tab and the new name, and says every rename Apply would\n"
            "      refuse; with --apply it renames them as \"Apply Changes to Folder\" does.\n"
+           "      --order plan moves the files as \"Resolve Swaps and Chains\" does, each\n"
+           "      once its new name is free (swaps, cycles and shifts work); --order list,\n"
+           "      the default, in list order. The preview follows the order too.\n"
            "      On a script error nothing is renamed. Messages go to standard error;\n"
            "      --quiet leaves out the progress. Ctrl+C stops the run before the next\n"
            "      file, as the Stop button does; a closed output pipe does not stop it.\n"

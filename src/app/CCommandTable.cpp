@@ -15,6 +15,9 @@ const CommandInfo COMMANDS[] = {
     {ID_APP_EXIT, "Exit", "", "Quit the application", nullptr, nullptr},
     {ID_APPLY_CHANGES, "Apply Changes to Folder", "",
      "Rename every file whose line was changed", "Apply Changes to Folder", nullptr},
+    {ID_APPLY_ORDER, "Resolve Swaps and Chains", "",
+     "Apply renames in an order that frees each name first, so swaps, cycles and shifts work",
+     nullptr, nullptr},
     {ID_UNDO_WRITTEN_CHANGES, "Undo Last Written Changes", "", "Undo last written changes",
      "Undo Last Apply Changes", ":/icons/undo-apply.svg"},
     {ID_UNDO_HISTORY, "Undo History...", "", "Show every batch of renames and undo one of them",
@@ -42,6 +45,8 @@ const CommandInfo COMMANDS[] = {
      "Find the previous occurrence of the last search text", nullptr, nullptr},
     {ID_EDIT_REPLACE, "R&eplace...", "Ctrl+H", "Replace a text with another", "Replace",
      ":/icons/replace.svg"},
+    {ID_NEXT_CONFLICT, "Next Conflict", "F8",
+     "Move to the next line whose rename would be refused", nullptr, nullptr},
     {ID_EDIT_READ_ONLY, "Read &Only", "", "Protect the names from changes", nullptr, nullptr},
     {ID_SWAP_CASE, "Swap Case", "Ctrl+K", "Swap the letter case of the selection", nullptr,
      nullptr},
@@ -108,14 +113,14 @@ using E = LayoutEntry;
 constexpr E SEP{E::SEPARATOR, 0};
 constexpr E Cmd(int id) { return E{E::COMMAND, id}; }
 
-const E FILE_MENU[] = {SEP, Cmd(ID_APP_EXIT), Cmd(ID_APPLY_CHANGES),
+const E FILE_MENU[] = {SEP, Cmd(ID_APP_EXIT), Cmd(ID_APPLY_CHANGES), Cmd(ID_APPLY_ORDER),
                        Cmd(ID_UNDO_WRITTEN_CHANGES), Cmd(ID_UNDO_HISTORY)};
 const E EDIT_MENU[] = {
     Cmd(ID_EDIT_UNDO),    Cmd(ID_EDIT_REDO),         SEP,
     Cmd(ID_EDIT_CUT),     Cmd(ID_EDIT_COPY),         Cmd(ID_EDIT_PASTE),
     Cmd(ID_EDIT_DELETE),  Cmd(ID_EDIT_SELECT_ALL),   SEP,
     Cmd(ID_EDIT_FIND),    Cmd(ID_FAST_FIND),         Cmd(ID_EDIT_REPEAT),
-    Cmd(ID_EDIT_FIND_PREVIOUS), Cmd(ID_EDIT_REPLACE), SEP,
+    Cmd(ID_EDIT_FIND_PREVIOUS), Cmd(ID_EDIT_REPLACE), Cmd(ID_NEXT_CONFLICT), SEP,
     Cmd(ID_EDIT_READ_ONLY), SEP,
     Cmd(ID_SWAP_CASE),    Cmd(ID_LOWER_CASE),        Cmd(ID_UPPER_CASE),
     Cmd(ID_CAPITALIZE),   Cmd(ID_ADD_NUMBER),        E{E::SUBMENU, 0}};

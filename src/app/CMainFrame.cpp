@@ -225,6 +225,13 @@ void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     m_pIdleMessage = new QLabel("Ready", bar);
     bar->addWidget(m_pIdleMessage, 1);  // hidden while a prompt is shown
+    m_pConflicts = new QToolButton(bar);
+    m_pConflicts->setObjectName("Conflicts");
+    m_pConflicts->setAutoRaise(true);
+    m_pConflicts->setToolTip("Go to the next line whose rename would be refused (F8)");
+    m_pConflicts->hide();
+    connect(m_pConflicts, &QToolButton::clicked, this, [this] { RouteCommand(ID_NEXT_CONFLICT); });
+    bar->addPermanentWidget(m_pConflicts);
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(bar);
         label->setObjectName(INDICATOR_TEXTS[i]);
@@ -335,6 +342,23 @@ void CMainFrame::OnIdleUpdate() {
         m_pApplyButton->setEnabled(QueryCommand(ID_APPLY_CHANGES).bEnabled);
     }
     UpdateIndicators();
+    UpdateConflictPane();
+}
+
+void CMainFrame::UpdateConflictPane() {
+    if (m_pConflicts == nullptr) return;
+    const CommandState state = QueryCommand(ID_INDICATOR_CONFLICTS);
+    const QString text = state.bEnabled ? FromUtf8(state.strText.c_str()) : QString();
+    if (m_pConflicts->text() != text) m_pConflicts->setText(text);
+    // Red that reads on the status bar's own background, light or dark.
+    const bool dark = m_pConflicts->palette().color(QPalette::Window).lightness() < 128;
+    const QColor red = dark ? QColor(255, 120, 110) : QColor(176, 0, 0);
+    if (m_pConflicts->palette().color(QPalette::ButtonText) != red) {
+        QPalette palette = m_pConflicts->palette();
+        palette.setColor(QPalette::ButtonText, red);
+        m_pConflicts->setPalette(palette);
+    }
+    m_pConflicts->setVisible(state.bEnabled);
 }
 
 void CMainFrame::UpdateIndicators() {

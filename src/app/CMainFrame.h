@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QToolButton>
 
 #include "nameview/IQuickFindBox.h"
 #include "platform/CommandIds.h"
@@ -120,6 +121,8 @@ public:
     QWidget* EditorWidget() const { return m_Parts.editor.pWidget; }
     /// The Caps Lock, Num Lock and Scroll Lock panes, in that order.
     QLabel* Indicator(int index) const { return m_aIndicators[index]; }
+    /// "N conflicts": shown while the plan refuses lines; a click goes to the next one.
+    QToolButton* ConflictPane() const { return m_pConflicts; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -139,6 +142,7 @@ private:
     /// asking means reading the clipboard's whole text from its owner.
     void OnIdleUpdate();
     void UpdateIndicators();
+    void UpdateConflictPane();
     bool IsInside(const QObject* object, const QWidget* ancestor) const;
     bool IsQuickFindKey(const QKeyEvent* event) const;
     int CommandForKey(const QKeyEvent* event) const;
@@ -153,6 +157,7 @@ private:
     QSplitter* m_pSplitter = nullptr;
     QLabel* m_pIdleMessage = nullptr;
     QLabel* m_aIndicators[3] = {nullptr, nullptr, nullptr};
+    QToolButton* m_pConflicts = nullptr;
     QTimer* m_pUpdateTimer = nullptr;
     std::unique_ptr<CLockKeyState> m_pLockKeys;
     std::unique_ptr<CStatusProgress> m_pStatusProgress;

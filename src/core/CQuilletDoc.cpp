@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <random>
 #include <utility>
 
@@ -28,6 +29,7 @@ namespace {
 
 constexpr const char* SETTINGS_SECTION = "Settings";
 constexpr const char* SETTING_SORT = "Sort";
+constexpr const char* SETTING_APPLY_ORDER = "ApplyOrder";
 constexpr const char* SETTING_LAST_PATH = "LastPath";
 
 constexpr const char* MSG_APPLY_QUESTION = "Do you want to update all changes in the directory?";
@@ -51,11 +53,12 @@ constexpr const char* MSG_JOURNAL_INCOMPLETE =
 /// How often a case change tries another temporary name that turned out to be taken.
 constexpr int TEMP_NAME_ATTEMPTS = 64;
 
-/// A fresh temporary name for a case change, in the folder of the file.
-std::string CaseTempName() {
+/// A fresh temporary name for a case change (or, with another prefix, a cycle's break), in
+/// the folder of the file.
+std::string CaseTempName(const char* prefix = ".quillet-case-") {
     static std::mt19937 random{std::random_device{}()};
-    char name[32];
-    std::snprintf(name, sizeof name, ".quillet-case-%08x", unsigned(random()));
+    char name[48];
+    std::snprintf(name, sizeof name, "%s%08x", prefix, unsigned(random()));
     return name;
 }
 
@@ -124,11 +127,16 @@ CQuilletDoc::CQuilletDoc(IFileSystem& fileSystem, IUserPrompt& prompt, ISettings
     : m_TextBuffer(this), m_FileSystem(fileSystem), m_Prompt(prompt), m_Settings(settings) {
     m_nSortMode = m_Settings.GetInt(SETTINGS_SECTION, SETTING_SORT, SORT_BY_NAME);
     if (m_nSortMode < SORT_BY_NAME || m_nSortMode > SORT_BY_SIZE) m_nSortMode = SORT_BY_NAME;
+    // Off unless chosen: by default Apply keeps list order, refusals and all.
+    SetApplyOrder(m_Settings.GetInt(SETTINGS_SECTION, SETTING_APPLY_ORDER, 0) == 1
+                      ? ApplyOrder::PLAN
+                      : ApplyOrder::LIST);
 }
 
 CQuilletDoc::~CQuilletDoc() {
     if (!m_strFolder.empty()) m_Settings.SetString(SETTINGS_SECTION, SETTING_LAST_PATH, m_strFolder);
     m_Settings.SetInt(SETTINGS_SECTION, SETTING_SORT, m_nSortMode);
+    m_Settings.SetInt(SETTINGS_SECTION, SETTING_APPLY_ORDER, int(m_Plan.Order()));
 }
 
 bool CQuilletDoc::OnNewDocument() {
@@ -154,12 +162,18 @@ bool CQuilletDoc::LoadFolder(const std::string& path) {
     std::vector<DirEntry> entries;
     FsResult listed = m_FileSystem.ListFolder(folder, entries);
     m_aOriginalNames.clear();
+    m_aSubFolders.clear();
+    m_Plan.Invalidate();  // the names changed without a word from the buffer
     if (!listed) return false;
 
     std::vector<std::string> names;
     names.reserve(entries.size());
     for (DirEntry& entry : entries) {
-        if (entry.bDirectory || entry.strName == "." || entry.strName == "..") continue;
+        if (entry.strName == "." || entry.strName == "..") continue;
+        if (entry.bDirectory) {
+            m_aSubFolders.push_back(std::move(entry));
+            continue;
+        }
         names.push_back(std::move(entry.strName));
     }
     std::vector<DirEntry>().swap(entries);  // gone before the sort makes its keys
@@ -260,18 +274,22 @@ void CQuilletDoc::OnApplyChanges() {
     // empty-line messages keep their places among the moves' messages.
     std::vector<BatchStep> steps;
     std::string_view newName;
-    for (size_t i = 0; i < nameCount; ++i) {
-        BatchStep step;
-        switch (LineOutcome(i, newName)) {
-        case LINE_UNCHANGED: continue;
-        case LINE_BLANK: step.bEmptyLine = true; break;
-        case LINE_RENAMED:
-            step.strOldPath.assign(m_strFolder).append(m_aOriginalNames[i]);
-            step.strNewPath.assign(m_strFolder).append(newName);
-            step.bCaseOnly = IsCaseOnlyChange(step.strOldPath, step.strNewPath);
-            break;
+    if (m_Plan.Order() == ApplyOrder::PLAN) {
+        AddOrderedSteps(steps);
+    } else {
+        for (size_t i = 0; i < nameCount; ++i) {
+            BatchStep step;
+            switch (LineOutcome(i, newName)) {
+            case LINE_UNCHANGED: continue;
+            case LINE_BLANK: step.bEmptyLine = true; break;
+            case LINE_RENAMED:
+                step.strOldPath.assign(m_strFolder).append(m_aOriginalNames[i]);
+                step.strNewPath.assign(m_strFolder).append(newName);
+                step.bCaseOnly = IsCaseOnlyChange(step.strOldPath, step.strNewPath);
+                break;
+            }
+            steps.push_back(std::move(step));
         }
-        steps.push_back(std::move(step));
     }
     std::vector<std::pair<std::string, std::string>> moved;
     moved.reserve(steps.size());
@@ -333,7 +351,7 @@ void CQuilletDoc::OnUndoWrittenChanges() {
         const std::string& oldPath = m_aWrittenOld[k];
         const std::string& newPath = m_aWrittenNew[k];
         if (oldPath == newPath) continue;
-        steps.push_back({newPath, oldPath, IsCaseOnlyChange(newPath, oldPath), false});
+        steps.push_back({newPath, oldPath, IsCaseOnlyChange(newPath, oldPath), false, {}});
     }
     // The folder of the apply, which need not be the one shown now.
     std::string applyFolder, name;
@@ -343,6 +361,80 @@ void CQuilletDoc::OnUndoWrittenChanges() {
     m_aWrittenNew.clear();
     m_TextBuffer.DiscardUndoHistory();
     ReloadFolder();
+}
+
+void CQuilletDoc::AddOrderedSteps(std::vector<BatchStep>& steps) {
+    const CRenamePlan& plan = m_Plan.Plan();
+    std::map<int, std::string> temps;  // line -> the temporary path that breaks its cycle
+    for (const CRenamePlan::Step& move : plan.OrderedMoves()) {
+        const size_t i = size_t(move.nLine);
+        std::string& temp = temps[move.nLine];
+        if (move.bToTemp) temp = FreeTempPath(m_strFolder, ".quillet-cycle-");
+        BatchStep step;
+        step.strOldPath = move.bFromTemp ? temp : m_strFolder + m_aOriginalNames[i];
+        step.strNewPath = move.bToTemp ? temp : m_strFolder + plan.Target(i);
+        step.bCaseOnly = !move.bFromTemp && !move.bToTemp &&
+                         IsCaseOnlyChange(step.strOldPath, step.strNewPath);
+        steps.push_back(std::move(step));
+    }
+    for (size_t i = 0; i < plan.LineCount(); ++i) {
+        const PlanOutcome outcome = plan.Outcome(i);
+        if (!IsRefusal(outcome)) continue;
+        BatchStep step;
+        step.strOldPath = m_strFolder + m_aOriginalNames[i];
+        step.strNewPath = m_strFolder + plan.Target(i);
+        step.strRefusal = PlanRefusal(outcome, step.strNewPath);
+        step.bEmptyLine = outcome == PlanOutcome::EMPTY_LINE;
+        // The line's own fault (a NUL, a length, a character): the move is tried after all
+        // the others, so it can take no name they need, and says the system's reason.
+        if (!step.IsMessageOnly())
+            step.bCaseOnly = IsCaseOnlyChange(step.strOldPath, step.strNewPath);
+        steps.push_back(std::move(step));
+    }
+}
+
+std::string CQuilletDoc::PlanRefusal(PlanOutcome outcome, const std::string& newPath) {
+    switch (outcome) {
+    case PlanOutcome::DUPLICATE:
+    case PlanOutcome::TARGET_STAYS:
+    case PlanOutcome::TARGET_LATER:
+    case PlanOutcome::TARGET_FOLDER:
+    case PlanOutcome::TARGET_HIDDEN:
+        // Not tried: the first of two lines asking for one name would get it.
+        return newPath + MSG_ALREADY_EXIST;
+    default: return {};
+    }
+}
+
+bool CQuilletDoc::DryRunPlan(
+    const std::function<void(size_t line, std::string_view newName)>& onMove) {
+    if (m_TextBuffer.LineCount() < 1) return true;
+    if (!CheckLineCount()) return false;
+    const CRenamePlan& plan = m_Plan.Plan();
+    for (size_t i = 0; i < plan.LineCount(); ++i) {
+        const PlanOutcome outcome = plan.Outcome(i);
+        if (IsMove(outcome)) {
+            onMove(i, plan.Target(i));
+        } else if (outcome == PlanOutcome::EMPTY_LINE) {
+            m_Prompt.MessageBox(MSG_EMPTY_LINE);
+        } else if (IsRefusal(outcome)) {
+            const std::string newPath = m_strFolder + plan.Target(i);
+            const std::string refusal = PlanRefusal(outcome, newPath);
+            // Where Apply would try the move and pass on the system's answer, the plan's
+            // reason stands in for it.
+            m_Prompt.MessageBox(refusal.empty() ? newPath + "\n" + plan.Reason(i) : refusal);
+        }
+    }
+    return true;
+}
+
+std::string CQuilletDoc::FreeTempPath(const std::string& folder, const char* prefix) {
+    std::string path;
+    for (int attempt = 0; attempt < TEMP_NAME_ATTEMPTS; ++attempt) {
+        path = folder + CaseTempName(prefix);
+        if (!m_FileSystem.Exists(path)) break;
+    }
+    return path;
 }
 
 bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, const std::string& folder,
@@ -355,7 +447,7 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, const std::string& f
     plan.strFolder = folder;
     std::vector<std::string> tempPaths;
     for (const BatchStep& step : steps) {
-        if (step.bEmptyLine) continue;
+        if (step.IsMessageOnly()) continue;
         std::string temp;
         if (step.bCaseOnly) {
             std::string sourceFolder, name;
@@ -391,8 +483,8 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, const std::string& f
         for (size_t nStep = 0; nStep < steps.size(); ++nStep) {
             const BatchStep& step = steps[nStep];
             progress.Step(nStep);
-            if (step.bEmptyLine) {
-                m_Prompt.MessageBox(MSG_EMPTY_LINE);
+            if (step.IsMessageOnly()) {
+                m_Prompt.MessageBox(step.bEmptyLine ? std::string(MSG_EMPTY_LINE) : step.strRefusal);
                 continue;
             }
             m_nJournalMove = k;
@@ -546,6 +638,9 @@ bool CQuilletDoc::OnCommand(int id) {
     case ID_UNDO_WRITTEN_CHANGES:
         OnUndoWrittenChanges();
         return true;
+    case ID_APPLY_ORDER:
+        SetApplyOrder(m_Plan.Order() == ApplyOrder::PLAN ? ApplyOrder::LIST : ApplyOrder::PLAN);
+        return true;
     default:
         return false;
     }
@@ -560,6 +655,10 @@ bool CQuilletDoc::OnUpdateCommand(int id, CommandState& state) {
     case ID_SORT_BY_NAME:
         state.bEnabled = true;
         state.bChecked = m_nSortMode == SORT_BY_NAME;
+        return true;
+    case ID_APPLY_ORDER:
+        state.bEnabled = true;
+        state.bChecked = m_Plan.Order() == ApplyOrder::PLAN;
         return true;
     case ID_SORT_AS_ON_DISK:
         state.bEnabled = true;

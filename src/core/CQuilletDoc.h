@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/CLivePlan.h"
 #include "core/JournalBatch.h"
 #include "editor/CTextBuffer.h"
 #include "platform/CommandIds.h"
@@ -91,6 +92,10 @@ public:
     /// every message Apply would show, in its order, and tells onMove of each line that Apply
     /// would rename. False when the line count alone refuses the apply.
     bool DryRunApply(const std::function<void(size_t line, std::string_view newName)>& onMove);
+    /// DryRunApply for Resolve Swaps and Chains, from the rename plan: the renames in list
+    /// order, and for each refused line the message Apply would show, or the plan's reason
+    /// where Apply would leave that to the system.
+    bool DryRunPlan(const std::function<void(size_t line, std::string_view newName)>& onMove);
     /// Apply's line-count check: shows the refusal and gives false when the buffer's lines
     /// and the names differ in number.
     bool CheckLineCount();
@@ -101,6 +106,10 @@ public:
     /// case only goes through a temporary name, so it works where the file system folds case.
     bool RenameFile(const std::string& oldPath, const std::string& newPath, bool caseOnly);
     bool FileExists(const std::string& path);
+
+    /// The order of the moves of Apply; also what the plan, and so the marks, assume.
+    void SetApplyOrder(ApplyOrder order) { m_Plan.SetOrder(order); }
+    ApplyOrder GetApplyOrder() const { return m_Plan.Order(); }
 
     bool OnCommand(int id) override;
     bool OnUpdateCommand(int id, CommandState& state) override;
@@ -120,6 +129,10 @@ public:
     std::vector<std::string> m_aWrittenOld;
     std::vector<std::string> m_aWrittenNew;
     uint64_t m_nWrittenBatch = 0;  ///< the journal's id of that batch; 0 when unrecorded
+    /// The folder's sub-folders as last read: names that no file can take.
+    std::vector<DirEntry> m_aSubFolders;
+    /// What Apply would do with each line, kept current as the lines change.
+    CLivePlan m_Plan{m_TextBuffer, m_strFolder, m_aOriginalNames, m_aSubFolders};
 
 private:
     enum LineKind { LINE_UNCHANGED, LINE_BLANK, LINE_RENAMED };
@@ -132,7 +145,17 @@ private:
         std::string strNewPath;
         bool bCaseOnly = false;
         bool bEmptyLine = false;
+        std::string strRefusal;  ///< not empty: the plan refused the move; only this is said
+        bool IsMessageOnly() const { return bEmptyLine || !strRefusal.empty(); }
     };
+    /// Resolve Swaps and Chains: the plan's moves in an order where each target is free, a
+    /// cycle going through a temporary name, then the refused lines in list order.
+    void AddOrderedSteps(std::vector<BatchStep>& steps);
+    /// The message with which an ordered apply refuses a line without trying its move, or
+    /// empty where the move is tried.
+    static std::string PlanRefusal(PlanOutcome outcome, const std::string& newPath);
+    /// A path in folder, prefix plus a random part, where nothing is now.
+    std::string FreeTempPath(const std::string& folder, const char* prefix);
     /// Runs the steps as one batch below folder: the journal's plan first (nothing moves when
     /// it cannot be written, and false says so), then every move in order, each recorded.
     /// moved, when given, receives each move that took place as (old path, where it went).

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "core/NameCase.h"
+#include "editor/NameLine.h"
 
 namespace quillet {
 
@@ -16,10 +17,6 @@ namespace {
 
 /// The longest name one path component may have on Linux.
 constexpr size_t NAME_LIMIT = 255;
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
 
 std::string LineNumber(int line) { return std::to_string(line + 1); }
 
@@ -33,15 +30,9 @@ bool IsRefusal(PlanOutcome outcome) {
 
 LineRequest RequestOfLine(std::string_view line, std::string_view oldName,
                           std::string_view& newName) {
-    // An unedited line is left alone, also when the name has blanks at its ends.
-    if (line.empty() || line == oldName) return LineRequest::NONE;
-    size_t start = 0;
-    size_t end = line.size();
-    while (start < end && IsBlank(line[start])) ++start;
-    while (end > start && IsBlank(line[end - 1])) --end;
-    newName = line.substr(start, end - start);
-    if (newName.empty()) return LineRequest::BLANK;
-    return newName == oldName ? LineRequest::NONE : LineRequest::NAME;
+    if (line.empty() || LineEqualsName(line, oldName)) return LineRequest::NONE;
+    newName = TrimNameBlanks(line);
+    return newName.empty() ? LineRequest::BLANK : LineRequest::NAME;
 }
 
 std::string_view CRenamePlan::Key(std::string_view name) {
@@ -159,7 +150,8 @@ void CRenamePlan::Classify(size_t i, std::string_view text) {
     std::string_view newName;
     switch (RequestOfLine(text, m_aNames[i], newName)) {
     case LineRequest::NONE:
-        m_aKind[i] = text.empty() ? PlanOutcome::EMPTY_LINE : PlanOutcome::UNCHANGED;
+        // An emptied line is passed over by Apply without a word, as a line left alone is.
+        m_aKind[i] = PlanOutcome::UNCHANGED;
         return;
     case LineRequest::BLANK:
         m_aKind[i] = PlanOutcome::EMPTY_LINE;
@@ -436,7 +428,7 @@ std::string CRenamePlan::Reason(size_t i) const {
     case PlanOutcome::RENAME: return "Will be renamed to " + Quoted(target) + ".";
     case PlanOutcome::INTO_FOLDER:
         return "Moves the file into another folder: " + Quoted(target) + ".";
-    case PlanOutcome::EMPTY_LINE: return "The line is empty; the file keeps its name.";
+    case PlanOutcome::EMPTY_LINE: return "The line holds only blanks; the file keeps its name.";
     case PlanOutcome::HOLDS_NUL: return "The new name holds a NUL byte, which no name may hold.";
     case PlanOutcome::TOO_LONG:
         return "The new name is too long: a name may have at most 255 bytes, a path at most " +

@@ -24,7 +24,7 @@ enum class PlanOutcome : uint8_t {
     RENAME,         ///< will be renamed
     INTO_FOLDER,    ///< a "/" in the line: moves the file into another folder
     // Refusals: the file keeps its name.
-    EMPTY_LINE,     ///< nothing left of the line once its blanks are trimmed
+    EMPTY_LINE,     ///< blanks only ("An Empty Line?"); an empty line is left alone
     HOLDS_NUL,      ///< the new name holds a NUL byte
     TOO_LONG,       ///< a part of the path over 255 bytes, or the whole over the path limit
     BAD_CHARACTER,  ///< a character or an ending that the folder's file system refuses

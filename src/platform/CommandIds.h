@@ -12,6 +12,7 @@ enum CommandId : int {
     ID_APPLY_CHANGES = 32792,
     ID_UNDO_WRITTEN_CHANGES = 32810,
     ID_UNDO_HISTORY = 32816,
+    ID_APPLY_ORDER = 32817,  ///< Resolve Swaps and Chains, checked: Apply orders the moves
     // Document, toolbar only
     ID_RELOAD = 32794,
     ID_SORT_BY_NAME = 32798,
@@ -37,6 +38,7 @@ enum CommandId : int {
     ID_EDIT_FIND_PREVIOUS = 37126,
     ID_EDIT_REPLACE = 57641,
     ID_EDIT_READ_ONLY = 32795,
+    ID_NEXT_CONFLICT = 32818,
     // Name-editing commands
     ID_FAST_FIND = 32802,
     ID_SWAP_CASE = 32788,
@@ -90,6 +92,7 @@ enum CommandId : int {
     ID_INDICATOR_READ = 37901,
     ID_INDICATOR_CRLF = 37902,
     ID_INDICATOR_POSITION = 37903,
+    ID_INDICATOR_CONFLICTS = 37904,  ///< the status bar's "N conflicts"
     // View
     ID_VIEW_TOOLBAR = 59392,
     ID_VIEW_STATUS_BAR = 59393,

@@ -252,6 +252,8 @@ TEST_F(CommandLineTest, UsageErrorsAndUnreadableFiles) {
         // An unset "$DIR" must not mean the root: nothing is read, nothing renamed.
         {{"--script", "-", "--apply", ""}, "the FOLDER argument is empty"},
         {{"--script", "-", "--sort", "biggest", "x"}, "--sort"},
+        {{"--script", "-", "--order", "best", "x"}, "--order takes \"list\" or \"plan\""},
+        {{"--script", "-", "--order", "plan", "--names", "-"}, "--order work on a FOLDER"},
         {{"--script", "-"}, "either --names FILE or a FOLDER"},
         {{"--script", "-", "--bogus", "x"}, "--bogus"},
         // A folder where a file belongs cannot be read either.
@@ -339,6 +341,33 @@ TEST_F(CommandLineTest, ThePreviewSaysEveryRefusalApplyWouldMake) {
     EXPECT_EQ(folder.ReadFile("x"), "a");
     EXPECT_EQ(folder.ReadFile("a"), "b");
     EXPECT_EQ(folder.ReadFile("c"), "c");
+}
+
+TEST_F(CommandLineTest, PreviewAndApplyInBothOrders) {
+    // A shift by one within three files: f1 -> f2, f2 -> f3, f3 -> f4.
+    test::TempFolder shift;
+    for (const char* name : {"f1", "f2", "f3"}) shift.WriteFile(name, name);
+    const std::string script = Script("FileName = \"f\" + Format(FileNumber + 1, 1)");
+
+    Outcome list = RunCli({"--script", script, "--quiet", shift.Path()});
+    EXPECT_EQ(list.nStatus, CLI_MESSAGES);
+    EXPECT_EQ(list.strOut, "f3\tf4\n");
+    EXPECT_EQ(list.strErr, shift / "f2" + "\nfile already exist!\n" + shift / "f3" +
+                               "\nfile already exist!\n");
+
+    Outcome plan = RunCli({"--script", script, "--order", "plan", "--quiet", shift.Path()});
+    EXPECT_EQ(plan.nStatus, CLI_OK) << plan.strErr;
+    EXPECT_EQ(plan.strOut, "f1\tf2\nf2\tf3\nf3\tf4\n");
+    EXPECT_EQ(plan.strErr, "");
+    EXPECT_EQ(shift.ReadFile("f1"), "f1") << "a preview renames nothing";
+
+    Outcome apply = RunCli({"--script", script, "--order", "plan", "--apply", "--quiet",
+                            shift.Path()});
+    EXPECT_EQ(apply.nStatus, CLI_OK) << apply.strErr;
+    EXPECT_FALSE(shift.Exists("f1"));
+    EXPECT_EQ(shift.ReadFile("f2"), "f1");
+    EXPECT_EQ(shift.ReadFile("f3"), "f2");
+    EXPECT_EQ(shift.ReadFile("f4"), "f3");
 }
 
 TEST_F(CommandLineTest, DoubleDashEndsTheOptionsSoAFolderMayStartWithDashes) {

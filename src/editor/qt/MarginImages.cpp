@@ -1,6 +1,7 @@
 // The margin's images as vector shapes in a 16 x 16 design grid.
 #include "editor/qt/MarginImages.h"
 
+#include <QColor>
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -55,7 +56,50 @@ void DrawCircle(QPainter& p, int digit) {
     p.drawText(QRectF(1, 1, 14, 14), Qt::AlignCenter, QString(QChar(u'0' + digit)));
 }
 
+/// Red that reads on the background: deep on a light one, bright on a dark one.
+QColor ConflictRed(const QColor& background) {
+    return background.lightness() < 128 ? QColor(255, 105, 97) : QColor(196, 24, 24);
+}
+
+void DrawConflict(QPainter& p, const QColor& background) {
+    const QColor red = ConflictRed(background);
+    p.setPen(QPen(red.darker(140), 0.8));
+    p.setBrush(red);
+    p.drawEllipse(QRectF(1, 1, 14, 14));
+    // The "!" takes the background's colour, so it stays visible whatever the theme.
+    const QColor mark = background.lightness() < 128 ? QColor(20, 20, 20) : QColor(255, 255, 255);
+    p.setPen(Qt::NoPen);
+    p.setBrush(mark);
+    p.drawRoundedRect(QRectF(7, 3.5, 2, 6.5), 1, 1);
+    p.drawEllipse(QRectF(7, 11, 2, 2));
+}
+
+void DrawMove(QPainter& p, const QColor& background) {
+    const bool dark = background.lightness() < 128;
+    const QColor folder = dark ? QColor(120, 170, 255) : QColor(40, 90, 190);
+    p.setPen(QPen(folder, 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({{1, 5}, {1, 14}, {15, 14}, {15, 6}, {8, 6}, {6.5, 4}, {1, 4}, {1, 5}}));
+    p.setPen(Qt::NoPen);
+    p.setBrush(folder);
+    p.drawPolygon(QPolygonF({{4, 9}, {8, 9}, {8, 7.5}, {11.5, 10}, {8, 12.5}, {8, 11}, {4, 11}}));
+}
+
 }  // namespace
+
+void DrawLineMark(QPainter& painter, LineMark mark, const QRectF& rect, const QColor& background) {
+    if (mark == LineMark::NONE) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.translate(rect.topLeft());
+    painter.scale(rect.width() / 16.0, rect.height() / 16.0);
+    if (mark == LineMark::CONFLICT) {
+        DrawConflict(painter, background);
+    } else {
+        DrawMove(painter, background);
+    }
+    painter.restore();
+}
 
 void DrawMarginImage(QPainter& painter, int index, const QRectF& rect) {
     if (index < 0 || index >= MARGIN_IMAGE_COUNT) return;

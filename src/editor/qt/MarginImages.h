@@ -1,6 +1,9 @@
 // The margin's 14 images, drawn as vector shapes so they stay crisp at any scale.
 #pragma once
 
+#include "editor/ILineMarks.h"
+
+class QColor;
 class QPainter;
 class QRectF;
 
@@ -20,5 +23,9 @@ enum MarginImage : int {
 /// Draws image index (0..13) into rect, which stands for the strip's 16 x 16 cell; anything
 /// outside the strip draws nothing. The painter's state is restored afterwards.
 void DrawMarginImage(QPainter& painter, int index, const QRectF& rect);
+
+/// Draws a line mark (a red disc with "!" for a conflict, an arrow into a folder for a move)
+/// into rect, in colours that stand out from background, light or dark.
+void DrawLineMark(QPainter& painter, LineMark mark, const QRectF& rect, const QColor& background);
 
 }  // namespace quillet

@@ -37,6 +37,7 @@ CQuilletView::CQuilletView(CQuilletDoc& doc, QWidget* parent)
     AttachBuffer(nullptr);
     SetFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     SetDragDropDisabled(true);
+    SetLineMarks(&doc.m_Plan);
 }
 
 // The replay stops with the view; the events go with it.
@@ -65,6 +66,12 @@ bool CQuilletView::OnCommand(int id) {
     case ID_UNICODE_TO_ASCII:
     case ID_UNICODE_SAFE_FOR_WINDOWS: OnUnicodeCommand(id); return true;
     case ID_FAST_FIND: OnFastFind(); return true;
+    case ID_NEXT_CONFLICT: OnNextConflict(); return true;
+    case ID_APPLY_ORDER:
+        // The document's choice; the marks of every row follow it.
+        m_Doc.OnCommand(id);
+        viewport()->update();
+        return true;
     case ID_SCRIPT_DIALOG: OnScriptDialog(); return true;
     case ID_RECORD_MACRO: OnRecordMacro(); return true;
     case ID_PLAY_MACRO:
@@ -100,6 +107,15 @@ bool CQuilletView::OnUpdateCommand(int id, CommandState& state) {
         state.bEnabled = true;
         state.bChecked = m_Macro.State() == MACRO_RECORDING;
         return true;
+    case ID_NEXT_CONFLICT:
+        state.bEnabled = m_Doc.m_Plan.ConflictCount() > 0;
+        return true;
+    case ID_INDICATOR_CONFLICTS: {
+        const size_t count = m_Doc.m_Plan.ConflictCount();
+        state.bEnabled = count > 0;
+        state.SetText(count > 0 ? ConflictCountText(count) : std::string());
+        return true;
+    }
     case ID_PLAY_MACRO:
     case ID_PLAY_MACRO_TOOLBAR:
         state.bEnabled = true;

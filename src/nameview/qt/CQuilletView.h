@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/ILineMarks.h"
 #include "editor/qt/CEditView.h"
 #include "nameview/CKeyMacro.h"
 #include "nameview/IMacroFileDialogs.h"
@@ -47,6 +48,9 @@ inline constexpr int MACRO_REPLAY_INTERVAL_MS = 10;
 /// How long one timer tick replays events: the rest of the period is the window's, so it
 /// paints and takes Stop between the ticks.
 inline constexpr int MACRO_REPLAY_SLICE_MS = 8;
+
+/// "1 conflict", "N conflicts".
+std::string ConflictCountText(size_t count);
 
 class CQuilletView : public CEditView {
     Q_OBJECT
@@ -89,6 +93,15 @@ public:
     /// Replaces the modal script dialog (tests); empty: the real dialog.
     void SetScriptDialogRunner(ScriptDialogRunner runner) { m_fnScriptDialog = std::move(runner); }
 
+    /// Caret to the start of the next line whose rename would be refused, wrapping.
+    void OnNextConflict();
+    /// Where the margin's plan marks come from; null: no marks.
+    void SetLineMarks(ILineMarks* marks) { m_pLineMarks = marks; }
+
+    // ITextBufferView
+    void OnBufferChanged(ITextBufferView* source, const PositionAdjuster* adjuster,
+                         uint32_t hints, int line) override;
+
     // Keystroke macros
     void OnRecordMacro();
     void OnPlayMacro();
@@ -108,6 +121,8 @@ public:
     std::string m_strScriptName;
 
 protected:
+    void DrawMarginRow(QPainter& painter, const QRect& rect, int line) override;
+    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     /// Text committed by an input method is recorded as the characters it types.
@@ -124,6 +139,8 @@ private:
     /// Every way a replay ends: the timer stops and a loop's progress reports its end.
     void StopReplayTimer();
     IMacroFileDialogs& FileDialogs();
+    /// The line whose margin row holds point, or -1.
+    int LineOfMarginPoint(QPoint point);
 
     CQuilletDoc& m_Doc;
     bool RunScriptDialog(ScriptDialogExchange& exchange);
@@ -132,6 +149,7 @@ private:
     std::string FileOfLine(int line) const;
 
     IQuickFindBox* m_pQuickFindBox = nullptr;
+    ILineMarks* m_pLineMarks = nullptr;
     IFileSystem* m_pFileSystem = nullptr;
     ScriptDialogRunner m_fnScriptDialog;
     StatusMessageSink m_fnStatusMessage;

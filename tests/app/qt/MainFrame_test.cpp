@@ -20,6 +20,7 @@
 #include <QStyleOption>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -117,12 +118,13 @@ TEST_F(MainFrameTest, TitleMenusAndTheirEntriesInOrder) {
     EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&View", "&Tools", "&Help"}));
 
     const std::vector<std::vector<std::string>> expected = {
-        {"|", "Exit", "Apply Changes to Folder", "Undo Last Written Changes", "Undo History..."},
+        {"|", "Exit", "Apply Changes to Folder", "Resolve Swaps and Chains",
+         "Undo Last Written Changes", "Undo History..."},
         {"&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "|", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
          "&Paste\tCtrl+V", "&Delete\tDel", "Select &All\tCtrl+A", "|", "&Find...\tCtrl+F",
          "Fast Find\tCtrl+F3", "Find &Next\tF3", "Find Previous\tShift+F3", "R&eplace...\tCtrl+H",
-         "|", "Read &Only", "|", "Swap Case\tCtrl+K", "Lower Case\tCtrl+L", "Upper Case\tCtrl+U",
-         "Capitalize\tCtrl+J", "Add Number\tCtrl+N", "&Unicode"},
+         "Next Conflict\tF8", "|", "Read &Only", "|", "Swap Case\tCtrl+K", "Lower Case\tCtrl+L",
+         "Upper Case\tCtrl+U", "Capitalize\tCtrl+J", "Add Number\tCtrl+N", "&Unicode"},
         {"&Toolbar", "&Status Bar", "|", "Sort by &Name", "Sort as &Written", "Nat&ural Order",
          "&Date Modified", "Si&ze"},
         {"Register Shell Extension", "UnRegister Shell Extension", "|", "Record Macro",
@@ -480,6 +482,28 @@ TEST_F(MainFrameTest, SplitterHoldsTheFolderPaneLeftAndTheEditorRight) {
 }
 
 // ---- placement ----
+
+TEST_F(MainFrameTest, TheConflictPaneShowsTheCountAndGoesToTheNextConflict) {
+    m_Editor.m_setHandled.insert(ID_NEXT_CONFLICT);
+    CommandState conflicts;
+    conflicts.SetText("2 conflicts");
+    m_Editor.m_mapStates[ID_INDICATOR_CONFLICTS] = conflicts;
+    m_Editor.m_mapStates[ID_NEXT_CONFLICT] = CommandState();
+    ShowAndActivate();
+    QToolButton* pane = m_pFrame->ConflictPane();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->isVisible(); }, 2000));
+    EXPECT_EQ(pane->text().toStdString(), "2 conflicts");
+    EXPECT_EQ(pane->parentWidget(), m_pFrame->statusBar());
+
+    QTest::mouseClick(pane, Qt::LeftButton);
+    QTest::keyClick(m_pFrame.get(), Qt::Key_F8);
+    EXPECT_EQ(m_Editor.m_aCommands, (std::vector<int>{ID_NEXT_CONFLICT, ID_NEXT_CONFLICT}));
+
+    conflicts.bEnabled = false;
+    m_Editor.m_mapStates[ID_INDICATOR_CONFLICTS] = conflicts;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane->isHidden(); }, 2000));
+}
 
 TEST_F(MainFrameTest, ClosingWithTheCloseBoxWritesThePlacement) {
     m_pFrame->setGeometry(120, 90, 640, 480);
