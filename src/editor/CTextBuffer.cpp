@@ -249,7 +249,7 @@ std::string& CTextBuffer::GetTextRange(int startLine, int startChar, int endLine
 
 bool CTextBuffer::InsertLines(ITextBufferView* source, int line, int pos, const char* text,
                               size_t length, BreakRule rule, int& endLine, int& endChar) {
-    if (m_bReadOnly || !IsValidPos(line, pos)) return false;
+    if (!CanEditNow() || !IsValidPos(line, pos)) return false;
     const bool crLfOnly = rule == BreakRule::AT_CR_LF;
     size_t breakLen = 0;
     const size_t firstBreak = FindBreak(text, 0, length, crLfOnly, breakLen);
@@ -310,7 +310,7 @@ bool CTextBuffer::InsertTextNoUndo(ITextBufferView* source, int line, int pos, c
 
 bool CTextBuffer::DeleteTextNoUndo(ITextBufferView* source, int startLine, int startChar,
                                    int endLine, int endChar) {
-    if (m_bReadOnly || !IsValidPos(startLine, startChar) || !IsValidPos(endLine, endChar) ||
+    if (!CanEditNow() || !IsValidPos(startLine, startChar) || !IsValidPos(endLine, endChar) ||
         TextPos(endChar, endLine) < TextPos(startChar, startLine))
         return false;
     uint32_t hints = HINT_SINGLE_LINE | HINT_LINE_LENGTH;
@@ -359,7 +359,7 @@ bool CTextBuffer::InsertTextBytes(ITextBufferView* source, int line, int pos,
 
 bool CTextBuffer::DeleteText(ITextBufferView* source, int startLine, int startChar, int endLine,
                              int endChar, int action) {
-    if (m_bReadOnly || !IsValidPos(startLine, startChar) || !IsValidPos(endLine, endChar))
+    if (!CanEditNow() || !IsValidPos(startLine, startChar) || !IsValidPos(endLine, endChar))
         return false;
     std::string removed;
     GetTextRange(startLine, startChar, endLine, endChar, removed);
@@ -452,7 +452,7 @@ void CTextBuffer::AddUndoRecordBytes(bool insertion, TextPos start, TextPos end,
 }
 
 bool CTextBuffer::Undo(TextPos& cursor) {
-    if (!CanUndo()) return false;
+    if (!CanUndo() || m_nNotifyDepth > 0) return false;
     do {
         --m_nUndoPosition;
         const UndoRecord& rec = UndoAt(m_nUndoPosition);
@@ -479,7 +479,7 @@ bool CTextBuffer::Undo(TextPos& cursor) {
 }
 
 bool CTextBuffer::Redo(TextPos& cursor) {
-    if (!CanRedo()) return false;
+    if (!CanRedo() || m_nNotifyDepth > 0) return false;
     do {
         const UndoRecord& rec = UndoAt(m_nUndoPosition);
         if (rec.nFlags & RECORD_INSERT) {
@@ -630,9 +630,14 @@ void CTextBuffer::RemoveView(ITextBufferView* view) {
 
 void CTextBuffer::UpdateViews(ITextBufferView* source, const PositionAdjuster* adjuster,
                               uint32_t hints, int line) {
-    // By index: a view may detach itself while it is told.
-    for (size_t i = 0; i < m_aViews.size(); ++i)
-        m_aViews[i]->OnBufferChanged(source, adjuster, hints, line);
+    // Over a copy, so a view that detaches itself (or another) while it is told skips no one;
+    // a view detached before its turn is not told, as it may be gone.
+    const std::vector<ITextBufferView*> views = m_aViews;
+    ++m_nNotifyDepth;
+    for (ITextBufferView* view : views)
+        if (std::find(m_aViews.begin(), m_aViews.end(), view) != m_aViews.end())
+            view->OnBufferChanged(source, adjuster, hints, line);
+    --m_nNotifyDepth;
 }
 
 }  // namespace quillet

@@ -198,6 +198,9 @@ private:
     void FreeAllLines();
     void ReserveLines(size_t needed);
     bool IsValidPos(int line, int pos) const;
+    /// An edit made while views are being told would change the text under the views still
+    /// waiting for the notice, so it is refused, as on a read-only buffer.
+    bool CanEditNow() const { return !m_bReadOnly && m_nNotifyDepth == 0; }
     void UpdateChangeMark(int line);
     void UpdateChangeMarksFrom(int line);
     void ResetState(int lineBreakMode);
@@ -227,6 +230,7 @@ private:
     bool m_bInGroup = false;
     bool m_bGroupStartPending = false;
     std::vector<ITextBufferView*> m_aViews;
+    int m_nNotifyDepth = 0;  ///< > 0 while UpdateViews is telling the views
 };
 
 }  // namespace quillet

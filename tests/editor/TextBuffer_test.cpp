@@ -388,6 +388,76 @@ TEST(TextBufferViews, NotifiesInAttachOrderAndDetaches) {
     EXPECT_EQ(second.m_aCalls[1].pSource, &second);
 }
 
+// A view that acts on the buffer from inside its notice: detaches views, or tries to edit.
+class ActingView : public RecordingView {
+public:
+    explicit ActingView(CTextBuffer& buffer) : m_buffer(buffer) {}
+    std::vector<ITextBufferView*> m_aDetach;
+    bool m_bTryEdits = false;
+    bool m_bInsertDone = false, m_bDeleteDone = false, m_bUndoDone = false;
+    void OnBufferChanged(ITextBufferView* source, const PositionAdjuster* adjuster, uint32_t hints,
+                         int line) override {
+        RecordingView::OnBufferChanged(source, adjuster, hints, line);
+        for (ITextBufferView* view : m_aDetach) m_buffer.RemoveView(view);
+        if (!m_bTryEdits) return;
+        int endLine = 0, endChar = 0;
+        TextPos cursor;
+        m_bInsertDone = m_buffer.InsertText(this, 0, 0, "x", endLine, endChar);
+        m_bDeleteDone = m_buffer.DeleteText(this, 0, 0, 0, 1);
+        m_bUndoDone = m_buffer.Undo(cursor);
+    }
+
+private:
+    CTextBuffer& m_buffer;
+};
+
+TEST(TextBufferViews, AViewDetachingItselfSkipsNoOtherAndADetachedOneIsNotTold) {
+    CTextBuffer buffer;
+    ActingView self(buffer), other(buffer);
+    RecordingView next, detached;
+    self.m_aDetach = {&self};
+    other.m_aDetach = {&detached};
+    for (ITextBufferView* view : std::initializer_list<ITextBufferView*>{&self, &next, &other,
+                                                                         &detached})
+        buffer.AddView(view);
+    buffer.CreateEmpty(LINEBREAK_DOS);
+    EXPECT_EQ(self.m_aCalls.size(), 1u);
+    EXPECT_EQ(next.m_aCalls.size(), 1u);
+    EXPECT_EQ(other.m_aCalls.size(), 1u);
+    EXPECT_TRUE(detached.m_aCalls.empty());
+
+    buffer.CreateEmpty(LINEBREAK_DOS);
+    EXPECT_EQ(self.m_aCalls.size(), 1u);
+    EXPECT_EQ(next.m_aCalls.size(), 2u);
+    EXPECT_EQ(other.m_aCalls.size(), 2u);
+}
+
+TEST(TextBufferViews, EditsFromInsideANoticeAreRefused) {
+    CTextBuffer buffer;
+    Load(buffer, "ab");
+    int endLine = 0, endChar = 0;
+    ASSERT_TRUE(buffer.InsertText(nullptr, 0, 2, "c", endLine, endChar));
+    ActingView editor(buffer);
+    RecordingView after;
+    editor.m_bTryEdits = true;
+    buffer.AddView(&editor);
+    buffer.AddView(&after);
+
+    ASSERT_TRUE(buffer.InsertText(nullptr, 0, 3, "d", endLine, endChar));
+    EXPECT_FALSE(editor.m_bInsertDone);
+    EXPECT_FALSE(editor.m_bDeleteDone);
+    EXPECT_FALSE(editor.m_bUndoDone);
+    EXPECT_EQ(Lines(buffer), std::vector<std::string>{"abcd"});
+    ASSERT_EQ(after.m_aCalls.size(), 1u);  // told once, of the edit that was made
+    EXPECT_EQ(after.m_aCalls[0].ptEnd, TextPos(4, 0));
+
+    // Outside a notice the same buffer edits and undoes as before.
+    buffer.RemoveView(&editor);
+    TextPos cursor;
+    EXPECT_TRUE(buffer.Undo(cursor));
+    EXPECT_EQ(Lines(buffer), std::vector<std::string>{"abc"});
+}
+
 TEST(TextBufferRange, CopiesWithTheBreakTextBetweenLines) {
     CTextBuffer buffer;
     Load(buffer, "abc\r\ndef\r\nghi");
