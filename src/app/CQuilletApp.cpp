@@ -35,7 +35,6 @@ std::string CQuilletApp::JoinCommandLine(int argc, char** argv) {
 }
 
 bool CQuilletApp::InitInstance(const std::string& commandLine, bool show) {
-    // Nothing here needs OLE or a registry key: settings are ~/.config/Ashgrove/Quillet.conf.
     if (!commandLine.empty()) m_strStartPath = commandLine;
     // The per-user Scripts folder is made here, where an installer would have made it.
     DefaultScriptFolder(m_Services.fileSystem.ProgramPath());

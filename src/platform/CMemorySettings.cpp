@@ -9,7 +9,7 @@ int CMemorySettings::GetInt(const std::string& section, const std::string& name,
     auto it = m_mapValues.find({section, name});
     if (it == m_mapValues.end()) return def;
     if (const int* n = std::get_if<int>(&it->second)) return *n;
-    // A string value read as an integer behaves as the registry's conversion: leading digits.
+    // A string value read as an integer gives its leading digits ("12px" reads 12, "x" 0).
     return std::atoi(std::get<std::string>(it->second).c_str());
 }
 

@@ -1,11 +1,11 @@
-// Per-user settings by section and value name, as the registry key Software\Ashgrove\Quillet.
+// Per-user settings by section and value name, kept in ~/.config/Ashgrove/Quillet.conf.
 #pragma once
 
 #include <string>
 
 namespace quillet {
 
-/// Section names use "/" where the registry path had "\" ("Editor/Find").
+/// A section may hold sub-sections, joined with "/" ("Editor/Find").
 class ISettings {
 public:
     virtual ~ISettings() = default;

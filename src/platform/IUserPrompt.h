@@ -5,7 +5,7 @@
 
 namespace quillet {
 
-/// The caption every message box carries unless a Part gives another.
+/// The caption every message box carries unless the caller gives another.
 inline constexpr const char* APP_TITLE = "Quillet";
 
 enum class PromptButtons { Ok, YesNo, OkCancel };

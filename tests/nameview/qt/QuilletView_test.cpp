@@ -1,5 +1,7 @@
 // The name editor's commands and keystroke macros, driven by real key events and the real
 // replay timer over the document's buffer.
+#include "QuilletViewFixture.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
@@ -12,60 +14,22 @@
 #include <string_view>
 #include <vector>
 
-#include "core/CQuilletDoc.h"
 #include "nameview/CMacroFile.h"
-#include "nameview/CQuickFindList.h"
 #include "nameview/VirtualKey.h"
-#include "nameview/qt/CQuilletView.h"
-#include "platform/CMemorySettings.h"
-#include "platform/CPosixFileSystem.h"
-#include "platform/CScriptedPrompt.h"
-#include "support/MemoryClipboard.h"
-#include "support/TempFolder.h"
 
 namespace quillet {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-/// Answers the macro file dialogs with a path, or cancels when the path is empty.
-class ScriptedDialogs : public IMacroFileDialogs {
-public:
-    bool AskSavePath(std::string& path) override { return Answer(path, m_nSaveAsked); }
-    bool AskOpenPath(std::string& path) override { return Answer(path, m_nOpenAsked); }
-    std::string m_strPath;
-    int m_nSaveAsked = 0;
-    int m_nOpenAsked = 0;
-
-private:
-    bool Answer(std::string& path, int& asked) {
-        ++asked;
-        path = m_strPath;
-        return !path.empty();
-    }
-};
-
-class QuilletViewTest : public ::testing::Test {
+class QuilletViewTest : public test::QuilletViewFixture {
 protected:
-    QuilletViewTest() : m_Doc(m_FileSystem, m_Prompt, m_Settings), m_View(m_Doc) {
-        m_View.SetUserPrompt(&m_Prompt);
+    QuilletViewTest() {
         m_View.SetClipboard(&m_Clipboard);
         m_View.SetQuickFindBox(&m_QuickFind);
         m_View.SetMacroFileDialogs(&m_Dialogs);
-        m_View.resize(800, 400);
     }
 
-    void Load(const Lines& names) {
-        m_Doc.m_aOriginalNames = names;
-        m_Doc.FillBuffer();
-    }
-    Lines Text() const {
-        Lines lines;
-        for (int i = 0; i < m_Doc.m_TextBuffer.LineCount(); ++i)
-            lines.emplace_back(m_Doc.m_TextBuffer.LineText(i),
-                               size_t(m_Doc.m_TextBuffer.LineLength(i)));
-        return lines;
-    }
     void Select(TextPos start, TextPos end) {
         m_View.SetAnchor(start);
         m_View.SetSelection(start, end);
@@ -91,16 +55,6 @@ protected:
         EXPECT_TRUE(m_View.OnUpdateCommand(id, state));
         return state;
     }
-
-    test::TempFolder m_Folder;
-    CPosixFileSystem m_FileSystem;
-    CScriptedPrompt m_Prompt;
-    CMemorySettings m_Settings;
-    test::CMemoryClipboard m_Clipboard;
-    CQuickFindList m_QuickFind;
-    ScriptedDialogs m_Dialogs;
-    CQuilletDoc m_Doc;
-    CQuilletView m_View;
 };
 
 // ---------------------------------------------------------------------------------------------

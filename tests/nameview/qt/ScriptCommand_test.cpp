@@ -1,4 +1,6 @@
 // The name editor's Dided Edoved command: what it gives the dialog and what it takes back.
+#include "QuilletViewFixture.h"
+
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -6,44 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "core/CQuilletDoc.h"
-#include "nameview/qt/CQuilletView.h"
-#include "platform/CMemorySettings.h"
-#include "platform/CPosixFileSystem.h"
-#include "platform/CScriptedPrompt.h"
 #include "script/ScriptNames.h"
 #include "script/qt/CScriptDlg.h"
-#include "support/TempFolder.h"
 
 namespace quillet {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-class ScriptCommandTest : public ::testing::Test {
-protected:
-    ScriptCommandTest() : m_Doc(m_FileSystem, m_Prompt, m_Settings), m_View(m_Doc) {
-        m_View.SetUserPrompt(&m_Prompt);
-        m_View.resize(800, 400);
-    }
-    void Load(const Lines& names) {
-        m_Doc.m_aOriginalNames = names;
-        m_Doc.FillBuffer();
-    }
-    Lines Text() const {
-        Lines lines;
-        const CTextBuffer& b = m_Doc.m_TextBuffer;
-        for (int i = 0; i < b.LineCount(); ++i)
-            lines.emplace_back(b.LineText(i), size_t(b.LineLength(i)));
-        return lines;
-    }
-
-    CPosixFileSystem m_FileSystem;
-    CScriptedPrompt m_Prompt;
-    CMemorySettings m_Settings;
-    CQuilletDoc m_Doc;
-    CQuilletView m_View;
-};
+using ScriptCommandTest = test::QuilletViewFixture;
 
 TEST_F(ScriptCommandTest, GivesTrimmedNamesAndSevenTestLines) {
     Load({" a.txt", "b.txt ", "c", "d", "e", "f", "g", "h", "i"});

@@ -713,6 +713,9 @@ TEST_F(ScriptDlgTest, ScriptListIsInLowerCasedByteOrder) {
     EXPECT_TRUE(ScriptList()->selectedItems().isEmpty());
 }
 
+const std::vector<std::string> INVALID_NAME_TEXTS{
+    "Invalid script name\nA script name cannot contain '/' and cannot be '.' or '..'."};
+
 TEST_F(ScriptDlgTest, NamesThatLeaveTheScriptFolderAreRefused) {
     m_root.WriteFile("victim.txt", "keep");
     Open("evil");
@@ -722,7 +725,7 @@ TEST_F(ScriptDlgTest, NamesThatLeaveTheScriptFolderAreRefused) {
         m_prompt.ClearRecord();
         NameBox()->setText(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
         Click(Dlg::IDC_SAVE_SCRIPT);
-        EXPECT_EQ(m_prompt.Texts(), std::vector<std::string>{SCRIPT_INVALID_NAME_MESSAGE}) << name;
+        EXPECT_EQ(m_prompt.Texts(), INVALID_NAME_TEXTS) << name;
     }
     EXPECT_EQ(m_root.ReadFile("victim.txt"), "keep");
     EXPECT_FALSE(m_root.Exists("escape.txt"));
@@ -741,7 +744,7 @@ TEST_F(ScriptDlgTest, NamesThatLeaveTheScriptFolderAreRefused) {
     }
     m_prompt.ClearRecord();
     Click(Dlg::IDC_DELETE_SCRIPT);
-    EXPECT_EQ(m_prompt.Texts(), std::vector<std::string>{SCRIPT_INVALID_NAME_MESSAGE});
+    EXPECT_EQ(m_prompt.Texts(), INVALID_NAME_TEXTS);
     EXPECT_EQ(m_root.ReadFile("victim.txt"), "keep");
 }
 
