@@ -19,6 +19,7 @@
 #include "core/NameCase.h"
 #include "core/NameSort.h"
 #include "editor/NameLine.h"
+#include "platform/Blanks.h"
 #include "platform/IFileSystem.h"
 #include "platform/ISettings.h"
 #include "platform/IUserPrompt.h"
@@ -260,7 +261,7 @@ CQuilletDoc::LineKind CQuilletDoc::LineOutcome(size_t i, std::string_view& newNa
     const std::string& oldName = m_aOriginalNames[i];
     std::string_view line(m_TextBuffer.LineText(int(i)), size_t(length));
     if (LineEqualsName(line, oldName)) return LINE_UNCHANGED;
-    newName = TrimNameBlanks(line);
+    newName = TrimBlanks(line);
     return newName.empty() ? LINE_BLANK : LINE_RENAMED;
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/NameCase.h"
 #include "editor/NameLine.h"
+#include "platform/Blanks.h"
 
 namespace quillet {
 
@@ -31,7 +32,7 @@ bool IsRefusal(PlanOutcome outcome) {
 LineRequest RequestOfLine(std::string_view line, std::string_view oldName,
                           std::string_view& newName) {
     if (line.empty() || LineEqualsName(line, oldName)) return LineRequest::NONE;
-    newName = TrimNameBlanks(line);
+    newName = TrimBlanks(line);
     return newName.empty() ? LineRequest::BLANK : LineRequest::NAME;
 }
 

@@ -6,12 +6,8 @@
 
 namespace quillet {
 
-/// The line without the blanks (space, tab, CR, LF, VT, FF) at its ends: what Apply takes as the
-/// new name of an edited line.
-std::string_view TrimNameBlanks(std::string_view line);
-
 /// A line equals its name when it is the name byte for byte, blanks and all, or when its trimmed
-/// text is; such a line is never renamed and never marked changed.
+/// text (TrimBlanks, what Apply takes as the new name) is; such a line is never renamed and never marked changed.
 bool LineEqualsName(std::string_view line, std::string_view name);
 
 /// The change mark of a line: an empty line is never marked (Apply leaves it alone); any other

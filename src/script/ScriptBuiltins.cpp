@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/Blanks.h"
 #include "script/ScriptNumbers.h"
 #include "script/ScriptOperators.h"
 #include "script/ScriptText.h"
@@ -28,13 +29,9 @@ int32_t IntegerArgument(const ScriptValue& v) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsTrimSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
 int32_t LeadingInteger(const std::string& s) {
     std::size_t i = 0;
-    while (i < s.size() && IsTrimSpace(s[i])) ++i;
+    while (i < s.size() && IsBlank(s[i])) ++i;
     bool bNegative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) bNegative = s[i++] == '-';
     int64_t n = 0;
@@ -323,11 +320,7 @@ const char* ReverseFindNumbers(ScriptValue& r, Args a) {
 }
 
 const char* Trim(ScriptValue& r, Args a) {
-    const std::string& s = a[0]->m_strString;
-    std::size_t nStart = 0, nEnd = s.size();
-    while (nStart < nEnd && IsTrimSpace(s[nStart])) ++nStart;
-    while (nEnd > nStart && IsTrimSpace(s[nEnd - 1])) --nEnd;
-    r.SetString(s.substr(nStart, nEnd - nStart));
+    r.SetString(std::string(TrimBlanks(a[0]->m_strString)));
     return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/Blanks.h"
 #include "script/ScriptText.h"
 
 namespace quillet {
@@ -22,7 +23,7 @@ std::string BuildText(const std::vector<std::string>& aLines, size_t nCount) {
         text += TrimBlanks(aLines[i]);
         text += "\r\n";
     }
-    while (!text.empty() && IsScriptBlank(text.back())) text.pop_back();
+    while (!text.empty() && IsBlank(text.back())) text.pop_back();
     return text;
 }
 
@@ -51,18 +52,6 @@ std::string HomeFolder() {
 }
 
 }  // namespace
-
-bool IsScriptBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string TrimBlanks(std::string_view str) {
-    size_t nStart = 0;
-    size_t nEnd = str.size();
-    while (nStart < nEnd && IsScriptBlank(str[nStart])) ++nStart;
-    while (nEnd > nStart && IsScriptBlank(str[nEnd - 1])) --nEnd;
-    return std::string(str.substr(nStart, nEnd - nStart));
-}
 
 std::string BuildNamesText(const std::vector<std::string>& aLines) {
     return BuildText(aLines, aLines.size());

@@ -35,11 +35,6 @@ std::string BuildTestInput(const std::vector<std::string>& aLines);
 std::string RestoreUntouchedNames(const std::vector<std::string>& aLines,
                                   std::string_view strResult);
 
-/// Space, tab, CR, LF, vertical tab and form feed.
-bool IsScriptBlank(char c);
-/// Text without the blanks at its start and end.
-std::string TrimBlanks(std::string_view str);
-
 /// False when a script named strName would not be one file inside the script folder: the name
 /// holds "/" or NUL, or is "." or "..".
 bool IsValidScriptName(std::string_view strName);

@@ -36,7 +36,6 @@ TEST(NameLine, ALineEqualsItsNameAsReadOrOnceTrimmed) {
         EXPECT_EQ(LineEqualsName(c.line, c.name), c.bEquals);
         EXPECT_EQ(IsLineMarkedChanged(c.line, c.name), c.bMarked);
     }
-    EXPECT_EQ(TrimNameBlanks(" \v\fa b\n"), "a b");
 }
 
 }  // namespace

@@ -552,12 +552,12 @@ void CTextView::MoveWordLeft(bool extend) {
         pos.x = LineLength(pos.y);
     }
     auto before = [&](int x) { return CharAt(pos.y, PrevCharPos(pos.y, x)); };
-    while (pos.x > 0 && IsBlank(before(pos.x))) pos.x = PrevCharPos(pos.y, pos.x);
+    while (pos.x > 0 && IsSpaceOrTab(before(pos.x))) pos.x = PrevCharPos(pos.y, pos.x);
     if (pos.x > 0) {
         if (IsWordChar(before(pos.x))) {
             while (pos.x > 0 && IsWordChar(before(pos.x))) pos.x = PrevCharPos(pos.y, pos.x);
         } else {
-            while (pos.x > 0 && !IsWordChar(before(pos.x)) && !IsBlank(before(pos.x)))
+            while (pos.x > 0 && !IsWordChar(before(pos.x)) && !IsSpaceOrTab(before(pos.x)))
                 pos.x = PrevCharPos(pos.y, pos.x);
         }
     }
@@ -584,10 +584,10 @@ void CTextView::MoveWordRight(bool extend) {
     if (IsWordChar(CharAt(pos.y, pos.x))) {
         while (pos.x < len && IsWordChar(CharAt(pos.y, pos.x))) pos.x = NextCharPos(pos.y, pos.x);
     } else {
-        while (pos.x < len && !IsWordChar(CharAt(pos.y, pos.x)) && !IsBlank(CharAt(pos.y, pos.x)))
+        while (pos.x < len && !IsWordChar(CharAt(pos.y, pos.x)) && !IsSpaceOrTab(CharAt(pos.y, pos.x)))
             pos.x = NextCharPos(pos.y, pos.x);
     }
-    while (pos.x < len && IsBlank(CharAt(pos.y, pos.x))) pos.x = NextCharPos(pos.y, pos.x);
+    while (pos.x < len && IsSpaceOrTab(CharAt(pos.y, pos.x))) pos.x = NextCharPos(pos.y, pos.x);
     m_ptCursorPos = pos;
     FinishMove(extend, false);
 }

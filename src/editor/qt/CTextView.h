@@ -294,7 +294,9 @@ protected:
     /// Character index from a display column (first character reaching past it).
     int CharIndexFromColumn(int line, int col) const { return m_Layout.ByteAtColumn(line, col); }
     static bool IsWordChar(char32_t c);
-    static bool IsBlank(char32_t c) { return c == ' ' || c == '\t'; }
+    /// Word moves step over the blanks a person sees between words, not the control bytes
+    /// that trimming also drops.
+    static bool IsSpaceOrTab(char32_t c) { return c == ' ' || c == '\t'; }
     char32_t CharAt(int line, int pos) const;
     /// The next and previous caret stops: a character with the zero-width ones joining it.
     int NextCharPos(int line, int pos) const { return m_Layout.NextStop(line, pos); }
