@@ -422,17 +422,12 @@ QMenu* CMainFrame::Menu(int index) const {
 // ---- quick find and panes ----
 
 void CMainFrame::AddQuickFindText(const std::string& text) {
-    const QString item = QString::fromStdString(text);
-    const int existing = m_pQuickFind->findText(item, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    if (existing >= 0) {
-        m_pQuickFind->removeItem(existing);
-        m_pQuickFind->setEditText(item);  // removing the current entry replaced the text
-    }
-    if (m_pQuickFind->count() > QUICK_FIND_ENTRIES - 1)
-        m_pQuickFind->removeItem(m_pQuickFind->count() - 1);
-    m_pQuickFind->insertItem(0, item);
+    m_QuickFindList.AddQuickFindText(text);
+    m_pQuickFind->clear();
+    for (const std::string& entry : m_QuickFindList.Entries())
+        m_pQuickFind->addItem(QString::fromStdString(entry));
     m_pQuickFind->setCurrentIndex(0);
-    m_pQuickFind->setEditText(item);
+    m_pQuickFind->setEditText(QString::fromStdString(m_QuickFindList.EditText()));
 }
 
 void CMainFrame::OnQuickFind() {

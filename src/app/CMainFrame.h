@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QToolButton>
 
+#include "nameview/CQuickFindList.h"
 #include "nameview/IQuickFindBox.h"
 #include "platform/CommandIds.h"
 
@@ -153,6 +154,7 @@ private:
     std::vector<QMenu*> m_aMenus;
     QToolBar* m_pToolBar = nullptr;
     QComboBox* m_pQuickFind = nullptr;
+    CQuickFindList m_QuickFindList;  ///< the box shows this list, in its order
     QPushButton* m_pApplyButton = nullptr;
     QSplitter* m_pSplitter = nullptr;
     QLabel* m_pIdleMessage = nullptr;
