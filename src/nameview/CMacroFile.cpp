@@ -52,7 +52,7 @@ std::string CutShortText(const std::string& path, size_t read, uint32_t announce
 }
 
 /// Writes all of data, going on after short writes and interrupts; errno on failure.
-int WriteAll(int fd, const unsigned char* data, size_t size) {
+int WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0) {
@@ -65,43 +65,43 @@ int WriteAll(int fd, const unsigned char* data, size_t size) {
     return 0;
 }
 
-/// Reads from fd through a fixed buffer.
-class BufferedReader {
-public:
-    explicit BufferedReader(int fd) : m_nFd(fd) {}
-    /// Fills out with size bytes; false at the end of the file (nError 0) or on an error.
-    bool Read(unsigned char* out, size_t size) {
-        while (size > 0) {
-            if (m_nPos == m_nEnd && !Fill()) return false;
-            const size_t n = std::min(size, m_nEnd - m_nPos);
-            std::memcpy(out, m_aBuffer + m_nPos, n);
-            m_nPos += n;
-            out += n;
-            size -= n;
-        }
-        return true;
+/// Appends bytes from fd to out until it holds want bytes or the file ends; errno on failure.
+/// out grows only by what was read, so a huge announced count costs nothing.
+int ReadUpTo(int fd, std::string& out, size_t want) {
+    char buffer[BUFFER_SIZE];
+    while (out.size() < want) {
+        const ssize_t n = ::read(fd, buffer, std::min(want - out.size(), BUFFER_SIZE));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        out.append(buffer, size_t(n));
     }
-    int Error() const { return m_nError; }
+    return 0;
+}
 
-private:
-    bool Fill() {
-        for (;;) {
-            const ssize_t n = ::read(m_nFd, m_aBuffer, BUFFER_SIZE);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) m_nError = errno;
-            if (n <= 0) return false;
-            m_nPos = 0;
-            m_nEnd = size_t(n);
-            return true;
-        }
+/// The one decoder of the format; name is what a cut-short message calls the bytes.
+MacroFileResult DecodeNamed(const char* data, size_t size, std::vector<MacroEvent>& events,
+                            const std::string& name) {
+    events.clear();
+    MacroFileResult result;
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    if (size < MACRO_FILE_COUNT_SIZE) {
+        result.status = MacroFileStatus::CutShort;
+        result.strError = CutShortText(name, 0, 0);
+        return result;
     }
-
-    int m_nFd;
-    int m_nError = 0;
-    unsigned char m_aBuffer[BUFFER_SIZE];
-    size_t m_nPos = 0;
-    size_t m_nEnd = 0;
-};
+    result.nAnnounced = GetWord(p);
+    const size_t held = (size - MACRO_FILE_COUNT_SIZE) / MACRO_FILE_EVENT_SIZE;
+    const size_t count = std::min<size_t>(result.nAnnounced, held);
+    events.reserve(count);
+    for (size_t k = 0; k < count; ++k)
+        events.push_back(GetEvent(p + MACRO_FILE_COUNT_SIZE + MACRO_FILE_EVENT_SIZE * k));
+    if (count < result.nAnnounced) {
+        result.status = MacroFileStatus::CutShort;
+        result.strError = CutShortText(name, count, result.nAnnounced);
+    }
+    return result;
+}
 
 }  // namespace
 
@@ -119,52 +119,14 @@ std::string CMacroFile::Encode(const std::vector<MacroEvent>& events) {
 
 MacroFileResult CMacroFile::Decode(const char* data, size_t size,
                                    std::vector<MacroEvent>& events) {
-    events.clear();
-    MacroFileResult result;
-    const auto* p = reinterpret_cast<const unsigned char*>(data);
-    if (size < MACRO_FILE_COUNT_SIZE) {
-        result.status = MacroFileStatus::CutShort;
-        result.strError = CutShortText("macro data", 0, 0);
-        return result;
-    }
-    result.nAnnounced = GetWord(p);
-    const size_t held = (size - MACRO_FILE_COUNT_SIZE) / MACRO_FILE_EVENT_SIZE;
-    const size_t count = std::min<size_t>(result.nAnnounced, held);
-    events.reserve(count);
-    for (size_t k = 0; k < count; ++k)
-        events.push_back(GetEvent(p + MACRO_FILE_COUNT_SIZE + MACRO_FILE_EVENT_SIZE * k));
-    if (count < result.nAnnounced) {
-        result.status = MacroFileStatus::CutShort;
-        result.strError = CutShortText("macro data", count, result.nAnnounced);
-    }
-    return result;
+    return DecodeNamed(data, size, events, "macro data");
 }
 
 MacroFileResult CMacroFile::Save(const std::string& path, const std::vector<MacroEvent>& events) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return Failure(MacroFileStatus::OpenFailed, errno, path);
-
-    unsigned char buffer[BUFFER_SIZE];
-    size_t used = 0;
-    int error = 0;
-    auto put = [&](const unsigned char* data, size_t size) {
-        if (error != 0) return;
-        if (used + size > BUFFER_SIZE) {
-            error = WriteAll(fd, buffer, used);
-            used = 0;
-        }
-        std::memcpy(buffer + used, data, size);
-        used += size;
-    };
-    unsigned char word[MACRO_FILE_COUNT_SIZE];
-    PutWord(uint32_t(events.size()), word);
-    put(word, sizeof word);
-    for (const MacroEvent& event : events) {
-        unsigned char record[MACRO_FILE_EVENT_SIZE];
-        PutEvent(event, record);
-        put(record, sizeof record);
-    }
-    if (error == 0) error = WriteAll(fd, buffer, used);
+    const std::string bytes = Encode(events);
+    int error = WriteAll(fd, bytes.data(), bytes.size());
     // close() reports delayed write errors (network file systems, full disks).
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error != 0) return Failure(MacroFileStatus::IoFailed, error, path);
@@ -175,28 +137,16 @@ MacroFileResult CMacroFile::Load(const std::string& path, std::vector<MacroEvent
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Failure(MacroFileStatus::OpenFailed, errno, path);
 
-    events.clear();
-    MacroFileResult result;
-    BufferedReader reader(fd);
-    unsigned char word[MACRO_FILE_COUNT_SIZE];
-    bool complete = reader.Read(word, sizeof word);
-    if (complete) {
-        result.nAnnounced = GetWord(word);
-        for (uint32_t k = 0; k < result.nAnnounced; ++k) {
-            unsigned char record[MACRO_FILE_EVENT_SIZE];
-            if (!reader.Read(record, sizeof record)) {
-                complete = false;
-                break;
-            }
-            events.push_back(GetEvent(record));
-        }
+    // Only the bytes the count announces are read: what follows them is not the macro's.
+    std::string bytes;
+    int error = ReadUpTo(fd, bytes, MACRO_FILE_COUNT_SIZE);
+    if (error == 0 && bytes.size() == MACRO_FILE_COUNT_SIZE) {
+        const uint32_t announced = GetWord(reinterpret_cast<const unsigned char*>(bytes.data()));
+        error = ReadUpTo(fd, bytes, MACRO_FILE_COUNT_SIZE + MACRO_FILE_EVENT_SIZE * announced);
     }
     ::close(fd);
-    if (reader.Error() != 0) return Failure(MacroFileStatus::IoFailed, reader.Error(), path);
-    if (!complete) {
-        result.status = MacroFileStatus::CutShort;
-        result.strError = CutShortText(path, events.size(), result.nAnnounced);
-    }
+    const MacroFileResult result = DecodeNamed(bytes.data(), bytes.size(), events, path);
+    if (error != 0) return Failure(MacroFileStatus::IoFailed, error, path);
     return result;
 }
 
