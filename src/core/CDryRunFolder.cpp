@@ -38,7 +38,9 @@ CDryRunFolder::CDryRunFolder(IFileSystem& fileSystem, std::string folder)
     m_setNames.reserve(entries.size());
     for (DirEntry& entry : entries) m_setNames.insert(std::move(entry.strName));
     DetectCaseFolding();
-    for (const std::string& name : m_setNames) ++m_mapKeys[Key(name)];
+    if (!m_bFoldsCase) return;  // the exact names are the keys
+    m_mapKeys.reserve(m_setNames.size());
+    for (const std::string& name : m_setNames) ++m_mapKeys[LowerCaseName(name)];
 }
 
 void CDryRunFolder::DetectCaseFolding() {
@@ -49,10 +51,6 @@ void CDryRunFolder::DetectCaseFolding() {
         m_bFoldsCase = m_FileSystem.Exists(m_strFolder + other);
         if (m_bFoldsCase || ++probes >= CASE_PROBES) return;
     }
-}
-
-std::string CDryRunFolder::Key(const std::string& name) const {
-    return m_bFoldsCase ? LowerCaseName(name) : name;
 }
 
 int CDryRunFolder::Check(const std::string& newName, bool caseOnly) const {
@@ -66,13 +64,16 @@ int CDryRunFolder::Check(const std::string& newName, bool caseOnly) const {
     // A case change meets the file itself in other letters; only another file of exactly the
     // new spelling refuses it.
     if (caseOnly) return m_setNames.count(newName) != 0 ? EEXIST : 0;
-    auto it = m_mapKeys.find(Key(newName));
-    return it != m_mapKeys.end() && it->second > 0 ? EEXIST : 0;
+    if (!m_bFoldsCase) return m_setNames.count(newName) != 0 ? EEXIST : 0;
+    return m_mapKeys.count(LowerCaseName(newName)) != 0 ? EEXIST : 0;
 }
 
 void CDryRunFolder::NoteMoved(const std::string& name, const std::string& newName) {
-    if (m_setNames.erase(name) != 0) --m_mapKeys[Key(name)];
-    if (m_setNames.insert(newName).second) ++m_mapKeys[Key(newName)];
+    if (m_setNames.erase(name) != 0 && m_bFoldsCase) {
+        auto it = m_mapKeys.find(LowerCaseName(name));
+        if (it != m_mapKeys.end() && --it->second == 0) m_mapKeys.erase(it);
+    }
+    if (m_setNames.insert(newName).second && m_bFoldsCase) ++m_mapKeys[LowerCaseName(newName)];
 }
 
 }  // namespace quillet

@@ -26,15 +26,14 @@ public:
     bool Holds(const std::string& name) const { return m_setNames.count(name) != 0; }
 
 private:
-    /// The name as the file system compares it: lower-cased where it folds letter case.
-    std::string Key(const std::string& name) const;
     /// Asks the disk whether another spelling of a listed name exists.
     void DetectCaseFolding();
 
     IFileSystem& m_FileSystem;
     std::string m_strFolder;
     bool m_bFoldsCase = false;
-    /// invariant: m_mapKeys[k] counts the names of m_setNames whose Key is k.
+    /// Only where the file system folds case: how many names of m_setNames lower-case to
+    /// each key (invariant: no count is 0).
     std::unordered_set<std::string> m_setNames;
     std::unordered_map<std::string, int> m_mapKeys;
 };
