@@ -1,6 +1,7 @@
 // Where the characters of the editor's lines stand: bytes, cells and pixels.
 #include "editor/CCellLayout.h"
 
+#include <unicode/uchar.h>
 #include <wchar.h>
 
 #include <algorithm>
@@ -62,6 +63,47 @@ void CCellLayout::Layout(std::string_view text, int tabSize, std::vector<Cell>& 
             column += width;
         }
         i += size_t(bytes);
+    }
+}
+
+bool CCellLayout::IsInvisible(char32_t c) {
+    return c >= 0xA0 && u_charType(UChar32(c)) == U_FORMAT_CHAR && CharCells(c) == 0;
+}
+
+void CCellLayout::LookAlikes(std::string_view text, const std::vector<Cell>& cells, bool edited,
+                             std::vector<Mark>& marks) {
+    marks.clear();
+    size_t trailing = cells.size();  // the first cell of the blanks that end the line
+    if (edited)
+        while (trailing > 0) {
+            const Cell& cell = cells[trailing - 1];
+            const char c = text[size_t(cell.nByte)];
+            // A blank that a zero-width character joins is not trimmed away.
+            if (cell.nBytes != 1 || (c != ' ' && c != '\t')) break;
+            --trailing;
+        }
+    for (size_t k = 0; k < cells.size(); ++k) {
+        const Cell& cell = cells[k];
+        if (k >= trailing) {
+            marks.push_back({k, LookAlike::TRAILING_BLANK});
+            continue;
+        }
+        if (static_cast<unsigned char>(text[size_t(cell.nByte)]) < 0x80 && cell.nBytes == 1)
+            continue;
+        bool invisible = false;
+        for (int p = cell.nByte; p < cell.nByte + cell.nBytes;) {
+            uint32_t code = 0;
+            const int bytes = utf8::DecodeSequence(text, size_t(p), code);
+            if (bytes == 0) {
+                ++p;
+                continue;
+            }
+            if (p == cell.nByte && (code == 0xA0 || code == 0x202F || code == 0x2007))
+                marks.push_back({k, LookAlike::NO_BREAK_SPACE});
+            if (IsInvisible(char32_t(code))) invisible = true;
+            p += bytes;
+        }
+        if (invisible) marks.push_back({k, LookAlike::ZERO_WIDTH});
     }
 }
 

@@ -20,6 +20,18 @@ public:
         bool operator==(const Cell&) const = default;
     };
 
+    /// Characters a name can hold that look like another or like nothing at all.
+    enum class LookAlike {
+        NO_BREAK_SPACE,  ///< U+00A0, U+202F, U+2007: a cell that looks like a space
+        ZERO_WIDTH,      ///< an invisible format character, such as U+200B or U+FEFF
+        TRAILING_BLANK,  ///< a space or tab at the end of an edited line, which Apply drops
+    };
+    struct Mark {
+        size_t nCell = 0;  ///< the cell that is, or holds, the look-alike
+        LookAlike kind = LookAlike::NO_BREAK_SPACE;
+        bool operator==(const Mark&) const = default;
+    };
+
     /// Cells one character takes on its own, from the C library's Unicode width data: 2 for
     /// East Asian Wide and Fullwidth characters and emoji, 0 for combining marks and other
     /// zero-width characters, 1 for the rest, control characters and U+FFFD included.
@@ -27,6 +39,13 @@ public:
     /// Lays text out: one Cell per caret stop. Every invalid byte is a character of one cell;
     /// a zero-width character joins the one before it, or takes one cell at the line start.
     static void Layout(std::string_view text, int tabSize, std::vector<Cell>& cells);
+    /// A character of no cells that draws nothing (Unicode's format characters: zero-width
+    /// spaces and joiners, the byte order mark, direction marks); combining marks draw.
+    static bool IsInvisible(char32_t c);
+    /// The look-alikes of text laid out in cells, in cell order: at most one mark of each kind
+    /// per cell. Trailing blanks count only when edited is set.
+    static void LookAlikes(std::string_view text, const std::vector<Cell>& cells, bool edited,
+                           std::vector<Mark>& marks);
 
     explicit CCellLayout(int tabSize = 4) : m_nTabSize(tabSize) {}
 

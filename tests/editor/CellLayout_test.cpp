@@ -13,6 +13,9 @@ namespace quillet {
 std::ostream& operator<<(std::ostream& out, const CCellLayout::Cell& c) {
     return out << "{" << c.nByte << "," << c.nBytes << "," << c.nColumn << "," << c.nWidth << "}";
 }
+std::ostream& operator<<(std::ostream& out, const CCellLayout::Mark& m) {
+    return out << "{" << m.nCell << "," << int(m.kind) << "}";
+}
 
 namespace {
 
@@ -143,6 +146,45 @@ TEST_F(CellLayoutTest, TheLongestLineFollowsOneLineAndManyLineChanges) {
     m_Layout.SetBuffer(nullptr);  // no buffer: one empty line
     EXPECT_EQ(m_Layout.LongestLine(), 0);
     EXPECT_EQ(m_Layout.ColumnOf(0, 3), 0);
+}
+
+TEST(CellLayoutLookAlikes, NoBreakSpacesInvisibleCharactersAndTrailingBlanksOfEditedLines) {
+    using enum CCellLayout::LookAlike;
+    const struct {
+        const char* what;
+        std::string line;
+        bool edited;
+        std::vector<CCellLayout::Mark> marks;  ///< cell, kind
+    } cases[] = {
+        {"plain text", "a b.txt", true, {}},
+        {"no-break space", "a\xC2\xA0" "b", false, {{1, NO_BREAK_SPACE}}},
+        {"narrow no-break space", "1\xE2\x80\xAF" "2", false, {{1, NO_BREAK_SPACE}}},
+        {"figure space", "\xE2\x80\x87" "1", false, {{0, NO_BREAK_SPACE}}},
+        {"zero-width space, in the cell it joins", "a\xE2\x80\x8B" "b", false, {{0, ZERO_WIDTH}}},
+        {"two joiners, one mark", "a\xE2\x80\x8C\xE2\x80\x8D", false, {{0, ZERO_WIDTH}}},
+        {"word joiner at the start, in its own cell", "\xE2\x81\xA0" "a", false, {{0, ZERO_WIDTH}}},
+        {"byte order mark", "\xEF\xBB\xBF" "a", false, {{0, ZERO_WIDTH}}},
+        {"right-to-left override", "a\xE2\x80\xAE" "txt.exe", false, {{0, ZERO_WIDTH}}},
+        {"a combining accent draws", "e\xCC\x81", false, {}},
+        {"an emoji's variation selector draws with it", "\xE2\x9D\xA4\xEF\xB8\x8F", false, {}},
+        {"invalid bytes", "a\xFF\xE2\x80", true, {}},
+        {"trailing blanks of an edited line", "a b \t", true,
+         {{3, TRAILING_BLANK}, {4, TRAILING_BLANK}}},
+        {"trailing blank of an unedited line", "a ", false, {}},
+        {"a blank a zero-width character joins stays", "a \xE2\x80\x8B", true,
+         {{1, ZERO_WIDTH}}},
+        {"a no-break space is not trimmed", "a\xC2\xA0 ", true,
+         {{1, NO_BREAK_SPACE}, {2, TRAILING_BLANK}}},
+        {"an edited line of blanks", "  ", true, {{0, TRAILING_BLANK}, {1, TRAILING_BLANK}}},
+    };
+    std::vector<CCellLayout::Cell> cells;
+    std::vector<CCellLayout::Mark> marks;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCellLayout::Layout(c.line, 4, cells);
+        CCellLayout::LookAlikes(c.line, cells, c.edited, marks);
+        EXPECT_EQ(marks, c.marks);
+    }
 }
 
 }  // namespace

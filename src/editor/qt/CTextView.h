@@ -258,6 +258,12 @@ protected:
     void DrawTextRun(QPainter& painter, const QRect& row, int x, int y, std::string_view text,
                      const std::vector<CCellLayout::Cell>& cells, size_t from, size_t to,
                      const QColor& colour);
+    /// Marks the look-alikes of m_aRowMarks whose cells lie in [from, to): a thin box around a
+    /// no-break space, a thin vertical line after a zero-width character, a dot on a trailing
+    /// blank; drawn between the run's text and background colours.
+    void DrawLookAlikes(QPainter& painter, const QRect& row, int x,
+                        const std::vector<CCellLayout::Cell>& cells, size_t from, size_t to,
+                        const QColor& colour, const QColor& background);
 
     // Events
     void resizeEvent(QResizeEvent* event) override;
@@ -333,6 +339,7 @@ private:
     int m_nScreenChars = -1;
     CCellLayout m_Layout;  ///< bytes, cells, pixels and the line widths
     std::vector<CCellLayout::Cell> m_aRowCells;  ///< the row being painted
+    std::vector<CCellLayout::Mark> m_aRowMarks;  ///< its look-alikes
     bool m_bFocused = false;
     bool m_bKeepSelectionVisible = false;
     bool m_bDragSelection = false;

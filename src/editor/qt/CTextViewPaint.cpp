@@ -21,6 +21,13 @@ const QColor MARGIN_SEPARATOR(190, 190, 190);
 const QColor CHANGED_BACKGROUND(255, 255, 224);
 const QColor CHANGED_TEXT(0, 0, 64);
 
+/// Faint but readable on any background, light or dark: part text colour, part background.
+QColor MarkColour(const QColor& text, const QColor& background) {
+    const auto mix = [](int a, int b) { return (a * 11 + b * 9) / 20; };
+    return QColor(mix(text.red(), background.red()), mix(text.green(), background.green()),
+                  mix(text.blue(), background.blue()));
+}
+
 /// Control characters get their visible "control picture" so that every byte shows.
 char32_t DisplayedChar(char32_t c) { return utf8::ControlPicture(c); }
 
@@ -213,6 +220,44 @@ void CTextView::DrawTextRun(QPainter& painter, const QRect& row, int x0, int bas
     flush();
 }
 
+void CTextView::DrawLookAlikes(QPainter& painter, const QRect& row, int x0,
+                               const std::vector<CCellLayout::Cell>& cells, size_t from,
+                               size_t to, const QColor& colour, const QColor& background) {
+    const auto first = std::lower_bound(
+        m_aRowMarks.begin(), m_aRowMarks.end(), from,
+        [](const CCellLayout::Mark& mark, size_t cell) { return mark.nCell < cell; });
+    if (first == m_aRowMarks.end() || first->nCell >= to) return;
+    const QColor mark = MarkColour(colour, background);
+    const int charWidth = CharWidth();
+    const int top = row.top() + 1, height = row.height() - 2;
+    for (auto it = first; it != m_aRowMarks.end() && it->nCell < to; ++it) {
+        const CCellLayout::Cell& cell = cells[it->nCell];
+        const int left = x0 + cell.nColumn * charWidth;
+        const int right = left + cell.nWidth * charWidth;  // one past the cell
+        switch (it->kind) {
+        case CCellLayout::LookAlike::NO_BREAK_SPACE:
+            painter.fillRect(QRect(left + 1, top, right - left - 2, 1), mark);
+            painter.fillRect(QRect(left + 1, top + height - 1, right - left - 2, 1), mark);
+            painter.fillRect(QRect(left + 1, top, 1, height), mark);
+            painter.fillRect(QRect(right - 2, top, 1, height), mark);
+            break;
+        case CCellLayout::LookAlike::ZERO_WIDTH:
+            // It has no cell of its own (the caret stops stay as they are): the line stands
+            // where the character does, at the end of the cell it joins.
+            painter.fillRect(QRect(right - 1, top, 1, height), mark);
+            break;
+        case CCellLayout::LookAlike::TRAILING_BLANK: {
+            // A dot in the middle of the blank's first cell, a tab's as well.
+            const int size = std::max(2, charWidth / 4);
+            painter.fillRect(QRect(left + (charWidth - size) / 2, row.top() + (row.height() - size) / 2,
+                                   size, size),
+                             mark);
+            break;
+        }
+        }
+    }
+}
+
 void CTextView::DrawLine(QPainter& painter, const QRect& rect, int line) {
     QColor background, colour;
     bool bgToEdge = false;
@@ -225,6 +270,7 @@ void CTextView::DrawLine(QPainter& painter, const QRect& rect, int line) {
     std::vector<CCellLayout::Cell>& cells = m_aRowCells;
     m_Layout.LineCells(line, cells);
     const int width = cells.empty() ? 0 : cells.back().nColumn + cells.back().nWidth;
+    CCellLayout::LookAlikes(text, cells, (LineFlags(line) & LINE_CHANGED) != 0, m_aRowMarks);
 
     painter.fillRect(rect, bgToEdge ? background : ColorOf(COLOR_WHITESPACE));
     painter.save();
@@ -260,8 +306,10 @@ void CTextView::DrawLine(QPainter& painter, const QRect& rect, int line) {
         painter.fillRect(QRect(x0 + startCol * charWidth, rect.top(), (endCol - startCol) * charWidth,
                                rect.height()),
                          selected ? ColorOf(COLOR_SELBKGND) : background);
-        DrawTextRun(painter, rect, x0, baseline, text, cells, from, to,
-                    selected ? ColorOf(COLOR_SELTEXT) : colour);
+        const QColor runText = selected ? ColorOf(COLOR_SELTEXT) : colour;
+        DrawTextRun(painter, rect, x0, baseline, text, cells, from, to, runText);
+        DrawLookAlikes(painter, rect, x0, cells, from, to, runText,
+                       selected ? ColorOf(COLOR_SELBKGND) : background);
     }
     if (lineEndSelected)
         painter.fillRect(QRect(x0 + width * charWidth, rect.top(), charWidth, rect.height()),

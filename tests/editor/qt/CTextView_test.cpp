@@ -863,6 +863,57 @@ TEST_F(TextViewPaintTest, EveryCharacterIsDrawnInsideItsOwnCells) {
     }
 }
 
+TEST_F(TextViewPaintTest, LookAlikesAreMarkedOnLightAndDarkPalettes) {
+    QFont mono("DejaVu Sans Mono");
+    mono.setPixelSize(20);  // room above the glyphs for the marks' top pixels
+    ASSERT_EQ(QFontInfo(mono).family(), "DejaVu Sans Mono") << "tools/setup installs it";
+    m_pView->SetFont(mono);
+    Load({"a\xC2\xA0" "b", "a\xE2\x80\x8B" "b", "ab ", "ab ", "a b"});
+    int endLine, endChar;
+    for (int line : {2, 4})  // edited lines; line 3 keeps its name, trailing blank and all
+        m_buffer.InsertText(nullptr, line, 0, "x", endLine, endChar, ACTION_TYPING);
+    m_pView->show();
+    m_pView->clearFocus();
+    const int cell = m_pView->CharWidth();
+    const int height = m_pView->LineHeight();
+    const int margin = m_pView->MarginWidth();
+    const auto cellRect = [&](int line, int column, int cells = 1) {
+        return QRect(margin + column * cell, line * height, cells * cell, height);
+    };
+    // Some pixel of the area stands out from the row's background; antialiased glyph edges of
+    // neighbours are not drawn into a cell (see above), so a mere shade is no mark.
+    const auto marked = [&](const QImage& image, int line, const QRect& area) {
+        const QColor base = image.pixelColor(margin + 20 * cell, line * height + height / 2);
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                if (std::abs(p.red() - base.red()) + std::abs(p.green() - base.green()) +
+                        std::abs(p.blue() - base.blue()) >= 120)
+                    return true;
+            }
+        return false;
+    };
+    QPalette dark = m_pView->palette();
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(220, 220, 220));
+    for (const QPalette& palette : {m_pView->palette(), dark}) {
+        SCOPED_TRACE(palette.color(QPalette::Base).name().toStdString());
+        m_pView->setPalette(palette);
+        const QImage image = Paint().convertToFormat(QImage::Format_RGB32);
+        // The no-break space's box reaches the cell's top, where no glyph is.
+        EXPECT_TRUE(marked(image, 0, cellRect(0, 1).adjusted(0, 0, 0, -height + 3)));
+        // The zero-width space's line ends the cell of "a", above the glyph.
+        const QRect afterA = cellRect(1, 0);
+        EXPECT_TRUE(marked(image, 1, QRect(afterA.right(), afterA.top(), 1, 3)));
+        EXPECT_TRUE(marked(image, 2, cellRect(2, 3)));   // "xab ": the trailing blank's dot
+        EXPECT_FALSE(marked(image, 3, cellRect(3, 2)));  // "ab " unedited: no dot
+        EXPECT_FALSE(marked(image, 3, QRect(afterA.right(), 3 * height, 1, 3)));
+        EXPECT_FALSE(marked(image, 4, cellRect(4, 2)));  // "xa b": an inner space is plain
+        // Nothing at all over plain text's tops, where every mark but the dot reaches.
+        EXPECT_FALSE(marked(image, 4, cellRect(4, 0, 4).adjusted(0, 0, 0, -height + 3)));
+    }
+}
+
 TEST_F(TextViewPaintTest, EmptyReferenceRowReadsEmptyAndAMissingBufferPaintsPlainRows) {
     m_pView->show();
     QImage image = Paint();
