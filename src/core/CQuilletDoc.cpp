@@ -43,8 +43,6 @@ constexpr const char* MSG_NOT_EXIST = "\nfile doesn't exist!";
 constexpr const char* MSG_ALREADY_EXIST = "\nfile already exist!";
 constexpr const char* MSG_LEFT_AS = "\nwas left as ";
 constexpr const char* MSG_NUL_IN_NAME = "\nThe new name holds a NUL byte";
-constexpr const char* MSG_UNDO_QUESTION =
-    "This will Undo the last changes written to disk.\nDo you wan't to continue? ";
 
 constexpr const char* MSG_JOURNAL_REFUSED =
     "Nothing was renamed: the rename journal cannot be written.\n";

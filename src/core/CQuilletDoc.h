@@ -135,6 +135,10 @@ public:
     CLivePlan m_Plan{m_TextBuffer, m_strFolder, m_aOriginalNames, m_aSubFolders};
 
 private:
+    /// Undo Last Written Changes' question, also before the undo of a batch of the history.
+    static constexpr const char* MSG_UNDO_QUESTION =
+        "This will Undo the last changes written to disk.\nDo you wan't to continue? ";
+
     enum LineKind { LINE_UNCHANGED, LINE_BLANK, LINE_RENAMED };
     /// NewNameForLine without its message: whether line i is left alone, blank, or renamed.
     LineKind LineOutcome(size_t i, std::string_view& newName);

@@ -11,9 +11,6 @@ namespace quillet {
 
 namespace {
 
-constexpr const char* MSG_UNDO_QUESTION =
-    "This will Undo the last changes written to disk.\nDo you wan't to continue? ";
-
 std::string BatchName(uint64_t id) { return "Batch " + std::to_string(id); }
 
 }  // namespace
@@ -67,8 +64,7 @@ bool CQuilletDoc::UndoJournalBatch(uint64_t id, bool ask) {
         m_Prompt.MessageBox(BatchName(id) + refusal);
         return false;
     }
-    if (ask && m_Prompt.MessageBox(MSG_UNDO_QUESTION, PromptButtons::YesNo) != PromptAnswer::Yes)
-        return false;
+    if (ask && !AskYesNo(MSG_UNDO_QUESTION)) return false;
 
     // Last to first: a chain such as a->x, b->a is undone only when b leaves a first.
     std::vector<BatchStep> steps;
