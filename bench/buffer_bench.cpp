@@ -62,8 +62,7 @@ void BM_TypeIntoMiddleLine(benchmark::State& state) {
     const std::string text = MakeNames(lines);
     CTextBuffer buffer;
     buffer.LoadFromMemory(text.data(), text.size(), quillet::LINEBREAK_DETECT);
-    for (int i = 0; i < lines; ++i)
-        buffer.ReferenceLines.emplace_back(buffer.LineText(i), size_t(buffer.LineLength(i)));
+    buffer.ReferenceLines = buffer.Lines();
     QuietView view;
     buffer.AddView(&view);
     const int line = lines / 2;

@@ -29,12 +29,7 @@ void Check(bool ok, const char* what) {
     if (!ok) Fail(what);
 }
 
-Lines LinesOf(const CTextBuffer& buffer) {
-    Lines lines;
-    for (int i = 0; i < buffer.LineCount(); ++i)
-        lines.emplace_back(buffer.LineText(i), size_t(buffer.LineLength(i)));
-    return lines;
-}
+Lines LinesOf(const CTextBuffer& buffer) { return buffer.Lines(); }
 
 const char* BreakOf(int mode) {
     switch (mode) {

@@ -346,10 +346,7 @@ int RunOverFolder(const Options& options, const std::string& script, std::ostrea
     CTextBuffer& buffer = doc.m_TextBuffer;
     std::string replacement;
     {
-        std::vector<std::string> lines;
-        lines.reserve(size_t(buffer.LineCount()));
-        for (int i = 0; i < buffer.LineCount(); ++i)
-            lines.emplace_back(buffer.LineText(i), size_t(buffer.LineLength(i)));
+        const std::vector<std::string> lines = buffer.Lines();
         const std::string names = BuildNamesText(lines);
 
         // Each line stands for the file Apply pairs it with: the name as read, in the same place.

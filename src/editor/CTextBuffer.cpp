@@ -217,6 +217,13 @@ int CTextBuffer::LineCapacity(int line) const {
     return line >= 0 && line < LineCount() ? m_aLines[size_t(line)].nCapacity : 0;
 }
 
+std::vector<std::string> CTextBuffer::Lines() const {
+    std::vector<std::string> lines;
+    lines.reserve(m_aLines.size());
+    for (const LineRecord& rec : m_aLines) lines.emplace_back(rec.pText, size_t(rec.nLength));
+    return lines;
+}
+
 uint32_t CTextBuffer::LineFlags(int line) const {
     return line >= 0 && line < LineCount() ? m_aLines[size_t(line)].nFlags : 0;
 }

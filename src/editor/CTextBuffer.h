@@ -123,6 +123,8 @@ public:
     int LineLength(int line) const;
     const char* LineText(int line) const;
     uint32_t LineFlags(int line) const;
+    /// A copy of every line's bytes, NUL bytes included.
+    std::vector<std::string> Lines() const;
     /// Bytes allocated for the line's text: a multiple of 16 above its length.
     int LineCapacity(int line) const;
     /// Copies [start, end) with breakText (null = CR LF) between lines; returns out.

@@ -133,13 +133,7 @@ protected:
     /// Loads the test folder; the folder is expected to be readable.
     void Load() { ASSERT_TRUE(Doc().LoadFolder(m_Folder.Path())); }
 
-    std::vector<std::string> Lines() {
-        std::vector<std::string> lines;
-        CTextBuffer& buffer = Doc().m_TextBuffer;
-        for (int i = 0; i < buffer.LineCount(); ++i)
-            lines.emplace_back(buffer.LineText(i), size_t(buffer.LineLength(i)));
-        return lines;
-    }
+    std::vector<std::string> Lines() { return Doc().m_TextBuffer.Lines(); }
 
     /// Replaces the text of line i as typing would, through the buffer's editing operations.
     void SetLine(int line, const std::string& text) {

@@ -458,6 +458,12 @@ TEST(TextBufferViews, EditsFromInsideANoticeAreRefused) {
     EXPECT_EQ(Lines(buffer), std::vector<std::string>{"abc"});
 }
 
+TEST(TextBufferRange, LinesCopiesEveryLineWithItsNulBytes) {
+    CTextBuffer buffer;
+    Load(buffer, std::string("a\r\n\r\nb\0c\r\n", 10));
+    EXPECT_EQ(buffer.Lines(), (std::vector<std::string>{"a", "", std::string("b\0c", 3), ""}));
+}
+
 TEST(TextBufferRange, CopiesWithTheBreakTextBetweenLines) {
     CTextBuffer buffer;
     Load(buffer, "abc\r\ndef\r\nghi");

@@ -268,10 +268,7 @@ std::string CQuilletView::FileOfLine(int line) const {
 void CQuilletView::OnScriptDialog() {
     CTextBuffer* buffer = FindBuffer();
     if (buffer == nullptr) return;
-    std::vector<std::string> lines;
-    lines.reserve(size_t(buffer->LineCount()));
-    for (int i = 0; i < buffer->LineCount(); ++i)
-        lines.emplace_back(buffer->LineText(i), size_t(buffer->LineLength(i)));
+    const std::vector<std::string> lines = buffer->Lines();
 
     ScriptDialogExchange exchange;
     exchange.strScript = m_strScript;

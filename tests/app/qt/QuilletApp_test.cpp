@@ -70,12 +70,7 @@ protected:
             CQuilletApp::JoinCommandLine(static_cast<int>(argv.size()), argv.data())));
     }
 
-    std::vector<std::string> Lines() {
-        std::vector<std::string> lines;
-        CTextBuffer& buffer = m_pApp->Document()->m_TextBuffer;
-        for (int i = 0; i < buffer.LineCount(); ++i) lines.emplace_back(buffer.LineText(i), buffer.LineLength(i));
-        return lines;
-    }
+    std::vector<std::string> Lines() { return m_pApp->Document()->m_TextBuffer.Lines(); }
 
     test::TempFolder m_Home;
     test::TempFolder m_Files;

@@ -45,11 +45,7 @@ protected:
     std::string Line(int line) const {
         return std::string(m_buffer.LineText(line), size_t(m_buffer.LineLength(line)));
     }
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> lines;
-        for (int i = 0; i < m_buffer.LineCount(); ++i) lines.push_back(Line(i));
-        return lines;
-    }
+    std::vector<std::string> Lines() const { return m_buffer.Lines(); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(m_pView.get(), key, modifiers);
     }

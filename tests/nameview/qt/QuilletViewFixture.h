@@ -48,13 +48,7 @@ protected:
         m_Doc.m_aOriginalNames = names;
         m_Doc.FillBuffer();
     }
-    std::vector<std::string> Text() const {
-        std::vector<std::string> lines;
-        const CTextBuffer& b = m_Doc.m_TextBuffer;
-        for (int i = 0; i < b.LineCount(); ++i)
-            lines.emplace_back(b.LineText(i), size_t(b.LineLength(i)));
-        return lines;
-    }
+    std::vector<std::string> Text() const { return m_Doc.m_TextBuffer.Lines(); }
 
     TempFolder m_Folder;
     CPosixFileSystem m_FileSystem;

@@ -30,12 +30,7 @@ namespace quillet {
 
 namespace {
 
-std::vector<std::string> BufferLines(const CTextBuffer& buffer) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < buffer.LineCount(); ++i)
-        lines.emplace_back(buffer.LineText(i), size_t(buffer.LineLength(i)));
-    return lines;
-}
+std::vector<std::string> BufferLines(const CTextBuffer& buffer) { return buffer.Lines(); }
 
 class FolderPaneTest : public ::testing::Test {
 protected:
