@@ -361,14 +361,8 @@ int RunOverFolder(const Options& options, const std::string& script, std::ostrea
     }
 
     // The result replaces the edited lines, as the dialog's OK does; the buffer splits it into
-    // lines, so the preview sees the lines that Apply would see. Nothing here is undone, so
-    // the deleted text is not kept for it.
-    int last = buffer.LineCount() - 1;
-    buffer.DeleteText(nullptr, 0, 0, last, buffer.LineLength(last), ACTION_UNKNOWN);
-    buffer.DiscardUndoHistory();
-    int endLine = 0, endChar = 0;
-    buffer.InsertTextBytes(nullptr, 0, 0, replacement, endLine, endChar, ACTION_UNKNOWN);
-    buffer.DiscardUndoHistory();
+    // lines, so the preview sees the lines that Apply would see. Nothing here is undone.
+    buffer.ReplaceAll(nullptr, replacement, CTextBuffer::ReplaceUndo::NONE);
     std::string().swap(replacement);
     doc.SetApplyOrder(options.nOrder);
     if (options.bApply) {

@@ -623,6 +623,22 @@ void CTextBuffer::UpdateChangeMarksFrom(int line) {
 
 void CTextBuffer::RefreshChangeMarks() { UpdateChangeMarksFrom(0); }
 
+TextPos CTextBuffer::ReplaceAll(ITextBufferView* source, std::string_view text,
+                                ReplaceUndo undo) {
+    // Without undo the deleted text is dropped at once, so a large folder is not held twice.
+    const bool keepUndo = undo == ReplaceUndo::TWO_STEPS;
+    const int last = LineCount() - 1;
+    DeleteText(source, 0, 0, last, LineLength(last), keepUndo ? ACTION_DELSEL : ACTION_UNKNOWN);
+    if (!keepUndo) DiscardUndoHistory();
+    int endLine = 0, endChar = 0;
+    // By length, so a NUL byte in a new name neither cuts it nor drops the lines after it.
+    InsertTextBytes(source, 0, 0, text, endLine, endChar,
+                    keepUndo ? ACTION_PASTE : ACTION_UNKNOWN);
+    if (!keepUndo) DiscardUndoHistory();
+    RefreshChangeMarks();
+    return TextPos(endChar, endLine);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Views
 

@@ -175,6 +175,12 @@ public:
     bool IsLineChanged(int line) const;
     void RefreshChangeMarks();
 
+    /// Whether ReplaceAll keeps its deletion and insertion as two undo steps or keeps no undo.
+    enum class ReplaceUndo { TWO_STEPS, NONE };
+    /// Replaces the whole text with text, split into lines at its breaks, as a script's result
+    /// replaces the names; returns the end of the new text.
+    TextPos ReplaceAll(ITextBufferView* source, std::string_view text, ReplaceUndo undo);
+
     /// Reference text of line i at index i; filled by the owner, emptied by Clear.
     std::vector<std::string> ReferenceLines;
 

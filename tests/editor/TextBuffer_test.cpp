@@ -464,6 +464,31 @@ TEST(TextBufferRange, LinesCopiesEveryLineWithItsNulBytes) {
     EXPECT_EQ(buffer.Lines(), (std::vector<std::string>{"a", "", std::string("b\0c", 3), ""}));
 }
 
+TEST(TextBufferReplaceAll, ReplacesEveryLineWithTwoUndoStepsOrNone) {
+    for (const auto undo : {CTextBuffer::ReplaceUndo::TWO_STEPS, CTextBuffer::ReplaceUndo::NONE}) {
+        const bool keepUndo = undo == CTextBuffer::ReplaceUndo::TWO_STEPS;
+        SCOPED_TRACE(keepUndo ? "two steps" : "none");
+        CTextBuffer buffer;
+        Load(buffer, "a.txt\r\nb.txt\r\nc.txt");
+        buffer.ReferenceLines = {"a.txt", "b.txt", "c.txt"};
+        const std::string result("a.txt\r\nB\0.txt", 13);
+        EXPECT_EQ(buffer.ReplaceAll(nullptr, result, undo), TextPos(6, 1));
+        EXPECT_EQ(Lines(buffer), (std::vector<std::string>{"a.txt", std::string("B\0.txt", 6)}));
+        EXPECT_FALSE(buffer.LineFlags(0) & LINE_CHANGED);
+        EXPECT_TRUE(buffer.LineFlags(1) & LINE_CHANGED);
+        if (!keepUndo) {
+            EXPECT_FALSE(buffer.CanUndo());
+            continue;
+        }
+        TextPos cursor;
+        ASSERT_TRUE(buffer.Undo(cursor));
+        EXPECT_EQ(Lines(buffer), std::vector<std::string>{""});
+        ASSERT_TRUE(buffer.Undo(cursor));
+        EXPECT_EQ(Lines(buffer), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+        EXPECT_FALSE(buffer.CanUndo());
+    }
+}
+
 TEST(TextBufferRange, CopiesWithTheBreakTextBetweenLines) {
     CTextBuffer buffer;
     Load(buffer, "abc\r\ndef\r\nghi");

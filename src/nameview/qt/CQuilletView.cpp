@@ -280,13 +280,9 @@ void CQuilletView::OnScriptDialog() {
         // Two undo steps, the deletion and the insertion, as the buffer records them.
         const int last = buffer->LineCount() - 1;
         SetSelection(TextPos(0, 0), TextPos(buffer->LineLength(last), last));
-        buffer->DeleteText(this, 0, 0, last, buffer->LineLength(last), ACTION_DELSEL);
-        int endLine = 0, endChar = 0;
-        // By length, so a NUL byte in a new name neither cuts it nor drops the lines after it.
-        buffer->InsertTextBytes(this, 0, 0, RestoreUntouchedNames(lines, exchange.strResult),
-                                endLine, endChar, ACTION_PASTE);
-        buffer->RefreshChangeMarks();
-        const TextPos end(endChar, endLine);
+        const TextPos end =
+            buffer->ReplaceAll(this, RestoreUntouchedNames(lines, exchange.strResult),
+                               CTextBuffer::ReplaceUndo::TWO_STEPS);
         SetAnchor(end);
         SetSelection(end, end);
         SetCaret(end);
