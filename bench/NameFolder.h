@@ -1,4 +1,5 @@
-// A folder of many empty files for the command-line benchmarks, and commands run inside it.
+// The benchmarks' temporary folders: an empty one, or one of many empty files with commands run
+// inside it.
 #pragma once
 
 #include <cstdio>
@@ -14,22 +15,41 @@
 
 namespace quillet::bench {
 
-/// count empty files named by nameFormat (one %06d, filled with the numbers 0 .. count - 1 in
-/// shuffled order), in /dev/shm when there is one (or QUILLET_BENCH_DIR); removed at exit
-/// together with the files written beside it.
-struct NameFolder {
-    std::string strPath;  ///< ends in "/"
-    std::vector<std::string> aBeside;
-
-    NameFolder(const char* nameFormat, int count) {
-        std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
+/// A new empty folder, removed with everything in it when this goes: under QUILLET_BENCH_DIR
+/// when it is set, else in /dev/shm where there is one (so the disk is not measured), else /tmp.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& tag) {
+        std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
         if (const char* dir = std::getenv("QUILLET_BENCH_DIR"); dir != nullptr && *dir != '\0')
             base = dir;
-        std::string pattern = base + "/quillet-cli-bench-XXXXXX";
+        std::string pattern = base + "/quillet-" + tag + "-bench-XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         if (mkdtemp(buffer.data()) == nullptr) std::abort();
-        strPath = std::string(buffer.data()) + "/";
+        m_strPath = std::string(buffer.data()) + "/";
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_strPath, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Path() const { return m_strPath; }  ///< ends in "/"
+
+private:
+    std::string m_strPath;
+};
+
+/// count empty files named by nameFormat (one %06d, filled with the numbers 0 .. count - 1 in
+/// shuffled order), in a TempFolder; removed at exit together with the files written beside it.
+struct NameFolder {
+    TempFolder folder{"cli"};
+    const std::string strPath = folder.Path();  ///< ends in "/"
+    std::vector<std::string> aBeside;
+
+    NameFolder(const char* nameFormat, int count) {
         char name[64];
         for (int i = 0; i < count; ++i) {
             std::snprintf(name, sizeof name, nameFormat, int((i * 7919LL) % count));
@@ -38,7 +58,6 @@ struct NameFolder {
     }
     ~NameFolder() {
         std::error_code ec;
-        std::filesystem::remove_all(strPath, ec);
         for (const std::string& path : aBeside) std::filesystem::remove(path, ec);
     }
     NameFolder(const NameFolder&) = delete;

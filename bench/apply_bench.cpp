@@ -3,6 +3,7 @@
 // repetitions end the output.
 #include <benchmark/benchmark.h>
 
+#include "NameFolder.h"
 #include "RatioReporter.h"
 
 #include <cstdio>
@@ -34,22 +35,11 @@ constexpr int FILE_COUNT = 10000;
 class BenchFolder {
 public:
     BenchFolder() {
-        std::string root = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        if (const char* tmp = std::getenv("QUILLET_BENCH_DIR")) root = tmp;
-        std::string pattern = root + "/quillet-apply-bench-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (mkdtemp(name.data()) == nullptr) std::abort();
-        m_strPath = std::string(name.data()) + "/";
         for (int i = 0; i < FILE_COUNT; ++i) {
             int fd = open((m_strPath + Name(false, i)).c_str(), O_CREAT | O_WRONLY, 0644);
             if (fd < 0) std::abort();
             close(fd);
         }
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_strPath, ec);
     }
     const std::string& Path() const { return m_strPath; }
     static std::string Name(bool renamed, int i) {
@@ -61,7 +51,8 @@ public:
     bool m_bRenamed = false;
 
 private:
-    std::string m_strPath;
+    quillet::bench::TempFolder m_Folder{"apply"};
+    const std::string& m_strPath = m_Folder.Path();
 };
 
 /// The floor: the bare system calls an apply cannot do without, the names relative to the
@@ -111,10 +102,8 @@ void BM_ApplyChanges(benchmark::State& state) {
     CBenchPane pane(doc);
     doc.OnNewDocument();
     if (state.range(0) == 1) doc.m_pFolderPane = &pane;
-    std::string journalFolder = folder.Path();
-    journalFolder.back() = '-';
-    journalFolder += "journal/";
-    quillet::CJournal journal(journalFolder);
+    const quillet::bench::TempFolder journalFolder("apply-journal");
+    quillet::CJournal journal(journalFolder.Path());
     if (state.range(0) == 2) doc.SetJournal(&journal);
     for (auto _ : state) {
         state.PauseTiming();
@@ -142,8 +131,6 @@ void BM_ApplyChanges(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * FILE_COUNT);
-    std::error_code ec;
-    std::filesystem::remove_all(journalFolder, ec);
 }
 BENCHMARK(BM_ApplyChanges)->Arg(0)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_ApplyChanges)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);

@@ -2,6 +2,7 @@
 // the script runner alone over the same names (no window, no event pump).
 #include <benchmark/benchmark.h>
 
+#include "NameFolder.h"
 #include "RatioReporter.h"
 
 #include <QApplication>
@@ -63,11 +64,10 @@ BENCHMARK(BM_RunnerAlone)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetit
 void BM_DialogRunScript(benchmark::State& state) {
     CScriptedPrompt prompt;
     CPosixFileSystem fileSystem;
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    const quillet::bench::TempFolder scripts("dialog");
     for (auto _ : state) {
         state.PauseTiming();
-        auto dialog = std::make_unique<CScriptDlg>(prompt, fileSystem, folder + "/");
+        auto dialog = std::make_unique<CScriptDlg>(prompt, fileSystem, scripts.Path());
         dialog->m_strScript = SCRIPT;
         dialog->m_strNames = Names();
         dialog->show();
@@ -89,7 +89,8 @@ BENCHMARK(BM_DialogRunScript)->Unit(benchmark::kMillisecond)->Iterations(1)->Rep
 void BM_PumpAlone(benchmark::State& state) {
     CScriptedPrompt prompt;
     CPosixFileSystem fileSystem;
-    CScriptDlg dialog(prompt, fileSystem, "/tmp/");
+    const quillet::bench::TempFolder scripts("dialog");
+    CScriptDlg dialog(prompt, fileSystem, scripts.Path());
     dialog.show();
     QApplication::processEvents();
     CQtMessagePump pump;

@@ -3,6 +3,7 @@
 // repetitions end the output.
 #include <benchmark/benchmark.h>
 
+#include "NameFolder.h"
 #include "RatioReporter.h"
 
 #include <algorithm>
@@ -35,13 +36,6 @@ constexpr int FILE_COUNT = 100000;
 class BenchFolder {
 public:
     BenchFolder() {
-        std::string root = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        if (const char* tmp = std::getenv("QUILLET_BENCH_DIR")) root = tmp;
-        std::string pattern = root + "/quillet-folder-bench-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (mkdtemp(name.data()) == nullptr) std::abort();
-        m_strPath = std::string(name.data()) + "/";
         // Mixed case and a shuffled creation order, so the sort has real work to do.
         std::vector<int> order(FILE_COUNT);
         for (int i = 0; i < FILE_COUNT; ++i) order[size_t(i)] = i;
@@ -55,14 +49,11 @@ public:
         }
         mkdir((m_strPath + "a sub-folder").c_str(), 0755);
     }
-    ~BenchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_strPath, ec);
-    }
     const std::string& Path() const { return m_strPath; }
 
 private:
-    std::string m_strPath;
+    quillet::bench::TempFolder m_Folder{"folder"};
+    const std::string& m_strPath = m_Folder.Path();
 };
 
 BenchFolder* g_pFolder = nullptr;

@@ -2,6 +2,7 @@
 // written as a plain C++ loop and, when lua5.4 is installed, as a Lua 5.4 program.
 #include <benchmark/benchmark.h>
 
+#include "NameFolder.h"
 #include "RatioReporter.h"
 
 #include <cctype>
@@ -123,10 +124,10 @@ bool LuaInstalled() { return std::system("command -v lua5.4 >/dev/null 2>&1") ==
 
 /// Runs the Lua program once: its loop time in seconds and the sample names; false on failure.
 bool RunLua(double& dSeconds, std::vector<std::string>& aSamples) {
+    // The program's folder goes at exit, with the program in it.
+    static const quillet::bench::TempFolder s_Folder("script");
     static const std::string s_strPath = [] {
-        std::string strPath = (std::filesystem::temp_directory_path() /
-                               ("quillet_script_bench_" + std::to_string(getpid()) + ".lua"))
-                                  .string();
+        std::string strPath = s_Folder.Path() + "names.lua";
         std::ofstream(strPath) << LUA_PROGRAM;
         return strPath;
     }();
@@ -144,13 +145,6 @@ bool RunLua(double& dSeconds, std::vector<std::string>& aSamples) {
     dSeconds = std::atof(aLines[0].c_str());
     aSamples.assign(aLines.begin() + 1, aLines.end());
     return true;
-}
-
-void RemoveLuaProgram() {
-    std::error_code ec;
-    std::filesystem::remove(std::filesystem::temp_directory_path() /
-                                ("quillet_script_bench_" + std::to_string(getpid()) + ".lua"),
-                            ec);
 }
 
 void BM_LuaScript(benchmark::State& state) {
@@ -245,6 +239,5 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("Lua 5.4 / interpreted", "BM_LuaScript/manual_time",
                         "BM_InterpretedScript",
                         "more than 2");
-    RemoveLuaProgram();
     return 0;
 }
