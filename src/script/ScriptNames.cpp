@@ -6,11 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "platform/Blanks.h"
+#include "platform/FileIo.h"
 #include "script/ScriptText.h"
 
 namespace quillet {
@@ -30,25 +27,6 @@ std::string BuildText(const std::vector<std::string>& aLines, size_t nCount) {
 bool EndsWith(const std::string& str, std::string_view suffix) {
     return str.size() >= suffix.size() &&
            str.compare(str.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string WithSlash(std::string path) {
-    if (path.empty() || path.back() != '/') path += '/';
-    return path;
-}
-
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return home;
-    // Without $HOME (a service, a stripped environment) the password entry still knows it.
-    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr)
-        return pw->pw_dir;
-    return "/tmp";
 }
 
 }  // namespace
@@ -115,11 +93,7 @@ std::vector<std::string> ListScriptFiles(IFileSystem& fileSystem, const std::str
 }
 
 std::string UserScriptFolder() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    // Relative values are to be ignored, as the base directory rules say.
-    std::string base = (xdg != nullptr && xdg[0] == '/') ? std::string(xdg)
-                                                          : HomeFolder() + "/.local/share";
-    return WithSlash(base) + "Ashgrove/Quillet/Scripts/";
+    return XdgDataHome() + "Ashgrove/Quillet/Scripts/";
 }
 
 std::string DefaultScriptFolder(const std::string& strProgramPath) {

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FileIo.h"
 #include "platform/IUserPrompt.h"
 
 #ifndef QUILLET_SOURCE_DIR
@@ -188,12 +189,7 @@ const std::vector<IntegrationFile>& CShellExtension::Files() {
     return files;
 }
 
-std::string CShellExtension::DefaultDataHome() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg != nullptr && xdg[0] == '/') return WithSlash(xdg);
-    const char* home = std::getenv("HOME");
-    return WithSlash(std::string(home != nullptr ? home : "") + "/.local/share");
-}
+std::string CShellExtension::DefaultDataHome() { return XdgDataHome(); }
 
 std::string CShellExtension::DefaultSourceFolder(const std::string& programPath) {
     std::string installed = FolderOf(programPath) + "/../share/quillet/integration/";

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "platform/CPosixFileSystem.h"
 #include "script/ScriptNames.h"
 #include "support/TempFolder.h"
@@ -165,6 +168,16 @@ TEST(ScriptLibraryFolder, OtherwiseThePerUserFolderIsCreated) {
         ScopedEnv home("HOME", (root / "home2").c_str());
         ScopedEnv xdg("XDG_DATA_HOME", nullptr);
         EXPECT_EQ(UserScriptFolder(), root / "home2/.local/share/Ashgrove/Quillet/Scripts/");
+    }
+    {
+        // Without HOME the password database's home, as the shell extension takes.
+        ScopedEnv home("HOME", nullptr);
+        ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+        const passwd* pw = ::getpwuid(::getuid());
+        ASSERT_NE(pw, nullptr);
+        const std::string dir = pw->pw_dir;
+        EXPECT_EQ(UserScriptFolder(),
+                  (dir == "/" ? "" : dir) + "/.local/share/Ashgrove/Quillet/Scripts/");
     }
 }
 

@@ -9,8 +9,10 @@
 
 #include <QByteArray>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/CScriptedPrompt.h"
 #include "shell/CShellExtension.h"
@@ -277,6 +279,13 @@ TEST(ShellExtensionPaths, DataHomeFollowsXdgDataHomeOnlyWhenAbsolute) {
     EXPECT_EQ(CShellExtension::DefaultDataHome(), "/home/someone/.local/share/");
     qunsetenv("XDG_DATA_HOME");
     EXPECT_EQ(CShellExtension::DefaultDataHome(), "/home/someone/.local/share/");
+    // Without HOME the password database's home, as the Scripts folder takes, not "/".
+    const passwd* pw = ::getpwuid(::getuid());
+    const std::string home = pw != nullptr ? pw->pw_dir : "";
+    qunsetenv("HOME");
+    if (pw != nullptr) {
+        EXPECT_EQ(CShellExtension::DefaultDataHome(), (home == "/" ? "" : home) + "/.local/share/");
+    }
     qputenv("HOME", oldHome);
     if (oldXdg.isNull()) qunsetenv("XDG_DATA_HOME");
     else qputenv("XDG_DATA_HOME", oldXdg);
