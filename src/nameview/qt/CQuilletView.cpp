@@ -132,24 +132,31 @@ bool CQuilletView::OnUpdateCommand(int id, CommandState& state) {
 // ---------------------------------------------------------------------------------------------
 // Name-editing commands
 
-void CQuilletView::TransformSelection(std::string (*transform)(const std::string&), int action) {
+void CQuilletView::ReplaceSelectionWith(
+    const std::function<std::string(const std::string&, TextPos)>& make, int action) {
     CTextBuffer* buffer = Buffer();
     if (!HasSelection() || buffer == nullptr) return;
     const CProgressScope progress(Progress(), 1);  // over every name it takes a while
     const TextPos caret = GetCaret();
     TextPos start, end;
     GetSelection(start, end);
-    const std::string text = transform(GetTextRange(start, end));
+    const std::string text = make(GetTextRange(start, end), start);
 
     buffer->BeginUndoGroup(false);
     buffer->DeleteText(this, start.y, start.x, end.y, end.x, action);
     int endLine = start.y, endChar = start.x;
-    buffer->InsertText(this, start.y, start.x, text.c_str(), endLine, endChar, action);
+    // By length: a NUL byte inside a selected name must not cut off the text after it.
+    buffer->InsertTextBytes(this, start.y, start.x, text, endLine, endChar, action);
     SetAnchor(caret);
     SetSelection(start, end);
     SetCaret(caret);
     EnsureVisible(start);
     buffer->EndUndoGroup(this);
+}
+
+void CQuilletView::TransformSelection(std::string (*transform)(const std::string&), int action) {
+    ReplaceSelectionWith(
+        [transform](const std::string& text, TextPos) { return transform(text); }, action);
 }
 
 void CQuilletView::OnSwapCase() { TransformSelection(SwapCase, ACTION_SWAP_CASE); }
@@ -160,25 +167,15 @@ void CQuilletView::OnCapitalize() { TransformSelection(Capitalize, ACTION_CAPITA
 void CQuilletView::OnAddNumber() {
     CTextBuffer* buffer = Buffer();
     if (buffer == nullptr) return;
-    const TextPos caret = GetCaret();
-    int endLine = 0, endChar = 0;
     if (HasSelection()) {
-        const CProgressScope progress(Progress(), 1);
-        TextPos start, end;
-        GetSelection(start, end);
         // The number is the line's place in the list, not a count of the selected lines.
-        const std::string text = NumberLines(GetTextRange(start, end), start.y + 1);
-        buffer->BeginUndoGroup(false);
-        buffer->DeleteText(this, start.y, start.x, end.y, end.x, ACTION_ADD_NUMBER);
-        buffer->InsertText(this, start.y, start.x, text.c_str(), endLine, endChar,
-                           ACTION_ADD_NUMBER);
-        SetAnchor(caret);
-        SetSelection(start, end);
-        SetCaret(caret);
-        EnsureVisible(start);
-        buffer->EndUndoGroup(this);
+        ReplaceSelectionWith(
+            [](const std::string& text, TextPos start) { return NumberLines(text, start.y + 1); },
+            ACTION_ADD_NUMBER);
         return;
     }
+    const TextPos caret = GetCaret();
+    int endLine = 0, endChar = 0;
     buffer->BeginUndoGroup(false);
     buffer->InsertText(this, caret.y, 0, LineNumberPrefix(caret.y + 1).c_str(), endLine, endChar,
                        ACTION_ADD_NUMBER);

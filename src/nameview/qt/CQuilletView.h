@@ -133,6 +133,10 @@ private:
     /// The frame of the case commands: the selection's text through transform as one undo
     /// step, the selection and caret as they were.
     void TransformSelection(std::string (*transform)(const std::string&), int action);
+    /// Puts make(selected text, selection start) in place of the selection as one undo step,
+    /// keeping the selection and the caret where they were.
+    void ReplaceSelectionWith(const std::function<std::string(const std::string&, TextPos)>& make,
+                              int action);
     void RecordKeyEvent(const QKeyEvent& event);
     void ReplayEvent(const MacroEvent& event);
     void OnReplayTick();

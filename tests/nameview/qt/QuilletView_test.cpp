@@ -119,6 +119,21 @@ TEST_F(QuilletViewTest, CaseCommandsChangeTheSelectionAsOneUndoStep) {
     }
 }
 
+TEST_F(QuilletViewTest, SelectionCommandsKeepTheTextAfterANulByte) {
+    const std::string name("a\0b.txt", 7);
+    const std::pair<int, std::string> cases[] = {
+        {ID_UPPER_CASE, std::string("A\0B.TXT", 7)},
+        {ID_ADD_NUMBER, "1-" + name},
+    };
+    for (const auto& [command, expected] : cases) {
+        SCOPED_TRACE(command);
+        Load({name, "other"});
+        Select({0, 0}, {7, 0});
+        m_View.OnCommand(command);
+        EXPECT_EQ(Text(), (Lines{expected, "other"}));
+    }
+}
+
 TEST_F(QuilletViewTest, CaseCommandsOverSeveralLinesAndWithoutSelection) {
     Load({"one two", "three.TXT", "four"});
     Select({4, 0}, {5, 1});
