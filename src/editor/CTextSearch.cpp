@@ -158,6 +158,9 @@ int CTextSearch::FindRegexInLine(int line, int col, bool wholeWord) {
     if (col < 0) col = 0;
     if (col > length) return -1;
     const std::string_view text(m_Buffer.LineText(line), size_t(length));
+    m_bMatchedComposed = false;
+    if (!IsAllAscii(text) && unicode::Compose(text, m_Composed) && m_Composed.strText != text)
+        return FindRegexComposed(text, col, wholeWord);
     size_t from = size_t(col);
     while (from <= text.size()) {
         const CRegex::Result result = m_pRegex->Match(text, from);
@@ -172,6 +175,34 @@ int CTextSearch::FindRegexInLine(int line, int col, bool wholeWord) {
             return int(start);
         }
         from = start + 1;
+    }
+    return -1;
+}
+
+int CTextSearch::FindRegexComposed(std::string_view text, int col, bool wholeWord) {
+    m_bMatchedComposed = true;
+    const std::string_view composed = m_Composed.strText;
+    // Start at the first shared place at or after col.
+    size_t from = composed.size();
+    for (size_t k = 0; k < m_Composed.aOrigins.size(); ++k) {
+        if (m_Composed.aOrigins[k] >= size_t(col)) {
+            from = m_Composed.aBoundaries[k];
+            break;
+        }
+    }
+    while (from <= composed.size()) {
+        const CRegex::Result result = m_pRegex->Match(composed, from);
+        if (result == CRegex::Result::FAILED) m_strError = m_pRegex->Error();
+        if (result != CRegex::Result::FOUND) return -1;
+        const size_t start = m_Composed.OriginOf(m_pRegex->MatchStart());
+        const size_t end = m_Composed.OriginOf(m_pRegex->MatchEnd());
+        // Both ends where the line and its composed form break alike, given in the line's bytes.
+        if (start != std::string::npos && end != std::string::npos &&
+            (!wholeWord || (!IsWordCharBefore(text, start) && !IsWordCharAt(text, end)))) {
+            m_nMatchLength = int(end - start);
+            return int(start);
+        }
+        from = m_pRegex->MatchStart() + 1;
     }
     return -1;
 }
@@ -268,7 +299,11 @@ bool CTextSearch::ReplacementAt(std::string_view text, uint32_t flags, TextPos p
         FindRegexInLine(pos.y, pos.x, (flags & SEARCH_WHOLE_WORD) != 0) != pos.x)
         return false;
     length = m_nMatchLength;
-    const std::string_view line(m_Buffer.LineText(pos.y), size_t(m_Buffer.LineLength(pos.y)));
+    // The groups are those of the text the pattern matched: the composed line if it was that.
+    const std::string_view line = m_bMatchedComposed
+                                      ? std::string_view(m_Composed.strText)
+                                      : std::string_view(m_Buffer.LineText(pos.y),
+                                                         size_t(m_Buffer.LineLength(pos.y)));
     m_pRegex->AppendReplacement(replacement, line, out);
     return true;
 }

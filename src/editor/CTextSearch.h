@@ -76,8 +76,10 @@ public:
 private:
     /// The first acceptable match in line from column col onward, as a column, or -1.
     int FindInLinePart(int line, int col, bool foldCase, bool wholeWord);
-    /// The same for the pattern; sets m_nMatchLength.
+    /// The same for the pattern; sets m_nMatchLength. A line that is UTF-8 but not in NFC is
+    /// matched composed, so a pattern typed composed finds a name written decomposed.
     int FindRegexInLine(int line, int col, bool wholeWord);
+    int FindRegexComposed(std::string_view text, int col, bool wholeWord);
     /// Compiles text unless it is the pattern compiled last; false with Error() when invalid.
     bool PreparePattern(std::string_view text, uint32_t flags);
     /// Folds plain text for the search and, when it is UTF-8, its decomposed form too.
@@ -92,6 +94,8 @@ private:
     bool m_bDecompose = false;  ///< the plain text is UTF-8: compare decomposed forms
     std::string m_strWhatNfd;   ///< the search text decomposed, then folded like m_strWhat
     unicode::DecomposedText m_Decomposed;  ///< the line part being examined, decomposed
+    unicode::DecomposedText m_Composed;    ///< a line a pattern was matched in, composed
+    bool m_bMatchedComposed = false;       ///< the last pattern match ran on m_Composed
     std::unique_ptr<CRegex> m_pRegex;
     int m_nMatchLength = 0;
     std::string m_strError;

@@ -138,13 +138,16 @@ size_t DecomposedText::OriginOf(size_t offset) const {
     return aOrigins[size_t(it - aBoundaries.begin())];
 }
 
-bool Decompose(std::string_view text, DecomposedText& out) {
+namespace {
+
+bool NormalizeWithOffsets(const icu::Normalizer2* (*instance)(UErrorCode&), std::string_view text,
+                          DecomposedText& out) {
     out.strText.clear();
     out.aBoundaries.assign(1, 0);
     out.aOrigins.assign(1, 0);
     if (!utf8::IsValid(text)) return false;
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    const icu::Normalizer2* nfd = instance(status);
     if (U_FAILURE(status) || nfd == nullptr) return false;
     // The text falls into pieces at every character with a normalization boundary before it;
     // each piece decomposes on its own, so the pieces' ends are shared places of both texts.
@@ -179,6 +182,16 @@ bool Decompose(std::string_view text, DecomposedText& out) {
     }
     flush(text.size());
     return true;
+}
+
+}  // namespace
+
+bool Decompose(std::string_view text, DecomposedText& out) {
+    return NormalizeWithOffsets(&icu::Normalizer2::getNFDInstance, text, out);
+}
+
+bool Compose(std::string_view text, DecomposedText& out) {
+    return NormalizeWithOffsets(&icu::Normalizer2::getNFCInstance, text, out);
 }
 
 bool SameText(std::string_view a, std::string_view b) {

@@ -24,9 +24,10 @@ bool ToAscii(std::string_view text, std::string& out);
 /// "_" before its extension. A name that would be left empty becomes "_".
 bool SafeWindowsName(std::string_view text, std::string& out);
 
-/// The NFD form of a text together with where each of its pieces came from: boundaries[k] is
-/// an offset into the NFD text and origins[k] the offset in the original text where the same
-/// character starts, for every place where both texts break between characters alike.
+/// The NFD (or NFC) form of a text together with where each of its pieces came from:
+/// boundaries[k] is an offset into the normalized text and origins[k] the offset in the
+/// original text where the same character starts, for every place where both texts break
+/// between characters alike.
 struct DecomposedText {
     std::string strText;
     std::vector<size_t> aBoundaries;  ///< ascending; the first 0, the last strText.size()
@@ -36,6 +37,8 @@ struct DecomposedText {
 };
 /// False (and nothing useful in out) when text is not well-formed UTF-8.
 bool Decompose(std::string_view text, DecomposedText& out);
+/// The same with the NFC form, for matching a pattern written composed.
+bool Compose(std::string_view text, DecomposedText& out);
 
 /// True when a and b are the same text in any normalization form (both well-formed UTF-8).
 bool SameText(std::string_view a, std::string_view b);

@@ -247,6 +247,24 @@ TEST(TextSearchNormalization, FindsEitherFormAndReportsTheLinesOwnBytes) {
     EXPECT_EQ(length, 6);
 }
 
+TEST(TextSearchNormalization, APatternTypedComposedFindsADecomposedName) {
+    CTextBuffer buffer;
+    const std::string text = "x cafe\xCC\x81.txt\r\nplain";
+    buffer.LoadFromMemory(text.data(), text.size(), LINEBREAK_DOS);
+    CTextSearch search(buffer);
+    TextPos found;
+    ASSERT_TRUE(search.FindText("caf\xC3\xA9\\.(\\w+)", TextPos(0, 0), SEARCH_REGEX, false, found));
+    EXPECT_EQ(found, TextPos(2, 0));
+    EXPECT_EQ(search.MatchLength(), 10);  // in the line's own, decomposed bytes
+    std::string out;
+    int length = 0;
+    ASSERT_TRUE(search.ReplacementAt("caf\xC3\xA9\\.(\\w+)", SEARCH_REGEX, found, "$1", out, length));
+    EXPECT_EQ(out, "txt");
+    EXPECT_EQ(length, 10);
+    // Never half of a letter: "e" followed by the end of a character class that stops at é.
+    EXPECT_FALSE(search.FindText("caf[e]\\.", TextPos(0, 0), SEARCH_REGEX, false, found));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Regular expressions
 
