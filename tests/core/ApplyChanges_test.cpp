@@ -183,8 +183,8 @@ TEST_F(ApplyChanges, ACaseOnlyRenameWorksAndAnotherFileOfThatSpellingIsKept) {
 }
 
 TEST_F(ApplyChanges, EveryFailedMoveIsSaidWithTheSystemsReasonInTheOrderOfTheMoves) {
-    // Each file's move fails with its own errno (0: it works); the reasons the checks of
-    // the spec never looked at must be said as well.
+    // Each file's move fails with its own errno (0: it works); reasons beyond the two that
+    // Apply checks by hand (missing file, name taken) must be said as well.
     const std::map<std::string, int> failures{{"a", 0},      {"b", EIO},   {"c", EACCES},
                                               {"d", EROFS},  {"e", 0},     {"f", ENOSPC},
                                               {"g", EXDEV},  {"h", EBUSY}, {"i", EPERM}};

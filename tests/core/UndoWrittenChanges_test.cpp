@@ -76,7 +76,7 @@ TEST_F(UndoWrittenChanges, FilesChangedSinceTheApplyAreReportedAndKept) {
     ASSERT_EQ(std::remove((m_Folder / "a2").c_str()), 0);
     m_Folder.WriteFile("b", "newcomer");
     Undo();
-    // Last rename first, each refusal in the words of the spec.
+    // Last rename first, each refusal in Undo's own words.
     EXPECT_EQ(m_Prompt.Texts(), (Texts{UNDO_QUESTION, m_Folder / "b" + "\nfile already exist!",
                                        m_Folder / "a2" + "\nfile doesn't exist!"}));
     EXPECT_EQ(Contents(), (Files{{"b", "newcomer"}, {"b2", "b"}}));
