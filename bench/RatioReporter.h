@@ -30,6 +30,16 @@ public:
         }
     }
 
+    /// Reads the benchmark flags and runs every benchmark they select through this reporter;
+    /// false (Google Benchmark has said why) when a flag is unknown.
+    bool RunAll(int& argc, char** argv) {
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+        benchmark::RunSpecifiedBenchmarks(this);
+        benchmark::Shutdown();
+        return true;
+    }
+
     /// Fastest real time of a benchmark (in its own unit), 0 when it did not run; the name
     /// without "/repeats:" or "/iterations:" ("BM_LoadFolder/0").
     double Time(const std::string& name) const {

@@ -139,16 +139,13 @@ BENCHMARK(BM_ApplyChanges)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(R
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     quillet::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!reporter.RunAll(argc, argv)) return 1;
     reporter.PrintRatio("ratio (fastest repetitions) OnApplyChanges / floor", "BM_ApplyChanges/0",
                         "BM_FloorRenameat2Loop", "1.20 or less");
     reporter.PrintRatio("ratio (fastest repetitions) OnApplyChanges with the reload of the folder / floor",
                         "BM_ApplyChanges/1", "BM_FloorRenameat2Loop");
     reporter.PrintRatio("ratio (fastest repetitions) OnApplyChanges with the journal / without",
                         "BM_ApplyChanges/2", "BM_ApplyChanges/0", "1.20 or less");
-    benchmark::Shutdown();
     return 0;
 }

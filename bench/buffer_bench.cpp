@@ -102,11 +102,8 @@ BENCHMARK(BM_FindTextNoMatch)->Arg(100000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     quillet::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!reporter.RunAll(argc, argv)) return 1;
     reporter.PrintRatio("Typing cost per character, 100,000 lines / 1,000 lines",
                         "BM_TypeIntoMiddleLine/100000", "BM_TypeIntoMiddleLine/1000");
     return 0;

@@ -262,9 +262,8 @@ BENCHMARK(BM_WindowPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     quillet::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!reporter.RunAll(argc, argv)) return 1;
     const double preview = reporter.Time("BM_CommandLinePreview");
     if (reporter.PrintRatio("preview / read folder", "BM_CommandLinePreview", "BM_ReadFolder") > 0)
         std::printf("preview: %.2f us per name\n", preview * 1000.0 / FILE_COUNT);
@@ -276,6 +275,5 @@ int main(int argc, char** argv) {
                         "BM_FloorRenameat2", "1.10 or less");
     std::printf("memory: see the counters of BM_PreviewPeakMemory (copies: goal 4 or fewer) and "
                 "BM_WindowPeakMemory (peak_MB: goal 80 or less)\n");
-    benchmark::Shutdown();
     return 0;
 }

@@ -105,11 +105,8 @@ BENCHMARK(BM_PumpAlone)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitio
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     quillet::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!reporter.RunAll(argc, argv)) return 1;
     reporter.PrintRatio("dialog's Run Script / runner alone", "BM_DialogRunScript",
                         "BM_RunnerAlone", "1.5 or less");
     const double runner = reporter.Time("BM_RunnerAlone"), pump = reporter.Time("BM_PumpAlone");

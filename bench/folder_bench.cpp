@@ -128,12 +128,10 @@ BENCHMARK(BM_ComputePlan)->Arg(int(quillet::ApplyOrder::PLAN))->Unit(benchmark::
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     BenchFolder folder;
     g_pFolder = &folder;
     quillet::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!reporter.RunAll(argc, argv)) return 1;
     reporter.PrintRatio("ratio (fastest repetitions) LoadFolder sorted by name / floor",
                         "BM_LoadFolder/0", "BM_FloorReaddirAndSort", "1.30 or less");
     reporter.PrintRatio("ratio (fastest repetitions) LoadFolder as on disk / floor",
@@ -142,6 +140,5 @@ int main(int argc, char** argv) {
                         "BM_ComputePlan/0", "BM_LoadFolder/0", "0.50 or less");
     reporter.PrintRatio("ratio (fastest repetitions) rename plan in resolved order / LoadFolder",
                         "BM_ComputePlan/1", "BM_LoadFolder/0", "0.50 or less");
-    benchmark::Shutdown();
     return 0;
 }

@@ -84,11 +84,8 @@ BENCHMARK(BM_PlayMacroInLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     quillet::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!reporter.RunAll(argc, argv)) return 1;
     const double small = reporter.Time("BM_PlayMacroInLoop/10000");
     if (small > 0) std::printf("10,000 names: %.2f s (goal: 10 s or less)\n", small / 1000.0);
     const double large = reporter.Time("BM_PlayMacroInLoop/100000");

@@ -128,10 +128,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the script did not read the photos' dates: %.60s\n", text.c_str());
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
     quillet::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!reporter.RunAll(argc, argv)) return 1;
     reporter.PrintRatio("PhotoDate script / bare exiv2 loop, per file", "BM_PhotoDateScript",
                         "BM_BareExiv2Loop", "<= 1.2");
     return 0;

@@ -81,7 +81,6 @@ BENCHMARK(BM_PerlRenameRegex)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     // Both scripts must rename every file the same way, or the comparison means nothing.
     std::string error;
     const std::string regex = Preview(TheFolder().strRegexScript, error);
@@ -91,11 +90,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     quillet::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!reporter.RunAll(argc, argv)) return 1;
     reporter.PrintRatio("RegexReplace / Replace", "BM_RegexReplacePreview",
                         "BM_PlainReplacePreview");
     reporter.PrintRatio("RegexReplace / rename -0 -n", "BM_RegexReplacePreview",
                         "BM_PerlRenameRegex", "below 1");
-    benchmark::Shutdown();
     return 0;
 }

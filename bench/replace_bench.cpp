@@ -65,11 +65,8 @@ BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetiti
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     quillet::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!reporter.RunAll(argc, argv)) return 1;
     const double time = reporter.Time("BM_ReplaceAll");
     if (time > 0) std::printf("Replace All, 100,000 names: %.3f s (goal: 0.5 s or less)\n", time / 1000.0);
     return 0;

@@ -224,10 +224,8 @@ int main(int argc, char** argv) {
             }
         }
     }
-    benchmark::Initialize(&argc, argv);
     quillet::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!reporter.RunAll(argc, argv)) return 1;
     const double script = reporter.Time("BM_InterpretedScript");
     const double plain = reporter.Time("BM_PlainLoop");
     if (script > 0 && plain > 0) {

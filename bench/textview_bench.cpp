@@ -166,11 +166,8 @@ BENCHMARK(BM_TypeCharacterWithMarks)->Arg(1000)->Arg(100000)->Unit(benchmark::kM
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     quillet::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!reporter.RunAll(argc, argv)) return 1;
     for (const char* name : {"BM_PaintScreen", "BM_PaintWideScreen", "BM_MoveCaret",
                              "BM_TypeCharacter", "BM_TypeWideCharacter",
                              "BM_TypeCharacterWithMarks"}) {
