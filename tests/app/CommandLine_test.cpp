@@ -3,8 +3,6 @@
 
 #include <cerrno>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <cstring>
 #include <sstream>
 
@@ -12,6 +10,7 @@
 #include <unistd.h>
 
 #include "app/CCommandLine.h"
+#include "support/FileTimes.h"
 #include "support/TempFolder.h"
 
 namespace quillet {
@@ -101,8 +100,7 @@ TEST_F(CommandLineTest, EverySortOrderNumbersTheFilesItsWay) {
     } files[] = {{"p10", 1, 300}, {"p9", 3, 100}, {"P1", 2, 200}};
     for (const auto& f : files) {
         folder.WriteFile(f.name, std::string(f.size, 'x'));
-        const struct timespec times[2] = {{f.modified, 0}, {f.modified, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, (folder / f.name).c_str(), times, 0), 0);
+        ASSERT_TRUE(test::SetModifiedTime(folder / f.name, f.modified));
     }
     const std::string script = Script("FileName = FileName + \"_\" + Str(FileNumber)");
     const struct {
@@ -124,8 +122,7 @@ TEST_F(CommandLineTest, EverySortOrderNumbersTheFilesItsWay) {
 TEST_F(CommandLineTest, FileFactsReadTheFolderFilesAndNoFileOfANamesList) {
     test::TempFolder folder;
     folder.WriteFile("a.txt", "12345");
-    const struct timespec times[2] = {{1577934245, 0}, {1577934245, 0}};  // 2020-01-02
-    ASSERT_EQ(utimensat(AT_FDCWD, (folder / "a.txt").c_str(), times, 0), 0);
+    ASSERT_TRUE(test::SetModifiedTime(folder / "a.txt", 1577934245));  // 2020-01-02
     const std::string script = Script("FileName = FileSize() + \"-\" + FileDate(\"%Y\")");
     Outcome o = RunCli({"--script", script, "--quiet", folder.Path()});
     EXPECT_EQ(o.nStatus, CLI_OK) << o.strErr;

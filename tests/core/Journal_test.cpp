@@ -16,6 +16,7 @@
 #include "core/CJournalWriter.h"
 #include "core/JournalFormat.h"
 #include "platform/CAppendFile.h"
+#include "support/FileTimes.h"
 #include "support/TempFolder.h"
 
 namespace quillet {
@@ -133,8 +134,7 @@ TEST_F(JournalTest, AnEmptyOrMissingJournalHasNoHistory) {
 }
 
 TEST_F(JournalTest, HistoryListsEveryBatchNewestFirstWithItsMarks) {
-    setenv("TZ", "UTC", 1);
-    tzset();
+    const test::ScopedTimeZone utc("UTC0");
     const uint64_t first = WriteBatch({{"a", "b"}, {"c", "d"}});
     WriteBatch({{"b", "a"}, {"d", "c"}}, BatchKind::UNDO, first);
     WriteBatch({{"one", "two"}}, BatchKind::APPLY, 0, "/music/");

@@ -2,11 +2,9 @@
 // check marks and the setting that keeps them.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include "core/NameSort.h"
 #include "DocFixture.h"
+#include "support/FileTimes.h"
 
 namespace quillet {
 namespace {
@@ -66,8 +64,7 @@ protected:
         };
         for (const File& f : files) {
             m_Folder.WriteFile(f.name, std::string(f.size, 'x'));
-            const struct timespec times[2] = {{f.modified, 0}, {f.modified, 0}};
-            ASSERT_EQ(utimensat(AT_FDCWD, (m_Folder / f.name).c_str(), times, 0), 0);
+            ASSERT_TRUE(test::SetModifiedTime(m_Folder / f.name, f.modified));
         }
     }
 };

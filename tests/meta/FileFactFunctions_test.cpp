@@ -2,10 +2,6 @@
 // audio tags, damaged files, no file at all, and wrong calls.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -14,6 +10,7 @@
 #include "meta/FileFactFunctions.h"
 #include "meta/PhotoTags.h"
 #include "script/ScriptTestRun.h"
+#include "support/FileTimes.h"
 #include "support/TempFolder.h"
 
 namespace quillet {
@@ -25,30 +22,10 @@ using testing::CScriptHost;
 constexpr std::time_t MODIFIED = 1577934245;
 
 void SetModified(const std::string& path, std::time_t when) {
-    const struct timespec times[2] = {{when, 0}, {when, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+    ASSERT_TRUE(test::SetModifiedTime(path, when)) << path;
 }
 
-/// Sets TZ for one test and puts the old value back.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        const char* old = std::getenv("TZ");
-        m_bHad = old != nullptr;
-        if (m_bHad) m_strOld = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (m_bHad) setenv("TZ", m_strOld.c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_bHad = false;
-    std::string m_strOld;
-};
+using test::ScopedTimeZone;
 
 class FileFactFunctionsTest : public ::testing::Test {
 protected:
