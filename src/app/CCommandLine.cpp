@@ -349,11 +349,7 @@ int RunOverFolder(const Options& options, const std::string& script, std::ostrea
         const std::vector<std::string> lines = buffer.Lines();
         const std::string names = BuildNamesText(lines);
 
-        // Each line stands for the file Apply pairs it with: the name as read, in the same place.
-        auto fileOfLine = [&doc](int index) {
-            if (index < 0 || size_t(index) >= doc.m_aOriginalNames.size()) return std::string();
-            return doc.m_strFolder + doc.m_aOriginalNames[size_t(index)];
-        };
+        auto fileOfLine = [&doc](int index) { return doc.FileOfLine(index); };
         CScriptRunner::Result result = RunScript(names, script, CScriptRunner::Finish::RunScript,
                                                  options.bQuiet, err, prompt, stopFlag, fileOfLine);
         if (!result.bSucceeded) return CLI_SCRIPT_ERROR;

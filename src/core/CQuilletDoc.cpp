@@ -182,6 +182,11 @@ bool CQuilletDoc::LoadFolder(const std::string& path) {
     return true;
 }
 
+std::string CQuilletDoc::FileOfLine(int line) const {
+    if (m_strFolder.empty() || line < 0 || size_t(line) >= m_aOriginalNames.size()) return "";
+    return m_strFolder + m_aOriginalNames[size_t(line)];
+}
+
 void CQuilletDoc::SortNames(const std::string& folder, std::vector<std::string>& names) {
     switch (m_nSortMode) {
     case SORT_AS_ON_DISK: return;

@@ -64,6 +64,9 @@ public:
     /// cannot be listed (the name list is then empty and the buffer unchanged). An empty path
     /// names no folder: nothing is read and m_strFolder is emptied.
     bool LoadFolder(const std::string& path);
+    /// The file line stands for, as Apply pairs lines with names: the folder and the name as
+    /// read; "" past the names or before a folder was read.
+    std::string FileOfLine(int line) const;
     void FillBuffer();
     /// Reads m_strFolder again through the folder pane; nothing without pane or folder.
     void ReloadFolder();

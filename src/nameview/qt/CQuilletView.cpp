@@ -256,12 +256,6 @@ bool CQuilletView::RunScriptDialog(ScriptDialogExchange& exchange) {
     return ok;
 }
 
-std::string CQuilletView::FileOfLine(int line) const {
-    if (m_Doc.m_strFolder.empty() || line < 0 || size_t(line) >= m_Doc.m_aOriginalNames.size())
-        return "";
-    return m_Doc.m_strFolder + m_Doc.m_aOriginalNames[size_t(line)];
-}
-
 void CQuilletView::OnScriptDialog() {
     CTextBuffer* buffer = FindBuffer();
     if (buffer == nullptr) return;
@@ -272,7 +266,7 @@ void CQuilletView::OnScriptDialog() {
     exchange.strScriptName = m_strScriptName;
     exchange.strNames = BuildNamesText(lines);
     exchange.strTestInput = BuildTestInput(lines);
-    exchange.fnFileOfLine = [this](int line) { return FileOfLine(line); };
+    exchange.fnFileOfLine = [this](int line) { return m_Doc.FileOfLine(line); };
     if (RunScriptDialog(exchange) && QueryEditable()) {
         // Two undo steps, the deletion and the insertion, as the buffer records them.
         const int last = buffer->LineCount() - 1;

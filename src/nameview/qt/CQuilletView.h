@@ -149,8 +149,6 @@ private:
     CQuilletDoc& m_Doc;
     bool RunScriptDialog(ScriptDialogExchange& exchange);
     void ShowStatusMessage(const std::string& text);
-    /// The file a line stands for, as Apply pairs them; "" past the names.
-    std::string FileOfLine(int line) const;
 
     IQuickFindBox* m_pQuickFindBox = nullptr;
     ILineMarks* m_pLineMarks = nullptr;
