@@ -6,7 +6,7 @@ namespace quillet {
 class IMessagePump {
 public:
     virtual ~IMessagePump() = default;
-    /// Handles every event that is waiting, then returns.
+    /// Handles the events that are waiting, then returns (see each pump for which and when).
     virtual void Pump() = 0;
 };
 

@@ -27,6 +27,7 @@
 #include "meta/FileFactFunctions.h"
 #include "platform/IFileSystem.h"
 #include "platform/IUserPrompt.h"
+#include "platform/qt/CDeferredSync.h"
 #include "platform/qt/CPaintPacer.h"
 #include "script/qt/COutputList.h"
 #include "script/qt/CScriptEditor.h"
@@ -80,6 +81,7 @@ CScriptDlg::CScriptDlg(IUserPrompt& prompt, IFileSystem& fileSystem, std::string
     if (m_strScriptFolder.empty() || m_strScriptFolder.back() != '/') m_strScriptFolder += '/';
     BuildControls();
     m_pProgressPacer = std::make_unique<CPaintPacer>(m_pProgress);
+    m_pProgressSync = std::make_unique<CDeferredSync>([this] { ApplyProgress(); });
     m_pRunner = std::make_unique<CScriptRunner>(m_Basic, *m_pOutput);
     m_pRunner->SetMessagePump(&m_Pump);
     m_pRunner->SetUserPrompt(&m_Prompt);
@@ -420,6 +422,7 @@ void CScriptDlg::SetRunning(bool bRunning) {
     m_bRunning = bRunning;
     if (!bRunning) {  // the last file's line and count, not what the pace showed last
         m_pOutput->FlushRepaint();
+        m_pProgressSync->Flush();
         m_pProgressPacer->Flush();
     }
     if (bRunning) m_pFocusBeforeRun = focusWidget();
@@ -436,6 +439,13 @@ void CScriptDlg::SetRunning(bool bRunning) {
 }
 
 void CScriptDlg::ShowProgress(int nDone, int nCount) {
+    m_nShownDone = nDone;
+    m_nShownCount = nCount;
+    m_pProgressSync->Changed();
+}
+
+void CScriptDlg::ApplyProgress() {
+    const int nDone = m_nShownDone, nCount = m_nShownCount;
     m_pProgressPacer->BeforeChange();
     // A range of 0 .. 0 would show a busy bar; no names is a finished run of nothing.
     m_pProgress->setRange(0, std::max(nCount, 1));

@@ -26,6 +26,7 @@ class QPushButton;
 namespace quillet {
 
 class COutputList;
+class CDeferredSync;
 class CPaintPacer;
 class CScriptEditor;
 class IFileSystem;
@@ -118,6 +119,7 @@ private:
     CScriptRunner::Result RunOverNames(const std::string& strSource, CScriptRunner::Finish finish);
     void SetRunning(bool bRunning);
     void ShowProgress(int nDone, int nCount);
+    void ApplyProgress();
     /// The selected entry of the script list as its file name; false without a selection.
     bool SelectedScript(int& nRow, std::string& strEntry) const;
 
@@ -135,6 +137,8 @@ private:
     COutputList* m_pOutput = nullptr;
     QProgressBar* m_pProgress = nullptr;
     std::unique_ptr<CPaintPacer> m_pProgressPacer;  ///< a run moves the bar once per file
+    std::unique_ptr<CDeferredSync> m_pProgressSync;  ///< and tells it the count only when it matters
+    int m_nShownDone = 0, m_nShownCount = 0;
     QListWidget* m_pScriptList = nullptr;
     QListWidget* m_pSnippetList = nullptr;
     QLineEdit* m_pNameBox = nullptr;
