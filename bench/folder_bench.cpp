@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     quillet::bench::RatioReporter reporter;
     if (!reporter.RunAll(argc, argv)) return 1;
     reporter.PrintRatio("ratio (fastest repetitions) LoadFolder sorted by name / floor",
-                        "BM_LoadFolder/0", "BM_FloorReaddirAndSort", "1.30 or less");
+                        "BM_LoadFolder/0", "BM_FloorReaddirAndSort", "1.20 or less");
     reporter.PrintRatio("ratio (fastest repetitions) LoadFolder as on disk / floor",
                         "BM_LoadFolder/1", "BM_FloorReaddirAndSort");
     reporter.PrintRatio("ratio (fastest repetitions) rename plan in list order / LoadFolder",
