@@ -162,19 +162,37 @@ void CScriptDlg::BuildControls() {
     setWindowTitle(QStringLiteral("Dided Edoved"));
     resize(SCRIPT_DIALOG_WIDTH, SCRIPT_DIALOG_HEIGHT);
 
-    auto remember = [this](int nId, QWidget* pWidget, const char* pName) {
-        pWidget->setObjectName(QString::fromLatin1(pName));
-        m_mapControls.insert(nId, pWidget);
-    };
+    // The builders run in the order the widgets have always been made in, which is the order
+    // the dialog lists its children.
+    QVBoxLayout* pScriptPane = BuildScriptPane();
+    BuildLibraryControls();
+    QGroupBox* pTestBox = BuildTestBox();
+    QScrollArea* pSideColumn = BuildSideColumn(pTestBox);
+    QHBoxLayout* pButtons = BuildButtons();
 
+    auto* pPanes = new QHBoxLayout;
+    pPanes->addLayout(pScriptPane, 1);
+    pPanes->addWidget(pSideColumn, 0);
+    auto* pMain = new QVBoxLayout(this);
+    pMain->addLayout(pPanes, 1);
+    pMain->addLayout(pButtons);
+    SetTabOrder();
+}
+
+void CScriptDlg::Remember(int nId, QWidget* pWidget, const char* pszName) {
+    pWidget->setObjectName(QString::fromLatin1(pszName));
+    m_mapControls.insert(nId, pWidget);
+}
+
+QVBoxLayout* CScriptDlg::BuildScriptPane() {
     m_pEditor = new CScriptEditor(this);
     m_pEditor->setWindowTitle(QStringLiteral("VM Script"));
     m_pEditor->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    remember(IDC_SCRIPT_EDITOR, m_pEditor, "scriptEditor");
+    Remember(IDC_SCRIPT_EDITOR, m_pEditor, "scriptEditor");
 
     m_pOutput = new COutputList(this);
     m_pOutput->setWindowTitle(QStringLiteral("Output"));
-    remember(IDC_OUTPUT_LIST, m_pOutput, "outputList");
+    Remember(IDC_OUTPUT_LIST, m_pOutput, "outputList");
 
     m_pProgress = new QProgressBar(this);
     m_pProgress->setObjectName(QStringLiteral("progress"));
@@ -184,39 +202,49 @@ void CScriptDlg::BuildControls() {
     // Until the first run there is nothing to count; an empty text would look like a field.
     m_pProgress->setTextVisible(false);
 
-    auto* pLeft = new QVBoxLayout;
+    auto* pPane = new QVBoxLayout;
     auto* pScriptLabel =
         new QLabel(QStringLiteral("&Process all file names with the script:"), this);
     pScriptLabel->setBuddy(m_pEditor);
-    pLeft->addWidget(pScriptLabel);
-    pLeft->addWidget(m_pEditor, 4);  // 245 of the 310 layout units the two panes share
-    pLeft->addWidget(m_pOutput, 1);
-    pLeft->addWidget(m_pProgress);
+    pPane->addWidget(pScriptLabel);
+    pPane->addWidget(m_pEditor, 4);  // 245 of the 310 layout units the two panes share
+    pPane->addWidget(m_pOutput, 1);
+    pPane->addWidget(m_pProgress);
+    return pPane;
+}
 
+void CScriptDlg::BuildLibraryControls() {
     m_pScriptList = new QListWidget(this);
     m_pScriptList->setSelectionMode(QAbstractItemView::SingleSelection);
-    remember(IDC_SCRIPT_LIST, m_pScriptList, "scriptList");
+    Remember(IDC_SCRIPT_LIST, m_pScriptList, "scriptList");
     m_pNameBox = new QLineEdit(this);
-    remember(IDC_SCRIPT_NAME, m_pNameBox, "scriptName");
+    Remember(IDC_SCRIPT_NAME, m_pNameBox, "scriptName");
     auto* pSave = new QPushButton(QStringLiteral("Sa&ve Script"), this);
-    remember(IDC_SAVE_SCRIPT, pSave, "saveScript");
+    Remember(IDC_SAVE_SCRIPT, pSave, "saveScript");
     auto* pDelete = new QPushButton(QStringLiteral("&Delete Script"), this);
-    remember(IDC_DELETE_SCRIPT, pDelete, "deleteScript");
+    Remember(IDC_DELETE_SCRIPT, pDelete, "deleteScript");
     m_pSnippetList = new QListWidget(this);
     m_pSnippetList->setSelectionMode(QAbstractItemView::SingleSelection);
-    remember(IDC_SNIPPETS, m_pSnippetList, "snippets");
+    Remember(IDC_SNIPPETS, m_pSnippetList, "snippets");
 
+    connect(pSave, &QPushButton::clicked, this, [this] { OnSaveScript(); });
+    connect(pDelete, &QPushButton::clicked, this, [this] { OnDeleteScript(); });
+    connect(m_pScriptList, &QListWidget::itemSelectionChanged, this, [this] { OnSelectScript(); });
+    connect(m_pSnippetList, &QListWidget::itemDoubleClicked, this, [this] { OnInsertSnippet(); });
+}
+
+QGroupBox* CScriptDlg::BuildTestBox() {
     auto* pTestBox = new QGroupBox(QStringLiteral("Test / Debug"), this);
     m_pTestInput = new QPlainTextEdit(pTestBox);
     m_pTestInput->setTabChangesFocus(true);
     m_pTestInput->setLineWrapMode(QPlainTextEdit::NoWrap);
-    remember(IDC_TEST_INPUT, m_pTestInput, "testInput");
+    Remember(IDC_TEST_INPUT, m_pTestInput, "testInput");
     m_pTestOutput = new QPlainTextEdit(pTestBox);
     m_pTestOutput->setTabChangesFocus(true);
     m_pTestOutput->setLineWrapMode(QPlainTextEdit::NoWrap);
-    remember(IDC_TEST_OUTPUT, m_pTestOutput, "testOutput");
+    Remember(IDC_TEST_OUTPUT, m_pTestOutput, "testOutput");
     auto* pTestRun = new QPushButton(QStringLiteral("&Test Run Script"), pTestBox);
-    remember(IDC_TEST_RUN, pTestRun, "testRun");
+    Remember(IDC_TEST_RUN, pTestRun, "testRun");
     auto* pTestLayout = new QVBoxLayout(pTestBox);
     auto* pInputLabel = new QLabel(QStringLiteral("Test Inp&ut"), pTestBox);
     pInputLabel->setBuddy(m_pTestInput);
@@ -228,6 +256,11 @@ void CScriptDlg::BuildControls() {
     pTestLayout->addWidget(m_pTestOutput, 1);
     pTestLayout->addWidget(pTestRun);
 
+    connect(pTestRun, &QPushButton::clicked, this, [this] { OnTestRun(); });
+    return pTestBox;
+}
+
+QScrollArea* CScriptDlg::BuildSideColumn(QGroupBox* pTestBox) {
     // The column shares its height by the stretch factors below, not by the boxes' own wishes.
     for (QWidget* pBox : std::initializer_list<QWidget*>{m_pScriptList, m_pSnippetList,
                                                          m_pTestInput, m_pTestOutput}) {
@@ -236,77 +269,73 @@ void CScriptDlg::BuildControls() {
     }
 
     auto* pSaveDelete = new QHBoxLayout;
-    pSaveDelete->addWidget(pSave);
-    pSaveDelete->addWidget(pDelete);
-    auto* pRight = new QVBoxLayout;
+    pSaveDelete->addWidget(Control(IDC_SAVE_SCRIPT));
+    pSaveDelete->addWidget(Control(IDC_DELETE_SCRIPT));
+    auto* pColumn = new QVBoxLayout;
     auto* pListLabel = new QLabel(QStringLiteral("Scr&ipts"), this);
     pListLabel->setBuddy(m_pScriptList);
-    pRight->addWidget(pListLabel);
-    pRight->addWidget(m_pScriptList, 2);
+    pColumn->addWidget(pListLabel);
+    pColumn->addWidget(m_pScriptList, 2);
     auto* pNameLabel = new QLabel(QStringLiteral("Script &Name"), this);
     pNameLabel->setBuddy(m_pNameBox);
-    pRight->addWidget(pNameLabel);
-    pRight->addWidget(m_pNameBox);
-    pRight->addLayout(pSaveDelete);
+    pColumn->addWidget(pNameLabel);
+    pColumn->addWidget(m_pNameBox);
+    pColumn->addLayout(pSaveDelete);
     auto* pHelpLabel =
         new QLabel(QStringLiteral("&Help Files (double-click to insert the code)"), this);
     pHelpLabel->setWordWrap(true);
     pHelpLabel->setBuddy(m_pSnippetList);
-    pRight->addWidget(pHelpLabel);
-    pRight->addWidget(m_pSnippetList, 3);
-    pRight->addWidget(pTestBox, 4);
-    auto* pRightColumn = new QWidget(this);
-    pRightColumn->setLayout(pRight);
-    pRight->setContentsMargins(0, 0, 0, 0);
+    pColumn->addWidget(pHelpLabel);
+    pColumn->addWidget(m_pSnippetList, 3);
+    pColumn->addWidget(pTestBox, 4);
+    auto* pColumnWidget = new QWidget(this);
+    pColumnWidget->setLayout(pColumn);
+    pColumn->setContentsMargins(0, 0, 0, 0);
     // On a screen too short for the whole column (a large scale factor) the column scrolls,
     // so the dialog still fits and its buttons along the bottom stay in sight.
-    auto* pRightScroll = new QScrollArea(this);
-    pRightScroll->setObjectName(QStringLiteral("sideColumn"));
-    pRightScroll->setWidget(pRightColumn);
-    pRightScroll->setWidgetResizable(true);
-    pRightScroll->setFrameShape(QFrame::NoFrame);
-    pRightScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    pRightScroll->setFocusPolicy(Qt::NoFocus);
-    pRightScroll->setFixedWidth(SCRIPT_SIDE_COLUMN_WIDTH);
+    auto* pScroll = new QScrollArea(this);
+    pScroll->setObjectName(QStringLiteral("sideColumn"));
+    pScroll->setWidget(pColumnWidget);
+    pScroll->setWidgetResizable(true);
+    pScroll->setFrameShape(QFrame::NoFrame);
+    pScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pScroll->setFocusPolicy(Qt::NoFocus);
+    pScroll->setFixedWidth(SCRIPT_SIDE_COLUMN_WIDTH);
+    return pScroll;
+}
 
+QHBoxLayout* CScriptDlg::BuildButtons() {
     auto* pRun = new QPushButton(QStringLiteral("&Run Script"), this);
     pRun->setDefault(true);
-    remember(IDC_RUN_SCRIPT, pRun, "runScript");
+    Remember(IDC_RUN_SCRIPT, pRun, "runScript");
     auto* pClose = new QPushButton(QStringLiteral("&Close"), this);
-    remember(IDC_CLOSE, pClose, "close");
+    Remember(IDC_CLOSE, pClose, "close");
     m_pStopButton = new QPushButton(QStringLiteral("&Stop"), this);
-    remember(IDC_STOP, m_pStopButton, "stop");
+    Remember(IDC_STOP, m_pStopButton, "stop");
 
-    auto* pPanes = new QHBoxLayout;
-    pPanes->addLayout(pLeft, 1);
-    pPanes->addWidget(pRightScroll, 0);
     auto* pButtons = new QHBoxLayout;
     pButtons->addStretch(1);
     pButtons->addWidget(pClose);
     pButtons->addWidget(pRun);
     pButtons->addWidget(m_pStopButton);
-    auto* pMain = new QVBoxLayout(this);
-    pMain->addLayout(pPanes, 1);
-    pMain->addLayout(pButtons);
-
-    // Tab follows the screen: the editor, the right-hand column top to bottom, then the
-    // buttons along the bottom from left to right.
-    QWidget* pPrevious = m_pEditor;
-    for (QWidget* pNext : std::initializer_list<QWidget*>{
-             m_pScriptList, m_pNameBox, pSave, pDelete, m_pSnippetList, m_pTestInput,
-             m_pTestOutput, pTestRun, pClose, pRun, m_pStopButton}) {
-        setTabOrder(pPrevious, pNext);
-        pPrevious = pNext;
-    }
 
     connect(pRun, &QPushButton::clicked, this, [this] { OnRunScript(); });
     connect(pClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_pStopButton, &QPushButton::clicked, this, [this] { OnStop(); });
-    connect(pTestRun, &QPushButton::clicked, this, [this] { OnTestRun(); });
-    connect(pSave, &QPushButton::clicked, this, [this] { OnSaveScript(); });
-    connect(pDelete, &QPushButton::clicked, this, [this] { OnDeleteScript(); });
-    connect(m_pScriptList, &QListWidget::itemSelectionChanged, this, [this] { OnSelectScript(); });
-    connect(m_pSnippetList, &QListWidget::itemDoubleClicked, this, [this] { OnInsertSnippet(); });
+    return pButtons;
+}
+
+void CScriptDlg::SetTabOrder() {
+    // Tab follows the screen: the editor, the right-hand column top to bottom, then the
+    // buttons along the bottom from left to right.
+    QWidget* pPrevious = m_pEditor;
+    for (int nId : {IDC_SCRIPT_LIST, IDC_SCRIPT_NAME, IDC_SAVE_SCRIPT, IDC_DELETE_SCRIPT,
+                    IDC_SNIPPETS, IDC_TEST_INPUT, IDC_TEST_OUTPUT, IDC_TEST_RUN, IDC_CLOSE,
+                    IDC_RUN_SCRIPT, IDC_STOP}) {
+        QWidget* pNext = Control(nId);
+        setTabOrder(pPrevious, pNext);
+        pPrevious = pNext;
+    }
 }
 
 void CScriptDlg::showEvent(QShowEvent* pEvent) {

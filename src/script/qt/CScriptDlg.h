@@ -17,11 +17,15 @@
 #include "script/CScriptRunner.h"
 #include "script/ScriptNames.h"
 
+class QGroupBox;
+class QHBoxLayout;
 class QListWidget;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace quillet {
 
@@ -113,6 +117,19 @@ protected:
 
 private:
     void BuildControls();
+    /// Names a control and files it under its id for Control().
+    void Remember(int nId, QWidget* pWidget, const char* pszName);
+    /// The script editor, the output list and the progress bar, top to bottom.
+    QVBoxLayout* BuildScriptPane();
+    /// The script list, the name box, Save and Delete, and the snippet list.
+    void BuildLibraryControls();
+    /// "Test / Debug": the two boxes and Test Run.
+    QGroupBox* BuildTestBox();
+    /// The right-hand column: the library's controls with their labels over the test box.
+    QScrollArea* BuildSideColumn(QGroupBox* pTestBox);
+    /// Close, Run and Stop along the bottom.
+    QHBoxLayout* BuildButtons();
+    void SetTabOrder();
     void ReadBoxes();
     void WriteBoxes();
     void CopyEditorText();
