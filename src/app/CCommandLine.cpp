@@ -330,7 +330,8 @@ int RunOverFolder(const Options& options, const std::string& script, std::ostrea
         return CLI_USAGE;
     }
     CJournal journal(CJournal::DefaultFolder());
-    doc.SetJournal(&journal);
+    // Neither the preview nor the apply undoes anything: the last batch need not be read.
+    doc.SetJournal(&journal, WrittenChanges::SKIP);
     RecoverForCommandLine(doc, err);
     if (!doc.LoadFolder(options.strFolder)) {
         std::vector<DirEntry> entries;

@@ -93,6 +93,11 @@ FsResult CJournal::Read(uint64_t id, JournalBatch& batch) const {
     return {true, 0, {}};
 }
 
+bool CJournal::EndsClosed(uint64_t id) const {
+    std::string tail;
+    return ReadFileTail(PathOf(id), CLOSE_RECORD_TAIL, tail) && EndsWithCloseRecord(tail);
+}
+
 bool CJournal::IsRunning(uint64_t id) const { return !IsUnlocked(PathOf(id)); }
 
 bool CJournal::IsUndone(uint64_t id) const {

@@ -45,6 +45,9 @@ public:
     FsResult ListIds(std::vector<uint64_t>& ids) const;
     /// Reads batch id; a damaged file is refused with "PATH: damaged journal: …".
     FsResult Read(uint64_t id, JournalBatch& batch) const;
+    /// True when batch id's file ends with its closing record, read from its last bytes alone
+    /// (a journal of many large batches is not read whole to find the few still open).
+    bool EndsClosed(uint64_t id) const;
     /// True when the batch's writer still holds its lock: a running batch, not a stopped one.
     bool IsRunning(uint64_t id) const;
 

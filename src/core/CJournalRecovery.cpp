@@ -17,6 +17,7 @@ std::vector<JournalBatch> CJournalRecovery::FindInterrupted(std::vector<std::str
         return found;
     }
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        if (m_Journal.EndsClosed(*it)) continue;
         JournalBatch batch;
         if (FsResult read = m_Journal.Read(*it, batch); !read) {
             errors.push_back(read.strMessage);

@@ -25,7 +25,8 @@ public:
         : m_Journal(journal), m_FileSystem(fileSystem) {}
 
     /// The batches without a closing record whose writer is gone, newest first, each with
-    /// the disk read (ReadDisk). A batch file that cannot be read is said in errors.
+    /// the disk read (ReadDisk). A batch file that cannot be read is said in errors; one that
+    /// ends with its closing record is not read further.
     std::vector<JournalBatch> FindInterrupted(std::vector<std::string>& errors);
     /// Completes the outcomes the records do not give from the disk, since the last records
     /// may not have reached it before a crash: a planned move took place when its target

@@ -39,6 +39,12 @@ enum class RecoveryChoice {
     KEEP,  ///< the command line: the renames stay, and the caller tells how to undo them
 };
 
+/// Whether SetJournal reads the journal's newest batch as the batch of written changes.
+enum class WrittenChanges {
+    READ,  ///< Undo Last Written Changes can reverse the last apply of an earlier run
+    SKIP,  ///< a run that only applies (the command line's --apply) need not read it
+};
+
 /// The document's buffer: it never lets the document count as modified.
 class CDocTextBuffer : public CTextBuffer {
 public:
@@ -80,8 +86,8 @@ public:
 
     /// The journal that every apply and undo writes before its first move; without one
     /// (tests of the renaming rules alone) they run unrecorded. Setting it reads the batch of
-    /// written changes from it, so the undo survives the program.
-    void SetJournal(CJournal* journal);
+    /// written changes from it unless told to skip it, so the undo survives the program.
+    void SetJournal(CJournal* journal, WrittenChanges written = WrittenChanges::READ);
     CJournal* Journal() const { return m_pJournal; }
     /// Reverses batch id of the journal as Undo Last Written Changes does, after its question
     /// when ask is set; a batch that cannot be undone is refused with a message saying why.

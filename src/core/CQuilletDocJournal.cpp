@@ -15,9 +15,15 @@ std::string BatchName(uint64_t id) { return "Batch " + std::to_string(id); }
 
 }  // namespace
 
-void CQuilletDoc::SetJournal(CJournal* journal) {
+void CQuilletDoc::SetJournal(CJournal* journal, WrittenChanges written) {
     m_pJournal = journal;
-    ReadWrittenBatch();
+    if (written == WrittenChanges::READ) {
+        ReadWrittenBatch();
+        return;
+    }
+    m_aWrittenOld.clear();
+    m_aWrittenNew.clear();
+    m_nWrittenBatch = 0;
 }
 
 void CQuilletDoc::ReadWrittenBatch() {
@@ -89,6 +95,7 @@ std::vector<std::string> CQuilletDoc::RecoverInterrupted(RecoveryChoice choice) 
     if (m_pJournal == nullptr) return sentences;
     CJournalRecovery recovery(*m_pJournal, m_FileSystem);
     std::vector<std::string> unreadable;  // the history shows them; no question to ask here
+    bool settledAny = false;
     for (const JournalBatch& found : recovery.FindInterrupted(unreadable)) {
         // A batch that stopped before its first move leaves nothing to choose.
         const bool anyMoved = found.MovedCount() > 0;
@@ -102,8 +109,10 @@ std::vector<std::string> CQuilletDoc::RecoverInterrupted(RecoveryChoice choice) 
         for (const std::string& message : messages) m_Prompt.MessageBox(message);
         if (anyMoved) sentences.push_back(CJournalRecovery::Sentence(settled));
         if (undo && settled.MovedCount() > 0) UndoJournalBatch(settled.nId, false);
+        settledAny = true;
     }
-    ReadWrittenBatch();
+    // Only a settled batch changes what the last batch of written changes is.
+    if (settledAny) ReadWrittenBatch();
     return sentences;
 }
 

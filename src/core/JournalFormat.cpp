@@ -134,6 +134,15 @@ std::string FormatTempRecord(size_t move, const std::string& tempName) {
 
 std::string FormatCloseRecord(bool recovered) { return recovered ? "end recovered\n" : "end\n"; }
 
+bool EndsWithCloseRecord(std::string_view tail) {
+    for (const bool recovered : {false, true}) {
+        const std::string record = "\n" + FormatCloseRecord(recovered);
+        if (tail.size() >= record.size() && tail.substr(tail.size() - record.size()) == record)
+            return true;
+    }
+    return false;
+}
+
 bool ParseJournal(std::string_view text, JournalBatch& batch, std::string& error) {
     CJournalReader in(text);
     uint64_t number = 0;

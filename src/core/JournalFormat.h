@@ -32,6 +32,13 @@ std::string FormatOutcomeRecord(size_t move, MoveOutcome outcome);
 std::string FormatTempRecord(size_t move, const std::string& tempName);
 std::string FormatCloseRecord(bool recovered);
 
+/// The bytes at the end of a file that EndsWithCloseRecord needs to see.
+inline constexpr size_t CLOSE_RECORD_TAIL = 15;  // "\nend recovered\n"
+/// True when the last bytes of a journal file are a closing record after a record's line end,
+/// so the batch is closed without reading it all. No other record ends so: the only names
+/// after the plan are the writer's temporary names, which end in their random part.
+bool EndsWithCloseRecord(std::string_view tail);
+
 /// Reads a whole journal file into batch (its nId is left as it was). False when the file is
 /// damaged or of another version; error then says what is wrong and where.
 bool ParseJournal(std::string_view text, JournalBatch& batch, std::string& error);

@@ -99,6 +99,38 @@ FsResult ReadWholeFile(const std::string& path, size_t maxBytes, std::string& co
     return Ok();
 }
 
+FsResult ReadFileTail(const std::string& path, size_t bytes, std::string& tail) {
+    tail.clear();
+    if (HasNul(path)) return FileError(path, EINVAL);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return FileError(path, errno);
+    struct stat st {};
+    int error = 0;
+    if (::fstat(fd, &st) != 0) error = errno;
+    else if (S_ISDIR(st.st_mode)) error = EISDIR;
+    else if (!S_ISREG(st.st_mode)) error = EINVAL;  // a pipe or a device has no end to read
+    if (error == 0) {
+        const size_t size = size_t(st.st_size);
+        const size_t start = size > bytes ? size - bytes : 0;
+        tail.resize(size - start);
+        size_t got = 0;
+        while (got < tail.size()) {
+            const ssize_t read = ::pread(fd, tail.data() + got, tail.size() - got,
+                                         off_t(start + got));
+            if (read < 0 && errno == EINTR) continue;
+            if (read < 0) {
+                error = errno;
+                break;
+            }
+            if (read == 0) break;  // cut shorter meanwhile
+            got += size_t(read);
+        }
+        tail.resize(error == 0 ? got : 0);
+    }
+    ::close(fd);
+    return error == 0 ? Ok() : FileError(path, error);
+}
+
 FsResult ReplaceFile(const std::string& path, std::string_view content, unsigned mode) {
     if (HasNul(path)) return FileError(path, EINVAL);
     static std::mt19937 random{std::random_device{}()};

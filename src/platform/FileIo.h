@@ -19,6 +19,10 @@ FsResult FileError(const std::string& path, const std::string& reason);
 /// too large", EFBIG) without reading it to its end, so a device or a huge file cannot fill
 /// memory; a folder is refused (EISDIR).
 FsResult ReadWholeFile(const std::string& path, size_t maxBytes, std::string& content);
+/// Reads the last bytes of a regular file (all of it when it is shorter) into tail, so that
+/// what a file ends with is known without reading it all; anything but a regular file is
+/// refused (EISDIR for a folder, EINVAL for the rest).
+FsResult ReadFileTail(const std::string& path, size_t bytes, std::string& tail);
 
 /// Writes content to a temporary file beside path, flushes it to disk and renames it over
 /// path, then flushes the folder: afterwards path holds either the old or the whole new text,

@@ -117,6 +117,37 @@ TEST(JournalFormat, APlanCutShortIsRefused) {
     }
 }
 
+// Recovery skips a closed batch by its last bytes alone, so only a closing record may end so.
+TEST(JournalFormat, OnlyAClosingRecordAtTheEndTellsAClosedBatch) {
+    const std::string plan = FormatJournalPlan(OddNamesBatch());
+    const std::string done = FormatOutcomeRecord(0, MoveOutcome::DONE);
+    struct Case {
+        const char* name;
+        std::string text;
+        bool closed;
+    };
+    const std::vector<Case> cases{
+        {"closed", plan + done + FormatCloseRecord(false), true},
+        {"closed by recovery", plan + FormatCloseRecord(true), true},
+        {"a plan alone", plan, false},
+        {"a move done", plan + done, false},
+        {"a closing record cut short", plan + "end", false},
+        {"a temporary name", plan + FormatTempRecord(3, ".quillet-case-0badf00d"), false},
+        {"too short for any record", "end\n", false},
+    };
+    for (const Case& c : cases) {
+        const std::string_view tail = std::string_view(c.text).substr(
+            c.text.size() > CLOSE_RECORD_TAIL ? c.text.size() - CLOSE_RECORD_TAIL : 0);
+        EXPECT_EQ(EndsWithCloseRecord(tail), c.closed) << c.name;
+        JournalBatch read;
+        std::string error;
+        if (c.closed) {
+            ASSERT_TRUE(ParseJournal(c.text, read, error)) << c.name << ": " << error;
+            EXPECT_TRUE(read.bClosed) << c.name;
+        }
+    }
+}
+
 TEST(JournalFormat, RefusesDamageWithWhatAndWhere) {
     JournalBatch one;
     one.strFolder = "/f/";

@@ -126,6 +126,34 @@ TEST_F(JournalRecoveryTest, FindsOnlyBatchesThatStoppedAndWhoseWriterIsGone) {
     runningWriter.Close();
 }
 
+// A closed batch is known by its last bytes, so a journal of many large batches is not read
+// whole at every start; one that stopped is read, and said when it cannot be.
+TEST_F(JournalRecoveryTest, ReadsOnlyTheBatchesThatDoNotEndClosed) {
+    JournalBatch closed;
+    closed.strFolder = m_Folder.Path();
+    closed.AddMove("q", "r");
+    CJournalWriter writer;
+    ASSERT_TRUE(writer.Begin(m_Journal.Folder(), closed));
+    ASSERT_TRUE(writer.Close());
+    const uint64_t stopped = WriteStopped({{"a", "b", ""}});
+    // Damage inside both plans: only the stopped batch's is seen.
+    for (const uint64_t id : {closed.nId, stopped}) {
+        const std::string name = "journal/" + std::to_string(id) + ".journal";
+        std::string text = m_State.ReadFile(name);
+        ASSERT_NE(text.find("moves 1"), std::string::npos);
+        text.replace(text.find("moves 1"), 7, "moves ?");
+        m_State.WriteFile(name, text);
+    }
+    EXPECT_TRUE(m_Journal.EndsClosed(closed.nId));
+    EXPECT_FALSE(m_Journal.EndsClosed(stopped));
+
+    std::vector<std::string> errors;
+    EXPECT_TRUE(m_Recovery.FindInterrupted(errors).empty());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind(m_Journal.PathOf(stopped) + ": damaged journal:", 0), 0u)
+        << errors[0];
+}
+
 TEST_F(JournalRecoveryTest, SettlingGivesEveryFileLeftUnderATemporaryNameARealOne) {
     struct Case {
         SettleTowards towards;

@@ -77,6 +77,22 @@ TEST_F(JournalUndo, AnApplyIsUndoneAfterARestart) {
     EXPECT_EQ(History(), (Texts{"2: 3 of 3, undo of 1", "1: 3 of 3, undone"}));
 }
 
+// A run that only applies (the command line) skips reading the last batch, and records its
+// own apply as usual.
+TEST_F(JournalUndo, ARunThatSkipsTheLastBatchStillRecordsItsOwn) {
+    MakeFiles({"a", "b"});
+    ApplyRenames({{"a", "x"}});
+    Doc().SetJournal(m_pJournal.get(), WrittenChanges::SKIP);
+    EXPECT_FALSE(UndoEnabled());
+    EXPECT_EQ(Doc().RecoverInterrupted(RecoveryChoice::KEEP), Texts{});
+    EXPECT_FALSE(UndoEnabled()) << "nothing interrupted: recovery reads no batch either";
+    ApplyRenames({{"b", "y"}});
+    EXPECT_EQ(Doc().m_aWrittenOld, Texts{m_Folder / "b"});
+    Recreate();
+    EXPECT_EQ(Doc().m_aWrittenNew, Texts{m_Folder / "y"});
+    EXPECT_EQ(History(), (Texts{"2: 1 of 1", "1: 1 of 1"}));
+}
+
 TEST_F(JournalUndo, AnApplyThatRenamesNothingLeavesNothingToUndoAfterARestart) {
     MakeFiles({"a", "b"});
     ApplyRenames({{"a", "x"}});

@@ -70,6 +70,37 @@ TEST(FileIo, ReadsAWholeFileUpToItsLimit) {
     EXPECT_EQ(ReadWholeFile("/dev/zero", 1 << 20, content).nError, EFBIG);
 }
 
+TEST(FileIo, ReadsTheLastBytesOfAFile) {
+    TempFolder folder;
+    folder.WriteFile("file", std::string("head\0\xff tail\n", 12));
+    folder.WriteFile("empty");
+    folder.MakeFolder("sub");
+    struct Case {
+        std::string path;
+        size_t bytes;
+        FsResult result;
+        std::string tail;
+    };
+    const std::vector<Case> cases{
+        {folder / "file", 6, {true, 0}, " tail\n"},
+        {folder / "file", 100, {true, 0}, std::string("head\0\xff tail\n", 12)},
+        {folder / "empty", 6, {true, 0}, ""},
+        {folder / "missing", 6, {false, ENOENT}, ""},
+        {folder / "sub", 6, {false, EISDIR}, ""},
+        {"/dev/zero", 6, {false, EINVAL}, ""},  // no end to read
+    };
+    for (const Case& c : cases) {
+        std::string tail = "stale";
+        const FsResult result = ReadFileTail(c.path, c.bytes, tail);
+        EXPECT_EQ(result.bOk, c.result.bOk) << c.path;
+        EXPECT_EQ(result.nError, c.result.nError) << c.path;
+        if (!result) {
+            EXPECT_EQ(result.strMessage, c.path + ": " + std::strerror(c.result.nError));
+        }
+        EXPECT_EQ(tail, c.tail) << c.path;
+    }
+}
+
 TEST(FileIo, ReplacesAFileWholeAndLeavesNothingBeside) {
     TempFolder folder;
     folder.WriteFile("settings", "old text");
