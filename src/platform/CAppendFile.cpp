@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/Descriptor.h"
 #include "platform/FileIo.h"
 
 namespace quillet {
@@ -39,17 +40,7 @@ FsResult CAppendFile::Open(const std::string& path) {
 
 FsResult CAppendFile::Append(std::string_view data) {
     if (m_nFd < 0) return FileError(m_strPath, EBADF);
-    while (!data.empty()) {
-        const ssize_t written = ::write(m_nFd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return FileError(m_strPath, errno);
-        }
-        // A full disk may take part of a record and refuse the rest: the rest's error is
-        // the one to report.
-        data.remove_prefix(size_t(written));
-    }
-    return {true, 0, {}};
+    return WriteAll(m_nFd, data, m_strPath);
 }
 
 FsResult CAppendFile::Sync() {

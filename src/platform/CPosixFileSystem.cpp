@@ -3,11 +3,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/FileIo.h"
 
 namespace quillet {
 
@@ -15,7 +17,6 @@ namespace {
 
 bool HasNul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
-FsResult Ok() { return {true, 0}; }
 FsResult Fail(int error) { return {false, error}; }
 
 /// A path as the *at calls take it: below an open folder, its descriptor and the rest.
@@ -42,29 +43,10 @@ FsResult Moved(const std::string& oldPath, const std::string& newPath, CFolderNa
 
 FsResult CPosixFileSystem::ListFolder(const std::string& path, std::vector<DirEntry>& entries) {
     entries.clear();
-    if (HasNul(path)) return Fail(EINVAL);
-    DIR* dir = opendir(path.empty() ? "." : path.c_str());
-    if (dir == nullptr) return Fail(errno);
-    int dirFd = dirfd(dir);
-    for (;;) {
-        errno = 0;
-        dirent* entry = readdir(dir);
-        if (entry == nullptr) break;
-        DirEntry item;
-        item.strName = entry->d_name;
-        if (entry->d_type == DT_DIR) {
-            item.bDirectory = true;
-        } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            // A link counts as what it points to; a dangling one is no folder.
-            struct stat st;
-            item.bDirectory = fstatat(dirFd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-        }
-        entries.push_back(std::move(item));
-    }
-    int error = errno;
-    closedir(dir);
-    if (error != 0) return Fail(error);
-    return Ok();
+    return ForEachEntry(path, [&entries](DirEntry& entry) {
+        entries.push_back(std::move(entry));
+        return true;
+    });
 }
 
 bool CPosixFileSystem::Exists(const std::string& path) {

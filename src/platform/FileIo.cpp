@@ -2,16 +2,18 @@
 #include "platform/FileIo.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
+#include <limits>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/CReadFile.h"
+#include "platform/Descriptor.h"
 
 namespace quillet {
 
@@ -21,29 +23,9 @@ bool HasNul(const std::string& path) { return path.find('\0') != std::string::np
 
 FsResult Ok() { return {true, 0, {}}; }
 
-std::string FolderOf(const std::string& path) {
-    std::string folder, name;
-    SplitPath(path, folder, name);
-    return folder;
-}
-
 std::string WithSlash(std::string path) {
     if (path.empty() || path.back() != '/') path += '/';
     return path;
-}
-
-/// Writes all of data, going on after a short write or a signal.
-bool WriteAll(int fd, std::string_view data, int& error) {
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            return false;
-        }
-        data.remove_prefix(size_t(written));
-    }
-    return true;
 }
 
 std::string XdgHome(const char* variable, const char* fallback) {
@@ -64,39 +46,29 @@ FsResult FileError(const std::string& path, const std::string& reason) {
     return {false, 0, path + ": " + reason};
 }
 
+FsResult WriteAll(int fd, std::string_view data, const std::string& path) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return FileError(path, errno);
+        }
+        data.remove_prefix(size_t(written));
+    }
+    return Ok();
+}
+
 FsResult ReadWholeFile(const std::string& path, size_t maxBytes, std::string& content) {
     content.clear();
-    if (HasNul(path)) return FileError(path, EINVAL);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return FileError(path, errno);
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return FileError(path, EISDIR);
-    }
+    CReadFile file;
+    if (FsResult opened = file.Open(path); !opened) return opened;
     // The size is only a hint (pipes and /proc files say 0); the limit holds on what is read.
-    if (S_ISREG(st.st_mode) && st.st_size > 0 && size_t(st.st_size) <= maxBytes)
-        content.reserve(size_t(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            content.clear();
-            return FileError(path, error);
-        }
-        if (got == 0) break;
-        if (content.size() + size_t(got) > maxBytes) {
-            ::close(fd);
-            content.clear();
-            return FileError(path, EFBIG);
-        }
-        content.append(buffer, size_t(got));
-    }
-    ::close(fd);
-    return Ok();
+    if (file.SizeHint() <= maxBytes) content.reserve(file.SizeHint());
+    const size_t want = maxBytes == std::numeric_limits<size_t>::max() ? maxBytes : maxBytes + 1;
+    FsResult read = file.ReadUpTo(content, want);
+    if (read && content.size() > maxBytes) read = FileError(path, EFBIG);
+    if (!read) content.clear();
+    return read;
 }
 
 FsResult ReadFileTail(const std::string& path, size_t bytes, std::string& tail) {
@@ -131,33 +103,13 @@ FsResult ReadFileTail(const std::string& path, size_t bytes, std::string& tail) 
     return error == 0 ? Ok() : FileError(path, error);
 }
 
-FsResult ReplaceFile(const std::string& path, std::string_view content, unsigned mode) {
-    if (HasNul(path)) return FileError(path, EINVAL);
-    static std::mt19937 random{std::random_device{}()};
-    std::string tempPath;
-    int fd = -1;
-    for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%08x~", unsigned(random()));
-        tempPath = path + suffix;
-        fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
-        if (fd < 0 && errno != EEXIST) return FileError(tempPath, errno);
-    }
-    if (fd < 0) return FileError(tempPath, EEXIST);
-    int error = 0;
-    bool ok = WriteAll(fd, content, error);
-    if (ok && ::fsync(fd) != 0) ok = false, error = errno;
-    if (::close(fd) != 0 && ok) ok = false, error = errno;
-    if (ok && ::rename(tempPath.c_str(), path.c_str()) != 0) {
-        const int renameError = errno;
-        ::unlink(tempPath.c_str());
-        return FileError(path, renameError);
-    }
-    if (!ok) {
-        ::unlink(tempPath.c_str());
-        return FileError(tempPath, error);
-    }
-    return SyncFolder(FolderOf(path));
+FsResult ReplaceFile(const std::string& path, std::string_view content, unsigned mode,
+                     SaveKind kind) {
+    CSaveFile file;
+    FsResult result = file.Open(path, kind, mode);
+    if (result) result = file.Write(content);
+    if (result) result = file.Commit();
+    return result;
 }
 
 FsResult SyncFolder(const std::string& path) {
@@ -196,6 +148,51 @@ FsResult RemoveFile(const std::string& path) {
 bool IsFolder(const std::string& path) {
     struct stat st {};
     return !HasNul(path) && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+FsResult KindOfFile(const std::string& path, FileKind& kind, Links links) {
+    kind = FileKind::Other;
+    if (HasNul(path)) return FileError(path, EINVAL);
+    struct stat st {};
+    const int status = links == Links::Follow ? ::stat(path.c_str(), &st)
+                                              : ::lstat(path.c_str(), &st);
+    if (status != 0) return FileError(path, errno);
+    if (S_ISREG(st.st_mode)) kind = FileKind::Regular;
+    else if (S_ISDIR(st.st_mode)) kind = FileKind::Folder;
+    else if (S_ISLNK(st.st_mode)) kind = FileKind::Link;
+    return Ok();
+}
+
+FsResult ForEachEntry(const std::string& path, const std::function<bool(DirEntry&)>& visit) {
+    if (HasNul(path)) return FileError(path, EINVAL);
+    DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
+    if (dir == nullptr) return FileError(path, errno);
+    const int dirFd = ::dirfd(dir);
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) break;
+        DirEntry item;
+        item.strName = entry->d_name;
+        if (entry->d_type == DT_DIR) {
+            item.bDirectory = true;
+        } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            // A link counts as what it points to; a dangling one is no folder.
+            struct stat st {};
+            item.bDirectory = ::fstatat(dirFd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (!visit(item)) {
+            errno = 0;
+            break;
+        }
+    }
+    const int error = errno;
+    ::closedir(dir);
+    return error != 0 ? FileError(path, error) : Ok();
+}
+
+bool CanListFolder(const std::string& path) {
+    return IsFolder(path) && ForEachEntry(path, [](DirEntry&) { return false; });
 }
 
 FsResult MakeFolders(const std::string& path, unsigned mode) {

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "platform/CSaveFile.h"
 #include "platform/IFileSystem.h"
 
 namespace quillet {
@@ -26,8 +28,10 @@ FsResult ReadFileTail(const std::string& path, size_t bytes, std::string& tail);
 
 /// Writes content to a temporary file beside path, flushes it to disk and renames it over
 /// path, then flushes the folder: afterwards path holds either the old or the whole new text,
-/// also after a crash. The new file is made with mode (before the umask).
-FsResult ReplaceFile(const std::string& path, std::string_view content, unsigned mode = 0644);
+/// also after a crash. The new file is made with mode (before the umask); kind says how else
+/// (CSaveFile).
+FsResult ReplaceFile(const std::string& path, std::string_view content, unsigned mode = 0644,
+                     SaveKind kind = SaveKind::Replace);
 
 /// Flushes a folder's entries (a file created, renamed or removed in it) to disk.
 FsResult SyncFolder(const std::string& path);
@@ -40,6 +44,21 @@ FsResult RemoveFile(const std::string& path);
 
 /// True when path is a folder or a link to one.
 bool IsFolder(const std::string& path);
+
+enum class FileKind { Regular, Folder, Link, Other };
+/// Whether a link at the end of a path is looked through (Follow) or is what is asked about.
+enum class Links { Follow, Stop };
+/// The kind of what lies at path (never Link when links are followed); fails where nothing
+/// is (ENOENT) or the path cannot be looked at.
+FsResult KindOfFile(const std::string& path, FileKind& kind, Links links = Links::Follow);
+
+/// Calls visit with every entry of the folder, "." and ".." included, in the order the file
+/// system gives them, until visit returns false. An entry is a folder when it is one or links
+/// to one (a dangling link is none); the listing's own type spares a status call for most.
+FsResult ForEachEntry(const std::string& path, const std::function<bool(DirEntry&)>& visit);
+
+/// True when path is a folder whose entries can be read.
+bool CanListFolder(const std::string& path);
 
 /// Makes path and every missing folder above it with mode (before the umask); success when
 /// path is a folder already.

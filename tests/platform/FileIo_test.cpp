@@ -12,9 +12,12 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include "platform/CAppendFile.h"
+#include "platform/CReadFile.h"
+#include "platform/CSaveFile.h"
 #include "platform/FileIo.h"
 #include "support/TempFolder.h"
 
@@ -147,6 +150,175 @@ TEST(FileIo, AReplaceThatCannotFinishKeepsWhatWasThereAndNoTemporaryFile) {
         ++count;
     }
     EXPECT_EQ(count, 2u);
+}
+
+/// The umask for the life of the object.
+class CScopedUmask {
+public:
+    explicit CScopedUmask(mode_t mask) : m_Old(::umask(mask)) {}
+    ~CScopedUmask() { ::umask(m_Old); }
+
+private:
+    mode_t m_Old;
+};
+
+mode_t BitsOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(FileIo, EachKindOfSaveGivesTheBitsItPromises) {
+    TempFolder folder;
+    CScopedUmask mask(077);
+    folder.WriteFile("kept");
+    ASSERT_EQ(chmod((folder / "kept").c_str(), 0754), 0);
+    struct Case {
+        const char* name;
+        SaveKind kind;
+        unsigned mode;
+        mode_t bits;
+    };
+    const std::vector<Case> cases{
+        {"new", SaveKind::Replace, 0644, 0600},         // the umask narrows it
+        {"launcher", SaveKind::ReplaceExact, 0755, 0755},  // whatever the umask
+        {"kept", SaveKind::UserFile, 0666, 0754},       // an existing file keeps its bits
+        {"fresh", SaveKind::UserFile, 0666, 0600},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(ReplaceFile(folder / c.name, "text", c.mode, c.kind)) << c.name;
+        EXPECT_EQ(folder.ReadFile(c.name), "text") << c.name;
+        EXPECT_EQ(BitsOf(folder / c.name), c.bits) << c.name;
+    }
+    EXPECT_EQ(folder.EntryCount(), cases.size());
+}
+
+TEST(FileIo, AUserFileThatCannotBeReplacedIsWrittenInPlace) {
+    TempFolder folder;
+    folder.WriteFile("target", "old text that is longer");
+    ASSERT_EQ(symlink("target", (folder / "link").c_str()), 0);
+    ASSERT_TRUE(ReplaceFile(folder / "link", "via link", 0666, SaveKind::UserFile));
+    struct stat st {};
+    ASSERT_EQ(lstat((folder / "link").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+    EXPECT_EQ(folder.ReadFile("target"), "via link");
+    // A plain replace puts a file where the link was.
+    ASSERT_TRUE(ReplaceFile(folder / "link", "own file"));
+    ASSERT_EQ(lstat((folder / "link").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(folder.ReadFile("target"), "via link");
+
+    // A folder that takes no new entries still holds a file that may be written.
+    folder.WriteFile("locked/script", "old");
+    ASSERT_EQ(chmod((folder / "locked").c_str(), 0500), 0);
+    if (::access((folder / "locked").c_str(), W_OK) == 0) {
+        chmod((folder / "locked").c_str(), 0700);
+        GTEST_SKIP() << "folder permissions do not bind this user";
+    }
+    const FsResult inPlace = ReplaceFile(folder / "locked/script", "new", 0666, SaveKind::UserFile);
+    const FsResult replaced = ReplaceFile(folder / "locked/script", "newer");
+    chmod((folder / "locked").c_str(), 0700);
+    EXPECT_TRUE(inPlace) << inPlace.strMessage;
+    EXPECT_EQ(replaced.nError, EACCES);
+    EXPECT_EQ(replaced.strMessage, folder / "locked/script" + ": " + std::strerror(EACCES));
+    EXPECT_EQ(folder.ReadFile("locked/script"), "new");
+    EXPECT_EQ(folder.EntryCount("locked"), 1u);
+}
+
+TEST(FileIo, ASaveTellsAFileThatCannotBeOpenedFromOneThatCannotBeWritten) {
+    TempFolder folder;
+    folder.MakeFolder("sub");
+    struct Case {
+        std::string path;
+        int openError;   // 0: opens
+        int writeError;  // from Write or Commit
+    };
+    std::vector<Case> cases{{folder / "missing/file", ENOENT, 0},
+                            {folder / "sub", EISDIR, 0}};
+    struct stat st {};
+    if (::stat("/dev/full", &st) == 0) cases.push_back({"/dev/full", 0, ENOSPC});
+    for (const Case& c : cases) {
+        CSaveFile file;
+        const FsResult opened = file.Open(c.path, SaveKind::UserFile, 0666);
+        EXPECT_EQ(opened.nError, c.openError) << c.path;
+        if (!opened) {
+            EXPECT_EQ(opened.strMessage, c.path + ": " + std::strerror(c.openError));
+            continue;
+        }
+        FsResult written = file.Write("text");
+        if (written) written = file.Commit();
+        EXPECT_EQ(written.nError, c.writeError) << c.path;
+        EXPECT_EQ(written.strMessage, c.path + ": " + std::strerror(c.writeError));
+    }
+    // A save given up before its commit leaves the old file and no temporary one.
+    folder.WriteFile("sub/old", "old");
+    {
+        CSaveFile file;
+        ASSERT_TRUE(file.Open(folder / "sub/old", SaveKind::Replace, 0644));
+        ASSERT_TRUE(file.Write("half"));
+    }
+    EXPECT_EQ(folder.ReadFile("sub/old"), "old");
+    EXPECT_EQ(folder.EntryCount("sub"), 1u);
+}
+
+TEST(FileIo, AFileReadInStepsReportsItsOpeningApartAndReadsOnlyWhatIsWanted) {
+    TempFolder folder;
+    folder.WriteFile("file", "0123456789");
+    folder.MakeFolder("sub");
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+
+    CReadFile file;
+    ASSERT_TRUE(file.Open(folder / "file", CReadFile::Kind::RegularOnly));
+    EXPECT_EQ(file.SizeHint(), 10u);
+    std::string out;
+    ASSERT_TRUE(file.ReadUpTo(out, 4));
+    EXPECT_EQ(out, "0123");
+    ASSERT_TRUE(file.ReadUpTo(out, 100));
+    EXPECT_EQ(out, "0123456789");
+
+    struct Case {
+        std::string path;
+        CReadFile::Kind kind;
+        int openError;
+        int readError;
+    };
+    const std::vector<Case> cases{
+        {folder / "missing", CReadFile::Kind::Any, ENOENT, 0},
+        {folder / "sub", CReadFile::Kind::Any, 0, EISDIR},  // opens, then cannot be read
+        {folder / "sub", CReadFile::Kind::RegularOnly, EISDIR, 0},
+        {folder / "pipe", CReadFile::Kind::RegularOnly, EINVAL, 0},  // at once, no writer waited for
+    };
+    for (const Case& c : cases) {
+        const FsResult opened = file.Open(c.path, c.kind);
+        EXPECT_EQ(opened.nError, c.openError) << c.path;
+        if (!opened) continue;
+        out = "kept";
+        const FsResult read = file.ReadUpTo(out, 100);
+        EXPECT_EQ(read.nError, c.readError) << c.path;
+        EXPECT_EQ(read.strMessage, c.path + ": " + std::strerror(c.readError));
+        EXPECT_EQ(out, "kept");
+    }
+}
+
+TEST(FileIo, AFolderWalkStopsWhenAskedAndAnUnreadableFolderCannotBeListed) {
+    TempFolder folder;
+    for (const char* name : {"a", "b", "c"}) folder.WriteFile(name);
+    size_t visited = 0;
+    EXPECT_TRUE(ForEachEntry(folder.Path(), [&](DirEntry&) { return ++visited < 2; }));
+    EXPECT_EQ(visited, 2u);
+
+    folder.MakeFolder("closed");
+    ASSERT_EQ(chmod((folder / "closed").c_str(), 0), 0);
+    const bool closedListed = CanListFolder(folder / "closed");
+    const bool bypassed = ::access((folder / "closed").c_str(), R_OK) == 0;
+    chmod((folder / "closed").c_str(), 0700);
+    EXPECT_TRUE(CanListFolder(folder.Path()));
+    EXPECT_FALSE(CanListFolder(folder / "a"));
+    EXPECT_FALSE(CanListFolder(folder / "missing"));
+    if (!bypassed) {
+        EXPECT_FALSE(closedListed);
+    }
+    const FsResult missing = ForEachEntry(folder / "missing", [](DirEntry&) { return true; });
+    EXPECT_EQ(missing.strMessage, folder / "missing" + ": " + std::strerror(ENOENT));
 }
 
 TEST(FileIo, MakesEveryMissingFolderAndRefusesAFileInTheWay) {

@@ -105,4 +105,13 @@ bool TempFolder::Exists(const std::string& name) const {
     return lstat((m_strPath + name).c_str(), &st) == 0;
 }
 
+size_t TempFolder::EntryCount(const std::string& name) const {
+    std::error_code ec;
+    size_t count = 0;
+    for (auto it = fs::directory_iterator(m_strPath + name, ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec))
+        ++count;
+    return count;
+}
+
 }  // namespace quillet::test

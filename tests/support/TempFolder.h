@@ -1,6 +1,7 @@
 // A real temporary folder for tests, removed with everything in it at the end of the test.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace quillet::test {
@@ -23,6 +24,9 @@ public:
     /// Content of a file below the folder; empty when it cannot be read.
     std::string ReadFile(const std::string& name) const;
     bool Exists(const std::string& name) const;
+    /// How many entries the folder (or its sub-folder name) holds: what a test counts to see
+    /// that no temporary file was left behind.
+    size_t EntryCount(const std::string& name = {}) const;
 
 private:
     std::string m_strPath;
