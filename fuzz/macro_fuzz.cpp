@@ -29,11 +29,13 @@ void Check(bool ok, const char* what) {
     if (!ok) Fail(what);
 }
 
-/// One scratch file for the whole run, removed at exit.
+/// One scratch file for the whole run, removed at exit. It lies in memory where the system
+/// keeps a folder for that, since every save flushes the file to disk.
 const std::string& ScratchPath() {
     static std::string s_strPath = [] {
-        char name[] = "/tmp/macro_fuzz.XXXXXX";
-        const int fd = ::mkstemp(name);
+        std::string name = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        name += "/macro_fuzz.XXXXXX";
+        const int fd = ::mkstemp(name.data());
         if (fd < 0) Fail("no scratch file");
         ::close(fd);
         std::atexit([] { ::unlink(ScratchPath().c_str()); });
@@ -78,12 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     Check(events.size() <= nHeld && events.size() <= decoded.nAnnounced,
           "more events than the data holds or announces");
     if (decoded) {
-        Check(decoded.strError.empty(), "a good decode carries an error text");
+        Check(decoded.strMessage.empty(), "a good decode carries an error text");
         Check(events.size() == decoded.nAnnounced, "a good decode lost events");
     } else {
         Check(decoded.status == MacroFileStatus::CutShort, "a decode failed otherwise than short");
         Check(events.size() == nHeld, "a short decode dropped events it held");
-        Check(!decoded.strError.empty(), "a short decode has no message");
+        Check(!decoded.strMessage.empty(), "a short decode has no message");
     }
 
     // The events encode back to the bytes they came from; the reserved word of each event is

@@ -1,17 +1,14 @@
-// .mkr files through POSIX calls, with the errno kept for the message the user sees.
+// .mkr files through the platform's file API, with the errno kept for the message the user sees.
 #include "nameview/CMacroFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+
+#include "platform/CReadFile.h"
+#include "platform/CSaveFile.h"
+#include "platform/FileIo.h"
 
 namespace quillet {
 namespace {
-
-constexpr size_t BUFFER_SIZE = 4096;
 
 void PutWord(uint32_t value, unsigned char* out) {
     out[0] = static_cast<unsigned char>(value);
@@ -38,45 +35,9 @@ MacroEvent GetEvent(const unsigned char* in) {
                       GetWord(in + 16)};
 }
 
-MacroFileResult Failure(MacroFileStatus status, int error, const std::string& path) {
-    MacroFileResult result;
-    result.status = status;
-    result.nError = error;
-    result.strError = path + ": " + std::strerror(error);
-    return result;
-}
-
-std::string CutShortText(const std::string& path, size_t read, uint32_t announced) {
-    return path + ": the file is cut short; it announces " + std::to_string(announced) +
+std::string CutShortText(size_t read, uint32_t announced) {
+    return "the file is cut short; it announces " + std::to_string(announced) +
            " macro events and holds " + std::to_string(read) + ".";
-}
-
-/// Writes all of data, going on after short writes and interrupts; errno on failure.
-int WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        data += n;
-        size -= size_t(n);
-    }
-    return 0;
-}
-
-/// Appends bytes from fd to out until it holds want bytes or the file ends; errno on failure.
-/// out grows only by what was read, so a huge announced count costs nothing.
-int ReadUpTo(int fd, std::string& out, size_t want) {
-    char buffer[BUFFER_SIZE];
-    while (out.size() < want) {
-        const ssize_t n = ::read(fd, buffer, std::min(want - out.size(), BUFFER_SIZE));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) return 0;
-        out.append(buffer, size_t(n));
-    }
-    return 0;
 }
 
 /// The one decoder of the format; name is what a cut-short message calls the bytes.
@@ -85,11 +46,8 @@ MacroFileResult DecodeNamed(const char* data, size_t size, std::vector<MacroEven
     events.clear();
     MacroFileResult result;
     const auto* p = reinterpret_cast<const unsigned char*>(data);
-    if (size < MACRO_FILE_COUNT_SIZE) {
-        result.status = MacroFileStatus::CutShort;
-        result.strError = CutShortText(name, 0, 0);
-        return result;
-    }
+    if (size < MACRO_FILE_COUNT_SIZE)
+        return {MacroFileStatus::CutShort, FileError(name, CutShortText(0, 0))};
     result.nAnnounced = GetWord(p);
     const size_t held = (size - MACRO_FILE_COUNT_SIZE) / MACRO_FILE_EVENT_SIZE;
     const size_t count = std::min<size_t>(result.nAnnounced, held);
@@ -97,8 +55,9 @@ MacroFileResult DecodeNamed(const char* data, size_t size, std::vector<MacroEven
     for (size_t k = 0; k < count; ++k)
         events.push_back(GetEvent(p + MACRO_FILE_COUNT_SIZE + MACRO_FILE_EVENT_SIZE * k));
     if (count < result.nAnnounced) {
-        result.status = MacroFileStatus::CutShort;
-        result.strError = CutShortText(name, count, result.nAnnounced);
+        const uint32_t announced = result.nAnnounced;
+        result = {MacroFileStatus::CutShort, FileError(name, CutShortText(count, announced))};
+        result.nAnnounced = announced;
     }
     return result;
 }
@@ -123,30 +82,32 @@ MacroFileResult CMacroFile::Decode(const char* data, size_t size,
 }
 
 MacroFileResult CMacroFile::Save(const std::string& path, const std::vector<MacroEvent>& events) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return Failure(MacroFileStatus::OpenFailed, errno, path);
-    const std::string bytes = Encode(events);
-    int error = WriteAll(fd, bytes.data(), bytes.size());
-    // close() reports delayed write errors (network file systems, full disks).
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) return Failure(MacroFileStatus::IoFailed, error, path);
+    // Written whole or not at all, so a failed save keeps the macro it was to overwrite; a
+    // device or a link is written in place, as opening it would.
+    CSaveFile file;
+    if (FsResult opened = file.Open(path, SaveKind::UserFile, 0666); !opened)
+        return {MacroFileStatus::OpenFailed, std::move(opened)};
+    FsResult written = file.Write(Encode(events));
+    if (written) written = file.Commit();
+    if (!written) return {MacroFileStatus::IoFailed, std::move(written)};
     return {};
 }
 
 MacroFileResult CMacroFile::Load(const std::string& path, std::vector<MacroEvent>& events) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Failure(MacroFileStatus::OpenFailed, errno, path);
+    CReadFile file;
+    if (FsResult opened = file.Open(path); !opened)
+        return {MacroFileStatus::OpenFailed, std::move(opened)};
 
     // Only the bytes the count announces are read: what follows them is not the macro's.
     std::string bytes;
-    int error = ReadUpTo(fd, bytes, MACRO_FILE_COUNT_SIZE);
-    if (error == 0 && bytes.size() == MACRO_FILE_COUNT_SIZE) {
+    FsResult read = file.ReadUpTo(bytes, MACRO_FILE_COUNT_SIZE);
+    if (read && bytes.size() == MACRO_FILE_COUNT_SIZE) {
         const uint32_t announced = GetWord(reinterpret_cast<const unsigned char*>(bytes.data()));
-        error = ReadUpTo(fd, bytes, MACRO_FILE_COUNT_SIZE + MACRO_FILE_EVENT_SIZE * announced);
+        read = file.ReadUpTo(bytes, MACRO_FILE_COUNT_SIZE + MACRO_FILE_EVENT_SIZE * announced);
     }
-    ::close(fd);
-    const MacroFileResult result = DecodeNamed(bytes.data(), bytes.size(), events, path);
-    if (error != 0) return Failure(MacroFileStatus::IoFailed, error, path);
+    file.Close();
+    MacroFileResult result = DecodeNamed(bytes.data(), bytes.size(), events, path);
+    if (!read) return {MacroFileStatus::IoFailed, std::move(read)};
     return result;
 }
 

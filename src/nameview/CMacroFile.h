@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nameview/MacroEvent.h"
+#include "platform/IFileSystem.h"
 
 namespace quillet {
 
@@ -20,12 +22,17 @@ enum class MacroFileStatus {
     CutShort,    ///< the file ends before the events its count announces
 };
 
-struct MacroFileResult {
+/// The file result (errno for OpenFailed and IoFailed; strMessage names the file, empty when
+/// Ok) and what the macro reader adds to it.
+struct MacroFileResult : FsResult {
+    MacroFileResult() : FsResult(true) {}
+    MacroFileResult(MacroFileStatus failure, FsResult result)
+        : FsResult(std::move(result)), status(failure) {
+        bOk = false;
+    }
+
     MacroFileStatus status = MacroFileStatus::Ok;
-    int nError = 0;         ///< errno for OpenFailed and IoFailed
-    std::string strError;   ///< what went wrong, naming the file; empty when Ok
     uint32_t nAnnounced = 0;  ///< the count the file gives (Load)
-    explicit operator bool() const { return status == MacroFileStatus::Ok; }
 };
 
 class CMacroFile {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 #include "nameview/CMacroFile.h"
 
@@ -79,7 +80,7 @@ TEST_F(MacroFileTest, FileEndingEarlyKeepsTheEventsReadAndSaysSo) {
     const std::string path = m_Folder / "cut.mkr";
     const MacroFileResult result = CMacroFile::Load(path, read);
     EXPECT_EQ(result.status, MacroFileStatus::CutShort);
-    EXPECT_EQ(result.strError,
+    EXPECT_EQ(result.strMessage,
               path + ": the file is cut short; it announces 3 macro events and holds 2.");
     EXPECT_EQ(read, (std::vector<MacroEvent>{THREE[0], THREE[1]}));
 
@@ -105,12 +106,28 @@ TEST_F(MacroFileTest, HugeCountIsNeverAllocated) {
     EXPECT_LT(read.capacity(), 100u);
 }
 
+TEST_F(MacroFileTest, AFailedSaveKeepsTheMacroItWasToOverwrite) {
+    ASSERT_TRUE(CMacroFile::Save(m_Folder / "m.mkr", THREE));
+    const std::string old = m_Folder.ReadFile("m.mkr");
+    const std::vector<MacroEvent> many(1000, THREE[1]);
+    MacroFileResult result;
+    {
+        test::ScopedFileSizeLimit limit(100);  // the write fails half way, as on a full disk
+        ASSERT_TRUE(limit.IsSet());
+        result = CMacroFile::Save(m_Folder / "m.mkr", many);
+    }
+    EXPECT_EQ(result.status, MacroFileStatus::IoFailed);
+    EXPECT_EQ(result.strMessage, m_Folder / "m.mkr" + ": File too large");
+    EXPECT_EQ(m_Folder.ReadFile("m.mkr"), old);
+    EXPECT_EQ(m_Folder.EntryCount(), 1u) << "no temporary file is left behind";
+}
+
 TEST_F(MacroFileTest, FileErrorsNameTheFileAndTheCause) {
     std::vector<MacroEvent> read = THREE;
     const std::string missing = m_Folder / "missing.mkr";
     MacroFileResult result = CMacroFile::Load(missing, read);
     EXPECT_EQ(result.status, MacroFileStatus::OpenFailed);
-    EXPECT_EQ(result.strError, missing + ": No such file or directory");
+    EXPECT_EQ(result.strMessage, missing + ": No such file or directory");
     EXPECT_EQ(read, THREE);  // nothing was opened, nothing replaced
 
     result = CMacroFile::Save(m_Folder / "no/such/folder.mkr", THREE);
@@ -120,14 +137,14 @@ TEST_F(MacroFileTest, FileErrorsNameTheFileAndTheCause) {
     m_Folder.MakeFolder("dir.mkr");
     result = CMacroFile::Load(m_Folder / "dir.mkr", read);
     EXPECT_EQ(result.status, MacroFileStatus::IoFailed);
-    EXPECT_EQ(result.strError, m_Folder / "dir.mkr" + ": Is a directory");
+    EXPECT_EQ(result.strMessage, m_Folder / "dir.mkr" + ": Is a directory");
     EXPECT_TRUE(read.empty());
 
     struct stat st {};
     if (::stat("/dev/full", &st) == 0) {
         result = CMacroFile::Save("/dev/full", THREE);
         EXPECT_EQ(result.status, MacroFileStatus::IoFailed);
-        EXPECT_EQ(result.strError, "/dev/full: No space left on device");
+        EXPECT_EQ(result.strMessage, "/dev/full: No space left on device");
     }
 }
 

@@ -421,10 +421,10 @@ void CQuilletView::OnSaveMacro() {
     if (!FileDialogs().AskSavePath(path)) return;
     const MacroFileResult result = CMacroFile::Save(path, m_Macro.Events());
     if (result.status == MacroFileStatus::OpenFailed)
-        UserPrompt()->MessageBox(result.strError, PromptButtons::Ok, PromptIcon::Warning,
+        UserPrompt()->MessageBox(result.strMessage, PromptButtons::Ok, PromptIcon::Warning,
                                  "Unable to open file");
     else if (!result)
-        UserPrompt()->MessageBox(result.strError, PromptButtons::Ok, PromptIcon::Warning,
+        UserPrompt()->MessageBox(result.strMessage, PromptButtons::Ok, PromptIcon::Warning,
                                  "Error saving file");
 }
 
@@ -435,14 +435,14 @@ void CQuilletView::OnLoadMacro() {
     std::vector<MacroEvent> events;
     const MacroFileResult result = CMacroFile::Load(path, events);
     if (result.status == MacroFileStatus::OpenFailed) {
-        UserPrompt()->MessageBox(result.strError, PromptButtons::Ok, PromptIcon::Warning,
+        UserPrompt()->MessageBox(result.strMessage, PromptButtons::Ok, PromptIcon::Warning,
                                  "Unable to open file");
         return;
     }
     // A replay still running must not go on with the events of the new file.
     StopReplayTimer();
     m_Macro.SetEvents(std::move(events));
-    if (!result) UserPrompt()->MessageBox(result.strError, PromptButtons::Ok, PromptIcon::Warning);
+    if (!result) UserPrompt()->MessageBox(result.strMessage, PromptButtons::Ok, PromptIcon::Warning);
 }
 
 }  // namespace quillet
