@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/Blanks.h"
 #include "platform/FileIo.h"
@@ -103,8 +101,9 @@ std::string DefaultScriptFolder(const std::string& strProgramPath) {
         if (IsFolder(portable)) return portable;
     }
     std::string folder = UserScriptFolder();
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    // 0777 less the umask, as mkdir -p makes it; a folder that cannot be made
+    // shows as an empty list.
+    MakeFolders(folder, 0777);
     return folder;
 }
 

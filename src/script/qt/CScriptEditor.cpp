@@ -7,13 +7,11 @@
 #include <QKeyEvent>
 
 #include <algorithm>
-
-#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <limits>
 
+#include "platform/CReadFile.h"
+#include "platform/FileIo.h"
 #include "script/CRegexFunctions.h"
 #include "script/UnicodeFunctions.h"
 
@@ -230,90 +228,23 @@ std::string CScriptEditor::FromScriptFile(std::string_view strFile) {
 
 bool CScriptEditor::LoadFile(const std::string& strPath) {
     if (strPath.empty()) return true;
-    // Opened without waiting, so a pipe in the Scripts folder cannot freeze the program;
-    // only a plain file is a script (a folder or a device is not).
-    const int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    bool bOk = true;
+    // Only a plain file is a script (a folder or a device is not), and a pipe in the Scripts
+    // folder must not freeze the program waiting for a writer.
+    CReadFile file;
+    if (!file.Open(strPath, CReadFile::Kind::RegularOnly)) return false;
     std::string strFile;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            strFile.append(buffer, static_cast<size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            bOk = false;
-            break;
-        }
-    }
-    ::close(fd);
+    strFile.reserve(file.SizeHint());
+    const bool bOk = bool(file.ReadUpTo(strFile, std::numeric_limits<size_t>::max()));
+    file.Close();
     SetScriptText(FromScriptFile(strFile));
     SendScintilla(SCI_SETSAVEPOINT);
     GotoPosition(0);
     return bOk;
 }
 
-namespace {
-
-/// Writes all of text to fd; fails on any error (a full disk must not pass for a save).
-FsResult WriteAll(int fd, const std::string& text) {
-    for (size_t nDone = 0; nDone < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + nDone, text.size() - nDone);
-        if (n >= 0) {
-            nDone += static_cast<size_t>(n);
-        } else if (errno != EINTR) {
-            return {false, errno};
-        }
-    }
-    return {true, 0};
-}
-
-/// Closes fd; a failed close fails a result that was good so far.
-FsResult CloseAfter(int fd, FsResult result) {
-    if (::close(fd) != 0 && result) return {false, errno};
-    return result;
-}
-
-/// Writes text over path in place: creating or truncating it.
-FsResult WriteInPlace(const std::string& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return {false, errno};
-    return CloseAfter(fd, WriteAll(fd, text));
-}
-
-}  // namespace
-
 FsResult CScriptEditor::SaveFile(const std::string& strPath) const {
-    const std::string strFile = ToScriptFile(ScriptText());
-    struct stat st {};
-    const bool bExists = ::lstat(strPath.c_str(), &st) == 0;
-    if (bExists && !S_ISREG(st.st_mode)) return WriteInPlace(strPath, strFile);
-
-    // The new text goes to a temporary file beside the old one and replaces it only when it
-    // was written whole, so a failed save never destroys the script it was to overwrite.
-    std::string strTemp = strPath + ".XXXXXX";
-    const int fd = ::mkstemp(strTemp.data());
-    if (fd < 0) {
-        const int nError = errno;
-        // A folder we may not add to may still hold a file we may write.
-        if (bExists && nError == EACCES) return WriteInPlace(strPath, strFile);
-        return {false, nError};
-    }
-    const mode_t nUmask = ::umask(0);
-    ::umask(nUmask);
-    ::fchmod(fd, bExists ? (st.st_mode & 07777) : (0666 & ~nUmask));
-    FsResult result = CloseAfter(fd, WriteAll(fd, strFile));
-    if (result && ::rename(strTemp.c_str(), strPath.c_str()) != 0) result = {false, errno};
-    if (!result) ::unlink(strTemp.c_str());
-    return result;
+    // A failed save never destroys the script it was to overwrite; the file keeps its mode.
+    return ReplaceFile(strPath, ToScriptFile(ScriptText()), 0666, SaveKind::UserFile);
 }
 
 int CScriptEditor::LineNumberChars() const {

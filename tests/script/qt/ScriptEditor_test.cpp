@@ -1,6 +1,7 @@
 // The script editor: keyword colouring, line ends, margins, and script files in text mode.
 #include "script/qt/CScriptEditor.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <QApplication>
@@ -10,11 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
-#include <filesystem>
 #include <vector>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace quillet {
@@ -277,26 +275,16 @@ TEST_F(ScriptEditorTest, SaveFileReportsEveryFailure) {
 TEST_F(ScriptEditorTest, FailedSaveKeepsTheScriptItWasToOverwrite) {
     m_folder.WriteFile("old.txt", "print \"old\"\r\n");
     m_editor.SetScriptText(std::string(4096, 'x'));
-    // A file size limit makes the write fail half way, as a full disk would.
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const FsResult saved100 = m_editor.SaveFile(m_folder / "old.txt");
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    FsResult saved100;
+    {
+        test::ScopedFileSizeLimit limit(100);  // the write fails half way, as on a full disk
+        ASSERT_TRUE(limit.IsSet());
+        saved100 = m_editor.SaveFile(m_folder / "old.txt");
+    }
     EXPECT_FALSE(saved100);
     EXPECT_EQ(saved100.nError, EFBIG);
     EXPECT_EQ(m_folder.ReadFile("old.txt"), "print \"old\"\r\n");
-    // No temporary file is left behind.
-    int entries = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path())) {
-        (void)entry;
-        ++entries;
-    }
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(m_folder.EntryCount(), 1u) << "no temporary file is left behind";
 }
 
 TEST_F(ScriptEditorTest, PipeInTheScriptsFolderIsNoScript) {
