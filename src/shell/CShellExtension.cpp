@@ -3,13 +3,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <utility>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/FileIo.h"
 #include "platform/IUserPrompt.h"
@@ -31,88 +27,36 @@ const char* const NAUTILUS = "Nautilus";
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
-bool ReadWholeFile(const std::string& path, std::string& text, int& error) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
-    text.clear();
-    char buffer[4096];
-    for (;;) {
-        ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            close(fd);
-            return false;
-        }
-        if (got == 0) break;
-        text.append(buffer, size_t(got));
-    }
-    close(fd);
-    return true;
-}
+/// The integration files and the targets Register looks into are read whole, as they were.
+constexpr size_t NO_LIMIT = std::numeric_limits<size_t>::max();
 
-/// mkdir -p, for the folder part of path.
-bool MakeParentFolders(const std::string& path, int& error) {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        std::string folder = path.substr(0, slash);
-        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-            error = errno;
-            return false;
-        }
-    }
-    return true;
-}
-
-/// Writes through a temporary file beside the target, so a failure never leaves half a file.
-bool WriteWholeFile(const std::string& path, const std::string& text, bool executable,
-                    int& error) {
-    if (!MakeParentFolders(path, error)) return false;
-    std::string temp = path.substr(0, path.rfind('/') + 1) + ".quillet-XXXXXX";
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
-    bool ok = true;
-    for (size_t done = 0; ok && done < text.size();) {
-        ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote < 0) ok = false;
-        else done += size_t(wrote);
-    }
-    if (ok && fchmod(fd, executable ? 0755 : 0644) != 0) ok = false;
-    if (!ok) error = errno;
-    if (close(fd) != 0 && ok) {
-        error = errno;
-        ok = false;
-    }
-    if (ok && rename(temp.c_str(), path.c_str()) != 0) {
-        error = errno;
-        ok = false;
-    }
-    if (!ok) unlink(temp.c_str());
-    return ok;
+/// Writes the folders above path and the file through a temporary file beside it, so a
+/// failure never leaves half a file; the bits are exact, since KIO runs a launcher outside
+/// /usr only when it is executable.
+FsResult WriteWholeFile(const std::string& path, const std::string& text, bool executable) {
+    std::string folder, name;
+    SplitPath(path, folder, name);
+    if (FsResult made = MakeFolders(folder, 0755); !made) return made;
+    return ReplaceFile(path, text, executable ? 0755 : 0644, SaveKind::ReplaceExact);
 }
 
 /// What lies at a target: nothing, a file Register wrote (it has the marker), anything else.
-enum class TargetState { Absent, Ours, Foreign, Unreadable };
+enum class TargetState { Absent, Ours, Foreign };
 
-TargetState StateOf(const std::string& path, int& error) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT) return TargetState::Absent;
-        error = errno;
-        return TargetState::Unreadable;
+/// Fails when the target cannot be looked at or read.
+FsResult StateOf(const std::string& path, TargetState& state) {
+    state = TargetState::Foreign;
+    FileKind kind = FileKind::Other;
+    if (FsResult looked = KindOfFile(path, kind, Links::Stop); !looked) {
+        if (looked.nError != ENOENT) return looked;
+        state = TargetState::Absent;
+        return {true};
     }
-    if (!S_ISREG(st.st_mode)) return TargetState::Foreign;
+    if (kind != FileKind::Regular) return {true};
     std::string text;
-    if (!ReadWholeFile(path, text, error)) return TargetState::Unreadable;
-    return text.find(OWNER_MARKER) != std::string::npos ? TargetState::Ours
-                                                         : TargetState::Foreign;
+    if (FsResult read = ReadWholeFile(path, NO_LIMIT, text); !read) return read;
+    if (text.find(OWNER_MARKER) != std::string::npos) state = TargetState::Ours;
+    return {true};
 }
 
 std::string WithSlash(std::string path) {
@@ -193,16 +137,15 @@ std::string CShellExtension::DefaultDataHome() { return XdgDataHome(); }
 
 std::string CShellExtension::DefaultSourceFolder(const std::string& programPath) {
     std::string installed = FolderOf(programPath) + "/../share/quillet/integration/";
-    struct stat st;
-    if (stat(installed.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return installed;
+    if (IsFolder(installed)) return installed;
     return QUILLET_SOURCE_DIR "/res/integration/";
 }
 
 std::string CShellExtension::DefaultIconPath(const std::string& programPath) {
     std::string installed =
         FolderOf(programPath) + "/../share/icons/hicolor/scalable/apps/quillet.svg";
-    struct stat st;
-    if (stat(installed.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return installed;
+    FileKind kind = FileKind::Other;
+    if (KindOfFile(installed, kind) && kind == FileKind::Regular) return installed;
     return QUILLET_SOURCE_DIR "/res/icons/quillet.svg";
 }
 
@@ -265,10 +208,9 @@ bool CShellExtension::OnRegisterShellExt(IUserPrompt& prompt, const std::string&
     for (const IntegrationFile& file : Files()) {
         std::string source = SourcePath(file);
         std::string text;
-        int error = 0;
-        if (!ReadWholeFile(source, text, error)) {
+        if (FsResult read = ReadWholeFile(source, NO_LIMIT, text); !read) {
             prompt.MessageBox("Can't register the shell extension: the integration file " +
-                                  source + " can't be read (" + ErrorText(error) + ").",
+                                  source + " can't be read (" + ErrorText(read.nError) + ").",
                               PromptButtons::Ok, PromptIcon::Stop);
             return false;
         }
@@ -278,17 +220,17 @@ bool CShellExtension::OnRegisterShellExt(IUserPrompt& prompt, const std::string&
     for (size_t i = 0; i < Files().size(); ++i) {
         const IntegrationFile& file = Files()[i];
         std::string target = home + file.pszTarget;
-        int error = 0;
-        TargetState state = StateOf(target, error);
-        if (state == TargetState::Foreign) {  // someone else's entry does the job
+        TargetState state = TargetState::Absent;
+        FsResult result = StateOf(target, state);
+        if (result && state == TargetState::Foreign) {  // someone else's entry does the job
             if (file.pszFor != nullptr)
                 skipped.push_back(std::string(file.pszFor) + ": " + target);
             continue;
         }
-        if (state == TargetState::Unreadable ||
-            !WriteWholeFile(target, texts[i], file.bExecutable, error)) {
+        if (result) result = WriteWholeFile(target, texts[i], file.bExecutable);
+        if (!result) {
             prompt.MessageBox("Can't register the shell extension: " + target +
-                                  " can't be written (" + ErrorText(error) + ").",
+                                  " can't be written (" + ErrorText(result.nError) + ").",
                               PromptButtons::Ok, PromptIcon::Stop);
             return false;
         }
@@ -305,15 +247,15 @@ bool CShellExtension::OnUnregisterShellExt(IUserPrompt& prompt, const std::strin
     std::string failures;
     for (const IntegrationFile& file : Files()) {
         std::string target = home + file.pszTarget;
-        int error = 0;
-        TargetState state = StateOf(target, error);
-        if (state == TargetState::Absent || state == TargetState::Foreign) continue;
-        if (state == TargetState::Ours && unlink(target.c_str()) == 0) {
+        TargetState state = TargetState::Absent;
+        FsResult result = StateOf(target, state);
+        if (result && state != TargetState::Ours) continue;
+        if (result) result = RemoveFile(target);
+        if (result) {
             ++removed;
             continue;
         }
-        if (state == TargetState::Ours) error = errno;
-        failures += "\n" + target + " (" + ErrorText(error) + ")";
+        failures += "\n" + target + " (" + ErrorText(result.nError) + ")";
     }
     if (!failures.empty()) {
         prompt.MessageBox("Can't remove the shell extension:" + failures, PromptButtons::Ok,
