@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/CQuilletDoc.h"
+#include "platform/FileIo.h"
 #include "platform/IClipboard.h"
 #include "platform/ISettings.h"
 #include "platform/IUserPrompt.h"
@@ -66,7 +67,7 @@ std::string CFolderPaneDialog::StartFolder(const std::string& startPath,
 
 bool CFolderPaneDialog::SelectPath(const std::string& path) {
     // A folder that cannot be listed would only show an empty list.
-    if (!FolderCanBeListed(path)) {
+    if (!CanListFolder(path)) {
         m_Services.prompt.MessageBox(path, PromptButtons::Ok, PromptIcon::Stop,
                                      "Folder not found");
         return false;

@@ -2,14 +2,11 @@
 #include "shell/CFolderTree.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 #include <set>
 
 #include <QApplication>
 #include <QCollator>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QHeaderView>
@@ -17,9 +14,7 @@
 #include <QStorageInfo>
 #include <QStyle>
 
-#include <dirent.h>
-#include <sys/stat.h>
-
+#include "platform/FileIo.h"
 #include "platform/Utf8.h"
 #include "shell/CMountWatch.h"
 #include "shell/FolderPath.h"
@@ -32,32 +27,16 @@ constexpr int ROLE_PATH = Qt::UserRole;        ///< QByteArray: the folder, endi
 constexpr int ROLE_FILLED = Qt::UserRole + 1;  ///< bool: children were read (expanded once)
 constexpr int ROLE_VOLUME = Qt::UserRole + 2;  ///< bool: a root that follows the mount table
 
-bool IsHiddenName(const char* name) { return name[0] == '.'; }
-
-/// A directory entry that is a folder or a link to one; d_type spares a stat for most.
-bool IsFolderEntry(const std::string& folder, const dirent* entry) {
-    if (entry->d_type == DT_DIR) return true;
-    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) return false;
-    struct stat st;
-    std::string path = folder + entry->d_name;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
-/// The visible sub-folders of folder; stops after the first when firstOnly.
+/// The visible sub-folders of folder; stops after the first when firstOnly. A folder that
+/// cannot be read shows what was read of it.
 std::vector<std::string> ListSubFolders(const std::string& folder, bool firstOnly) {
     std::vector<std::string> names;
-    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
-    if (!dir) return names;
-    while (const dirent* entry = readdir(dir.get())) {
-        if (IsHiddenName(entry->d_name)) continue;  // also "." and ".."
-        if (!IsFolderEntry(folder, entry)) continue;
-        names.emplace_back(entry->d_name);
-        if (firstOnly) break;
-    }
+    ForEachEntry(folder, [&](DirEntry& entry) {
+        // A hidden name (also "." and "..") is left out, as the file managers do.
+        if (entry.strName[0] == '.' || !entry.bDirectory) return true;
+        names.push_back(std::move(entry.strName));
+        return !firstOnly;
+    });
     return names;
 }
 
@@ -73,11 +52,7 @@ QIcon IconOr(const QIcon& icon, QStyle::StandardPixmap fallback) {
     return QApplication::style()->standardIcon(fallback);
 }
 
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return NormalizeFolderPath(home);
-    return NormalizeFolderPath(QFile::encodeName(QDir::homePath()).toStdString());
-}
+std::string HomeRoot() { return NormalizeFolderPath(HomeFolder()); }
 
 QIcon VolumeIcon() {
     return IconOr(QIcon::fromTheme("drive-removable-media",
@@ -115,7 +90,7 @@ CFolderTree::CFolderTree(QWidget* parent) : QTreeWidget(parent) {
 std::vector<FolderRoot> CFolderTree::DefaultRoots() {
     QFileIconProvider provider;
     std::vector<FolderRoot> roots;
-    std::string home = HomeFolder();
+    std::string home = HomeRoot();
     roots.push_back({home, QApplication::translate("CFolderTree", "Home"),
                      IconOr(QIcon::fromTheme("user-home"), QStyle::SP_DirHomeIcon)});
     if (home != "/")  // a service account's home may be "/" itself
@@ -222,7 +197,7 @@ void CFolderTree::UpdateVolumeRoots() {
     for (int i = 0; i < topLevelItemCount(); ++i)
         shown.insert(ItemPath(topLevelItem(i)));
     const std::vector<FolderRoot> volumes =
-        VolumeRoots(m_pMountWatch->Path(), m_aVolumePlaces, HomeFolder());
+        VolumeRoots(m_pMountWatch->Path(), m_aVolumePlaces, HomeRoot());
     std::set<std::string> mounted;
     for (const FolderRoot& volume : volumes) mounted.insert(volume.strPath);
 
@@ -311,7 +286,7 @@ QTreeWidgetItem* CFolderTree::InsertChildFolder(QTreeWidgetItem* parent, const s
     FillChildren(parent);
     if (QTreeWidgetItem* existing = FindChild(parent, name)) return existing;
     std::string path = ItemPath(parent) + name + "/";
-    if (!DirectoryExists(path)) return nullptr;
+    if (!IsFolder(path)) return nullptr;
     QString label = LabelOf(name);
     int index = 0;
     while (index < parent->childCount() && !FolderNameLess(label, parent->child(index)->text(0)))

@@ -1,33 +1,17 @@
 // Folder paths as bytes: the form the tree and the document share ("/a/b/", root "/").
 #include "shell/FolderPath.h"
 
-#include <climits>
-#include <memory>
-
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
+#include <system_error>
 
 namespace quillet {
-
-bool DirectoryExists(const std::string& path) {
-    struct stat st;
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool FolderCanBeListed(const std::string& path) {
-    if (!DirectoryExists(path)) return false;
-    DIR* dir = opendir(path.c_str());
-    if (dir == nullptr) return false;
-    closedir(dir);
-    return true;
-}
 
 std::string NormalizeFolderPath(const std::string& path) {
     std::string full = path;
     if (full.empty() || full[0] != '/') {
-        std::unique_ptr<char, decltype(&free)> cwd(getcwd(nullptr, 0), &free);
-        full = std::string(cwd ? cwd.get() : "/") + "/" + full;
+        std::error_code error;
+        const std::filesystem::path cwd = std::filesystem::current_path(error);
+        full = (error ? std::string("/") : cwd.native()) + "/" + full;
     }
     // Lexical: the user typed this path, so ".." undoes the component typed before it.
     std::vector<std::string> kept;

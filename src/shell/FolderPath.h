@@ -6,10 +6,6 @@
 
 namespace quillet {
 
-/// True when path names a folder (or a link to one).
-bool DirectoryExists(const std::string& path);
-/// True when path names a folder whose entries can be read.
-bool FolderCanBeListed(const std::string& path);
 /// An absolute path without ".", ".." or empty components, ending in "/"; a relative path
 /// is taken from the current folder.
 std::string NormalizeFolderPath(const std::string& path);
