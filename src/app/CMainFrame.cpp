@@ -19,7 +19,7 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "app/CCommandTable.h"
+#include "platform/qt/CCommandTable.h"
 #include "app/CLockKeyState.h"
 #include "app/CStatusProgress.h"
 #include "editor/qt/CTextView.h"

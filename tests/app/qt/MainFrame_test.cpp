@@ -26,7 +26,7 @@
 
 #include <initializer_list>
 
-#include "app/CCommandTable.h"
+#include "platform/qt/CCommandTable.h"
 #include "app/CMainFrame.h"
 #include "editor/qt/CTextView.h"
 #include "platform/CMemorySettings.h"

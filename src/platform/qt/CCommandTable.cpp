@@ -1,5 +1,5 @@
 // The command table and the layout of the main menu and the toolbar.
-#include "app/CCommandTable.h"
+#include "platform/qt/CCommandTable.h"
 
 #include <array>
 
