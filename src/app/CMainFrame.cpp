@@ -130,12 +130,13 @@ CMainFrame::~CMainFrame() {
 
 void CMainFrame::CreateActions() {
     for (const CommandInfo& info : CCommandTable::Commands()) {
+        if (!CCommandTable::HasAction(info)) continue;  // a key of the name editor alone
         auto* action = new QAction(DefaultText(info), this);
         action->setStatusTip(FromUtf8(info.pszPrompt));
         if (info.pszToolTip != nullptr) action->setToolTip(FromUtf8(info.pszToolTip));
         if (info.pszIcon != nullptr) action->setIcon(QIcon(FromUtf8(info.pszIcon)));
-        if (info.nKeyScope == KeyScope::Window && info.pszKeys != nullptr && *info.pszKeys) {
-            action->setShortcuts(QKeySequence::listFromString(FromUtf8(info.pszKeys)));
+        if (CCommandTable::IsWindowKey(info)) {
+            action->setShortcuts(CCommandTable::Keys(info));
             action->setShortcutContext(Qt::WindowShortcut);
         }
         action->setData(info.nId);
@@ -467,9 +468,8 @@ bool CMainFrame::IsQuickFindKey(const QKeyEvent* event) const {
 int CMainFrame::CommandForKey(const QKeyEvent* event) const {
     const QKeySequence key = KeyOf(event);
     for (const CommandInfo& info : CCommandTable::Commands()) {
-        if (info.nKeyScope != KeyScope::Window || info.pszKeys == nullptr || !*info.pszKeys)
-            continue;
-        for (const QKeySequence& seq : QKeySequence::listFromString(FromUtf8(info.pszKeys))) {
+        if (!CCommandTable::IsWindowKey(info)) continue;
+        for (const QKeySequence& seq : CCommandTable::Keys(info)) {
             if (seq == key) return info.nId;
         }
     }

@@ -89,6 +89,7 @@ enum CommandId : int {
     ID_EDIT_CLEAR_BOOKMARKS = 37226,
     // Status indicators
     ID_INDICATOR_OVR = 59140,
+    ID_INDICATOR_ALWAYS_OFF = 37900,  ///< no pane shows it; its update answer is "disabled"
     ID_INDICATOR_READ = 37901,
     ID_INDICATOR_CRLF = 37902,
     ID_INDICATOR_POSITION = 37903,
@@ -109,6 +110,8 @@ enum CommandId : int {
     // Frame
     ID_QUICK_FIND = 32811,
     ID_QUICK_FIND_BOX = 149,
+    ID_NEXT_PANE = 57680,  ///< F6; no menu entry shows it
+    ID_PREV_PANE = 57681,  ///< Shift+F6
     ID_APP_ABOUT = 57664,
 };
 

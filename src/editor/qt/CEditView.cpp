@@ -13,38 +13,8 @@
 
 namespace quillet {
 
-namespace {
-
-/// An indicator that no pane shows; its update answer is always "disabled".
-constexpr int ID_INDICATOR_ALWAYS_OFF = 37900;
-
-/// Extra keys of the editing layer; Ctrl+Insert (copy) is in the display view's table.
-const std::vector<CTextView::KeyBinding>& EditKeys() {
-    static const std::vector<CTextView::KeyBinding> keys = {
-        {QKeyCombination(Qt::ControlModifier, Qt::Key_X), ID_EDIT_CUT},
-        {QKeyCombination(Qt::ShiftModifier, Qt::Key_Delete), ID_EDIT_CUT},
-        {QKeyCombination(Qt::ControlModifier, Qt::Key_V), ID_EDIT_PASTE},
-        {QKeyCombination(Qt::ShiftModifier, Qt::Key_Insert), ID_EDIT_PASTE},
-        {QKeyCombination(Qt::NoModifier, Qt::Key_Delete), ID_EDIT_DELETE},
-        {QKeyCombination(Qt::NoModifier, Qt::Key_Backspace), ID_EDIT_DELETE_BACK},
-        {QKeyCombination(Qt::ShiftModifier, Qt::Key_Backspace), ID_EDIT_DELETE_BACK},
-        {QKeyCombination(Qt::ControlModifier, Qt::Key_Backspace), ID_EDIT_DELETE_WORD_BACK},
-        {QKeyCombination(Qt::NoModifier, Qt::Key_Tab), ID_EDIT_TAB},
-        {QKeyCombination(Qt::ShiftModifier, Qt::Key_Backtab), ID_EDIT_UNTAB},
-        {QKeyCombination(Qt::NoModifier, Qt::Key_Backtab), ID_EDIT_UNTAB},
-        {QKeyCombination(Qt::NoModifier, Qt::Key_Insert), ID_EDIT_SWITCH_OVRMODE},
-        {QKeyCombination(Qt::ControlModifier, Qt::Key_Z), ID_EDIT_UNDO},
-        {QKeyCombination(Qt::AltModifier, Qt::Key_Backspace), ID_EDIT_UNDO},
-        {QKeyCombination(Qt::ControlModifier, Qt::Key_Y), ID_EDIT_REDO},
-        {QKeyCombination(Qt::ControlModifier, Qt::Key_H), ID_EDIT_REPLACE},
-    };
-    return keys;
-}
-
-}  // namespace
-
 CEditView::CEditView(QWidget* parent) : CTextView(parent) {
-    for (const KeyBinding& binding : EditKeys()) AddKeyBinding(binding.key, binding.nCommand);
+    AddKeyBindings(CommandTarget::EditView);
 }
 
 CEditView::~CEditView() = default;

@@ -24,6 +24,7 @@
 #include "platform/ISettings.h"
 #include "platform/IUserPrompt.h"
 #include "platform/Progress.h"
+#include "platform/qt/CCommandTable.h"
 
 namespace quillet {
 
@@ -52,10 +53,7 @@ class CTextView : public QAbstractScrollArea, public ITextBufferView, public ICo
 
 public:
     /// One entry of the key table: a key with its modifiers and the command it sends.
-    struct KeyBinding {
-        QKeyCombination key;
-        int nCommand;
-    };
+    using KeyBinding = CommandKey;
 
     explicit CTextView(QWidget* parent = nullptr);
     ~CTextView() override;
@@ -173,6 +171,7 @@ public:
     int CommandForKey(QKeyCombination key) const;
     /// Adds or replaces the binding of key.
     void AddKeyBinding(QKeyCombination key, int command);
+    /// The display layer's keys, from the command table.
     static const std::vector<KeyBinding>& DefaultKeyTable();
 
     // Clipboard
@@ -249,6 +248,9 @@ public:
     bool IsDragSelecting() const { return m_bDragSelection; }
 
 protected:
+    /// Binds the keys that the command table gives the layer.
+    void AddKeyBindings(CommandTarget layer);
+
     // Painting
     void paintEvent(QPaintEvent* event) override;
     virtual void DrawLine(QPainter& painter, const QRect& rect, int line);

@@ -13,55 +13,13 @@ namespace quillet {
 // Keys and commands
 
 const std::vector<CTextView::KeyBinding>& CTextView::DefaultKeyTable() {
-    static const std::vector<KeyBinding> table = [] {
-        const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier,
-                                    ctrl = Qt::ControlModifier, alt = Qt::AltModifier;
-        std::vector<KeyBinding> keys = {
-            {QKeyCombination(none, Qt::Key_Left), ID_EDIT_CHAR_LEFT},
-            {QKeyCombination(shift, Qt::Key_Left), ID_EDIT_EXT_CHAR_LEFT},
-            {QKeyCombination(none, Qt::Key_Right), ID_EDIT_CHAR_RIGHT},
-            {QKeyCombination(shift, Qt::Key_Right), ID_EDIT_EXT_CHAR_RIGHT},
-            {QKeyCombination(ctrl, Qt::Key_Left), ID_EDIT_WORD_LEFT},
-            {QKeyCombination(ctrl | shift, Qt::Key_Left), ID_EDIT_EXT_WORD_LEFT},
-            {QKeyCombination(ctrl, Qt::Key_Right), ID_EDIT_WORD_RIGHT},
-            {QKeyCombination(ctrl | shift, Qt::Key_Right), ID_EDIT_EXT_WORD_RIGHT},
-            {QKeyCombination(none, Qt::Key_Up), ID_EDIT_LINE_UP},
-            {QKeyCombination(shift, Qt::Key_Up), ID_EDIT_EXT_LINE_UP},
-            {QKeyCombination(none, Qt::Key_Down), ID_EDIT_LINE_DOWN},
-            {QKeyCombination(shift, Qt::Key_Down), ID_EDIT_EXT_LINE_DOWN},
-            {QKeyCombination(ctrl, Qt::Key_Up), ID_EDIT_SCROLL_UP},
-            {QKeyCombination(ctrl, Qt::Key_Down), ID_EDIT_SCROLL_DOWN},
-            {QKeyCombination(none, Qt::Key_PageUp), ID_EDIT_PAGE_UP},
-            {QKeyCombination(shift, Qt::Key_PageUp), ID_EDIT_EXT_PAGE_UP},
-            {QKeyCombination(none, Qt::Key_PageDown), ID_EDIT_PAGE_DOWN},
-            {QKeyCombination(shift, Qt::Key_PageDown), ID_EDIT_EXT_PAGE_DOWN},
-            {QKeyCombination(none, Qt::Key_End), ID_EDIT_LINE_END},
-            {QKeyCombination(shift, Qt::Key_End), ID_EDIT_EXT_LINE_END},
-            {QKeyCombination(none, Qt::Key_Home), ID_EDIT_HOME},
-            {QKeyCombination(shift, Qt::Key_Home), ID_EDIT_EXT_HOME},
-            {QKeyCombination(ctrl, Qt::Key_Home), ID_EDIT_TEXT_BEGIN},
-            {QKeyCombination(ctrl | shift, Qt::Key_Home), ID_EDIT_EXT_TEXT_BEGIN},
-            {QKeyCombination(ctrl, Qt::Key_End), ID_EDIT_TEXT_END},
-            {QKeyCombination(ctrl | shift, Qt::Key_End), ID_EDIT_EXT_TEXT_END},
-            {QKeyCombination(ctrl, Qt::Key_A), ID_EDIT_SELECT_ALL},
-            {QKeyCombination(ctrl, Qt::Key_C), ID_EDIT_COPY},
-            {QKeyCombination(ctrl, Qt::Key_Insert), ID_EDIT_COPY},
-            {QKeyCombination(ctrl, Qt::Key_F), ID_EDIT_FIND},
-            {QKeyCombination(none, Qt::Key_F3), ID_EDIT_REPEAT},
-            {QKeyCombination(shift, Qt::Key_F3), ID_EDIT_FIND_PREVIOUS},
-            {QKeyCombination(ctrl, Qt::Key_F2), ID_EDIT_TOGGLE_BOOKMARK},
-            {QKeyCombination(none, Qt::Key_F2), ID_EDIT_NEXT_BOOKMARK},
-            {QKeyCombination(shift, Qt::Key_F2), ID_EDIT_PREV_BOOKMARK},
-            {QKeyCombination(ctrl | shift, Qt::Key_F2), ID_EDIT_CLEAR_BOOKMARKS},
-        };
-        for (int n = 0; n <= 9; ++n) {
-            const auto key = Qt::Key(Qt::Key_0 + n);
-            keys.push_back({QKeyCombination(ctrl, key), ID_EDIT_TOGGLE_BOOKMARK0 + n});
-            keys.push_back({QKeyCombination(alt, key), ID_EDIT_GO_BOOKMARK0 + n});
-        }
-        return keys;
-    }();
+    static const std::vector<KeyBinding> table = CCommandTable::ViewKeys(CommandTarget::TextView);
     return table;
+}
+
+void CTextView::AddKeyBindings(CommandTarget layer) {
+    for (const KeyBinding& binding : CCommandTable::ViewKeys(layer))
+        AddKeyBinding(binding.key, binding.nCommand);
 }
 
 static QKeyCombination NormalizedKey(QKeyCombination key) {

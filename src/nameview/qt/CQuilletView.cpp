@@ -26,13 +26,7 @@ namespace quillet {
 
 CQuilletView::CQuilletView(CQuilletDoc& doc, QWidget* parent)
     : CEditView(parent), m_strScript(SCRIPT_DEFAULT_TEXT), m_strScriptName(SCRIPT_NEW_NAME), m_Doc(doc) {
-    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
-    AddKeyBinding(QKeyCombination(ctrl, Qt::Key_K), ID_SWAP_CASE);
-    AddKeyBinding(QKeyCombination(ctrl, Qt::Key_L), ID_LOWER_CASE);
-    AddKeyBinding(QKeyCombination(ctrl, Qt::Key_U), ID_UPPER_CASE);
-    AddKeyBinding(QKeyCombination(ctrl, Qt::Key_J), ID_CAPITALIZE);
-    AddKeyBinding(QKeyCombination(ctrl, Qt::Key_N), ID_ADD_NUMBER);
-    AddKeyBinding(QKeyCombination(ctrl, Qt::Key_F3), ID_FAST_FIND);
+    AddKeyBindings(CommandTarget::NameView);
     // The first update: the document's buffer, the editor font, and no drag and drop.
     AttachBuffer(nullptr);
     SetFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
