@@ -12,8 +12,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include <sys/stat.h>
-
+#include "platform/FileIo.h"
 #include "shell/CHyperLink.h"
 
 #ifndef QUILLET_VERSION
@@ -42,8 +41,8 @@ QIcon ProgramIcon() {
 }
 
 bool IsFile(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    FileKind kind = FileKind::Other;
+    return KindOfFile(path, kind) && kind == FileKind::Regular;
 }
 
 }  // namespace

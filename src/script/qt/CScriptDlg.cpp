@@ -17,14 +17,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
 
-#include <unistd.h>
 
 #include "meta/FileFactFunctions.h"
+#include "platform/FileIo.h"
 #include "platform/IFileSystem.h"
 #include "platform/IUserPrompt.h"
 #include "platform/qt/CDeferredSync.h"
@@ -569,11 +568,11 @@ void CScriptDlg::OnDeleteScript() {
     if (m_FileSystem.Exists(strPath)) {
         const std::string strQuestion = SCRIPT_DELETE_QUESTION + strEntry;
         if (m_Prompt.MessageBox(strQuestion, PromptButtons::YesNo) != PromptAnswer::Yes) return;
-        const int nError = ::unlink(strPath.c_str()) == 0 ? 0 : errno;
+        const FsResult removed = RemoveFile(strPath);
         if (m_FileSystem.Exists(strPath)) {
             // Gone and back (another program saved it again) has no reason of its own.
             const std::string strReason =
-                nError != 0 ? std::strerror(nError) : "it is still there";
+                removed ? "it is still there" : std::strerror(removed.nError);
             m_Prompt.MessageBox("The script " + strEntry + " can't be removed from " +
                                 m_strScriptFolder + ": " + strReason);
         }

@@ -226,20 +226,21 @@ std::string CScriptEditor::FromScriptFile(std::string_view strFile) {
     return strText;
 }
 
-bool CScriptEditor::LoadFile(const std::string& strPath) {
-    if (strPath.empty()) return true;
+FsResult CScriptEditor::LoadFile(const std::string& strPath) {
+    if (strPath.empty()) return {true};
     // Only a plain file is a script (a folder or a device is not), and a pipe in the Scripts
     // folder must not freeze the program waiting for a writer.
     CReadFile file;
-    if (!file.Open(strPath, CReadFile::Kind::RegularOnly)) return false;
+    if (FsResult opened = file.Open(strPath, CReadFile::Kind::RegularOnly); !opened)
+        return opened;
     std::string strFile;
     strFile.reserve(file.SizeHint());
-    const bool bOk = bool(file.ReadUpTo(strFile, std::numeric_limits<size_t>::max()));
+    FsResult read = file.ReadUpTo(strFile, std::numeric_limits<size_t>::max());
     file.Close();
     SetScriptText(FromScriptFile(strFile));
     SendScintilla(SCI_SETSAVEPOINT);
     GotoPosition(0);
-    return bOk;
+    return read;
 }
 
 FsResult CScriptEditor::SaveFile(const std::string& strPath) const {

@@ -35,9 +35,9 @@ public:
     void GotoPosition(long nPos);
 
     /// Reads a script file; its line ends, whichever kind, become the editor's own. An empty
-    /// path changes nothing and succeeds; a file that cannot be opened leaves the text as it
-    /// was. A read error gives false, but what was read is shown.
-    bool LoadFile(const std::string& strPath);
+    /// path changes nothing and succeeds; a file that cannot be opened (or is no plain file)
+    /// leaves the text as it was. A read error fails, but what was read is shown.
+    FsResult LoadFile(const std::string& strPath);
     /// Writes the text with LF line ends; fails, with the system's errno, when the file cannot
     /// be written.
     FsResult SaveFile(const std::string& strPath) const;
