@@ -8,47 +8,50 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/FileIo.h"
 
 namespace quillet {
 
-LaunchResult CDesktopLauncher::OpenUrl(const QUrl& url) {
-    return QDesktopServices::openUrl(url) ? LAUNCH_OK : LAUNCH_FAILED;
+FsResult CDesktopLauncher::OpenUrl(const QUrl& url) {
+    if (QDesktopServices::openUrl(url)) return {true};
+    return FileError(url.toString().toStdString(), "the desktop did not open it");
 }
 
-LaunchResult CDesktopLauncher::StartDetached(const QString& program, const QStringList& args,
-                                             const QString& workDir) {
+FsResult CDesktopLauncher::StartDetached(const QString& program, const QStringList& args,
+                                         const QString& workDir) {
     // QProcess only says that a start failed; look for the usual reasons first so the user
     // learns which one it was.
     QString path = FindExecutable(program);
+    const std::string local = QFile::encodeName(program).toStdString();
     if (path.isEmpty()) {
-        if (!program.contains('/')) return ENOENT;
-        QByteArray local = QFile::encodeName(program);
-        struct stat st;
-        if (stat(local.constData(), &st) != 0) return errno;
-        return S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+        if (!program.contains('/')) return FileError(local, ENOENT);
+        FileKind kind = FileKind::Other;
+        if (FsResult looked = KindOfFile(local, kind); !looked) return looked;
+        return FileError(local, kind == FileKind::Folder ? EISDIR : EACCES);
     }
     if (!workDir.isEmpty()) {
-        QByteArray local = QFile::encodeName(workDir);
-        struct stat st;
-        if (stat(local.constData(), &st) != 0) return errno;
-        if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+        const std::string folder = QFile::encodeName(workDir).toStdString();
+        FileKind kind = FileKind::Other;
+        if (FsResult looked = KindOfFile(folder, kind); !looked) return looked;
+        if (kind != FileKind::Folder) return FileError(folder, ENOTDIR);
     }
     QProcess process;
     process.setProgram(path);
     process.setArguments(args);
     if (!workDir.isEmpty()) process.setWorkingDirectory(workDir);
     process.setStandardInputFile(QProcess::nullDevice());
-    return process.startDetached() ? LAUNCH_OK : LAUNCH_FAILED;
+    if (process.startDetached()) return {true};
+    return FileError(QFile::encodeName(path).toStdString(), "the program did not start");
 }
 
 QString CDesktopLauncher::FindExecutable(const QString& name) {
     if (name.isEmpty()) return {};
     if (name.contains('/')) {
-        QByteArray local = QFile::encodeName(name);
-        struct stat st;
-        if (stat(local.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+        const QByteArray local = QFile::encodeName(name);
+        FileKind kind = FileKind::Other;
+        if (KindOfFile(local.toStdString(), kind) && kind == FileKind::Regular &&
             access(local.constData(), X_OK) == 0)
             return name;
         return {};

@@ -7,9 +7,9 @@ namespace quillet {
 
 class CDesktopLauncher : public IDesktopLauncher {
 public:
-    LaunchResult OpenUrl(const QUrl& url) override;
-    LaunchResult StartDetached(const QString& program, const QStringList& args,
-                               const QString& workDir = {}) override;
+    FsResult OpenUrl(const QUrl& url) override;
+    FsResult StartDetached(const QString& program, const QStringList& args,
+                           const QString& workDir = {}) override;
     QString FindExecutable(const QString& name) override;
 };
 

@@ -145,20 +145,21 @@ void CFolderPaneDialog::ShowContextMenu(QTreeWidgetItem* item, const QPoint& glo
     InvokeCommand(FolderCommand(chosen->data().toInt()), item);
 }
 
-LaunchResult CFolderPaneDialog::InvokeCommand(FolderCommand command, QTreeWidgetItem* item) {
+FsResult CFolderPaneDialog::InvokeCommand(FolderCommand command, QTreeWidgetItem* item) {
     const std::string path = CFolderTree::ItemPath(item);
     const std::string shown = DisplayFolderPath(path);
     IDesktopLauncher& launcher = m_Services.launcher;
     // Why a launch failed: the system's reason when there is one.
-    auto because = [](LaunchResult result, const char* pszUnknown) {
-        return result > 0 ? std::string(std::strerror(result)) : std::string(pszUnknown);
+    auto because = [](const FsResult& result, const char* pszUnknown) {
+        return result.nError > 0 ? std::string(std::strerror(result.nError))
+                                 : std::string(pszUnknown);
     };
-    LaunchResult result = LAUNCH_OK;
+    FsResult result{true};
     std::string failure;
     switch (command) {
     case FolderCommand::OpenInFileManager:
         result = launcher.OpenUrl(QUrl::fromLocalFile(LocalPath(shown)));
-        if (result != LAUNCH_OK)
+        if (!result)
             failure = "Can't open " + shown + " in the file manager: " +
                       because(result, "the desktop has no program that opens folders");
         break;
@@ -169,21 +170,21 @@ LaunchResult CFolderPaneDialog::InvokeCommand(FolderCommand command, QTreeWidget
             if (!program.isEmpty()) break;
         }
         if (program.isEmpty()) {
-            result = ENOENT;
+            result = FileError(shown, ENOENT);
             failure = "Can't open a terminal in " + shown +
                       ": none of these programs was found: " +
                       TerminalPrograms().join(QStringLiteral(", ")).toStdString() + ".";
             break;
         }
         result = launcher.StartDetached(program, {}, LocalPath(path));
-        if (result != LAUNCH_OK)
+        if (!result)
             failure = "Can't start " + QFile::encodeName(program).toStdString() + " in " + shown +
                       ": " + because(result, "the program did not start");
         break;
     }
     case FolderCommand::CopyPath:
         if (!m_Services.clipboard.SetText(shown)) {
-            result = LAUNCH_FAILED;
+            result = FileError(shown, "the clipboard did not take it");
             failure = "Can't copy " + shown + " to the clipboard.";
         }
         break;

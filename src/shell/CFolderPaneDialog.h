@@ -59,7 +59,7 @@ public:
     /// Builds the item's menu, lets the tracker choose, and runs the choice.
     void ShowContextMenu(QTreeWidgetItem* item, const QPoint& globalPos);
     /// Runs a menu command on item; a failure names the folder, the program and the reason.
-    LaunchResult InvokeCommand(FolderCommand command, QTreeWidgetItem* item);
+    FsResult InvokeCommand(FolderCommand command, QTreeWidgetItem* item);
     /// The terminals tried, in order, for "Open Terminal Here".
     static const QStringList& TerminalPrograms();
 

@@ -24,9 +24,9 @@ constexpr int SE_BAD_FORMAT = 11;
 constexpr int SE_NO_ASSOCIATION = 31;
 
 /// errno of a failed start, as the shell numbers it; -1 for a reason the table lacks.
-int ShellResultOf(LaunchResult result) {
-    switch (result) {
-    case LAUNCH_FAILED: return SE_OUT_OF_RESOURCES;  // fork itself failed
+int ShellResultOf(const FsResult& result) {
+    switch (result.nError) {
+    case 0: return SE_OUT_OF_RESOURCES;  // no reason known: fork itself failed
     case ENOENT: return SE_FILE_NOT_FOUND;
     case ENOTDIR: return SE_PATH_NOT_FOUND;
     case EACCES:
@@ -127,10 +127,10 @@ void CHyperLink::keyPressEvent(QKeyEvent* event) {
     QLabel::keyPressEvent(event);
 }
 
-LaunchResult CHyperLink::OpenWithBrowserVariable(bool& tried) {
+FsResult CHyperLink::OpenWithBrowserVariable(bool& tried) {
     // $BROWSER lists commands separated by ":"; "%s" in one stands for the address.
     const QString browsers = qEnvironmentVariable("BROWSER");
-    LaunchResult result = LAUNCH_FAILED;
+    FsResult result;
     tried = false;
     for (const QString& entry : browsers.split(':', Qt::SkipEmptyParts)) {
         QStringList words = QProcess::splitCommand(entry);
@@ -145,7 +145,7 @@ LaunchResult CHyperLink::OpenWithBrowserVariable(bool& tried) {
         QString program = words.takeFirst();
         tried = true;
         result = m_Launcher.StartDetached(program, words);
-        if (result == LAUNCH_OK) return result;
+        if (result) return result;
     }
     return result;
 }
@@ -153,23 +153,23 @@ LaunchResult CHyperLink::OpenWithBrowserVariable(bool& tried) {
 bool CHyperLink::FollowLink() {
     int shellResult = SE_NO_ASSOCIATION;
     QString reason;
-    LaunchResult result = m_Launcher.OpenUrl(QUrl(m_strAddress, QUrl::TolerantMode));
-    if (result != LAUNCH_OK) {
+    FsResult result = m_Launcher.OpenUrl(QUrl(m_strAddress, QUrl::TolerantMode));
+    if (!result) {
         // A $BROWSER that names no program leaves the desktop's answer standing.
         bool tried = false;
-        LaunchResult browserResult = OpenWithBrowserVariable(tried);
+        FsResult browserResult = OpenWithBrowserVariable(tried);
         if (tried) {
             result = browserResult;
             shellResult = ShellResultOf(result);
         }
     }
-    if (result == LAUNCH_OK) {
+    if (result) {
         m_bVisited = true;
         UpdateColour();
         return true;
     }
     reason = shellResult >= 0 ? ReasonText(shellResult)
-                              : QString("Unknown Error (%1) occurred.").arg(result);
+                              : QString("Unknown Error (%1) occurred.").arg(result.nError);
     m_Prompt.Beep(BeepKind::Warning);
     m_Prompt.MessageBox(("Can't open link:\n\n" + reason).toStdString(), PromptButtons::Ok,
                         PromptIcon::Warning);

@@ -49,7 +49,7 @@ protected:
 private:
     /// The browsers of $BROWSER ("a:b --flag %s"), each started without a shell; tried is
     /// false when the variable names none.
-    LaunchResult OpenWithBrowserVariable(bool& tried);
+    FsResult OpenWithBrowserVariable(bool& tried);
     void UpdateColour();
 
     IUserPrompt& m_Prompt;

@@ -36,7 +36,7 @@ TEST(DesktopLauncher, StartsTheProgramWithItsArgumentsInTheFolder) {
     // One argument with blanks and shell characters stays one file name; it is relative, so
     // the file lands in the working folder.
     const std::string name = "a b;$(echo x)'\"";
-    EXPECT_EQ(launcher.StartDetached(touch, {Q(name)}, Q(folder / "work dir")), LAUNCH_OK);
+    EXPECT_TRUE(launcher.StartDetached(touch, {Q(name)}, Q(folder / "work dir")));
     EXPECT_TRUE(WaitForFile(folder / ("work dir/" + name)));
     EXPECT_FALSE(folder.Exists("work dir/x"));
 }
@@ -50,7 +50,7 @@ TEST(DesktopLauncher, StartThatCannotWorkGivesItsReason) {
     struct Case {
         std::string strProgram;
         std::string strWorkDir;
-        LaunchResult result;
+        int nError;
     };
     const Case cases[] = {
         {"quillet-no-such-program", "", ENOENT},
@@ -60,9 +60,11 @@ TEST(DesktopLauncher, StartThatCannotWorkGivesItsReason) {
         {"sh", folder / "missing-dir", ENOENT},
         {"sh", folder / "plain-file", ENOTDIR},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(launcher.StartDetached(Q(c.strProgram), {}, Q(c.strWorkDir)), c.result)
-            << c.strProgram << " in " << c.strWorkDir;
+    for (const Case& c : cases) {
+        const FsResult result = launcher.StartDetached(Q(c.strProgram), {}, Q(c.strWorkDir));
+        EXPECT_FALSE(result) << c.strProgram << " in " << c.strWorkDir;
+        EXPECT_EQ(result.nError, c.nError) << c.strProgram << " in " << c.strWorkDir;
+    }
 }
 
 TEST(DesktopLauncher, FindsProgramsOnThePathOrByTheirPath) {

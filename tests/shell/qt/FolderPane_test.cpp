@@ -308,17 +308,17 @@ TEST_F(FolderPaneTest, MenuCommandsActOnTheFolder) {
     EXPECT_EQ(m_Launcher.m_aUrls[0], QUrl::fromLocalFile(QString::fromStdString(m_Home / "photos")));
 
     m_Launcher.m_mapPrograms = {{"konsole", "/usr/bin/konsole"}, {"xterm", "/usr/bin/xterm"}};
-    EXPECT_EQ(m_pPane->InvokeCommand(FolderCommand::OpenTerminal, photos), LAUNCH_OK);
+    EXPECT_TRUE(m_pPane->InvokeCommand(FolderCommand::OpenTerminal, photos));
     ASSERT_EQ(m_Launcher.m_aStarts.size(), 1u);
     EXPECT_EQ(m_Launcher.m_aStarts[0].strProgram, "/usr/bin/konsole");
     EXPECT_TRUE(m_Launcher.m_aStarts[0].aArgs.isEmpty());
     EXPECT_EQ(m_Launcher.m_aStarts[0].strWorkDir, QString::fromStdString(m_Home / "photos/"));
 
-    EXPECT_EQ(m_pPane->InvokeCommand(FolderCommand::CopyPath, photos), LAUNCH_OK);
+    EXPECT_TRUE(m_pPane->InvokeCommand(FolderCommand::CopyPath, photos));
     EXPECT_EQ(m_Clipboard.m_strText, m_Home / "photos");
 
     m_Home.MakeFolder("photos/2024");
-    EXPECT_EQ(m_pPane->InvokeCommand(FolderCommand::Refresh, photos), LAUNCH_OK);
+    EXPECT_TRUE(m_pPane->InvokeCommand(FolderCommand::Refresh, photos));
     ASSERT_EQ(photos->childCount(), 2);
     EXPECT_EQ(photos->child(0)->text(0), "2024");
     EXPECT_TRUE(m_Prompt.Messages().empty());
@@ -332,8 +332,8 @@ TEST_F(FolderPaneTest, CommandThatCannotStartNamesTheProgramAndTheReason) {
         CFolderPaneDialog::TerminalPrograms().join(QStringLiteral(", ")).toStdString();
     struct Case {
         FolderCommand command;
-        LaunchResult openResult;
-        LaunchResult startResult;
+        int openResult;
+        int startResult;
         bool bTerminalFound;
         std::string strMessage;
     };
@@ -355,7 +355,7 @@ TEST_F(FolderPaneTest, CommandThatCannotStartNamesTheProgramAndTheReason) {
         m_Launcher.m_nStartResult = c.startResult;
         m_Launcher.m_mapPrograms.clear();
         if (c.bTerminalFound) m_Launcher.m_mapPrograms["xterm"] = "/usr/bin/xterm";
-        EXPECT_NE(m_pPane->InvokeCommand(c.command, photos), LAUNCH_OK);
+        EXPECT_FALSE(m_pPane->InvokeCommand(c.command, photos));
         EXPECT_EQ(m_Prompt.Texts(), std::vector<std::string>{c.strMessage});
     }
 }
@@ -373,7 +373,7 @@ TEST_F(FolderPaneTest, RealLauncherReportsAMissingTerminalAndAVanishedFolder) {
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", QByteArray::fromStdString(bin.Path()));
 
-    EXPECT_EQ(pane.InvokeCommand(FolderCommand::OpenTerminal, photos), ENOENT);
+    EXPECT_EQ(pane.InvokeCommand(FolderCommand::OpenTerminal, photos).nError, ENOENT);
     EXPECT_EQ(m_Prompt.Texts().size(), 1u);
     EXPECT_EQ(m_Prompt.Texts().at(0).rfind("Can't open a terminal in " + m_Home / "photos" +
                                                ": none of these programs was found: ",
@@ -384,7 +384,7 @@ TEST_F(FolderPaneTest, RealLauncherReportsAMissingTerminalAndAVanishedFolder) {
     m_Prompt.ClearRecord();
     EXPECT_EQ(chmod((bin / "xterm").c_str(), 0755), 0);
     std::filesystem::remove_all(m_Home / "photos");
-    EXPECT_EQ(pane.InvokeCommand(FolderCommand::OpenTerminal, photos), ENOENT);
+    EXPECT_EQ(pane.InvokeCommand(FolderCommand::OpenTerminal, photos).nError, ENOENT);
     EXPECT_EQ(m_Prompt.Texts(), std::vector<std::string>{"Can't start " + bin / "xterm" + " in " +
                                                          m_Home / "photos" +
                                                          ": No such file or directory"});

@@ -200,7 +200,7 @@ TEST(HyperLinkBrowser, AddressIsOneArgumentWhateverItHolds) {
 TEST(HyperLinkFailure, BothFailingShowsCantOpenLinkWithTheReason) {
     struct Case {
         const char* pszBrowser;  // null: not set
-        LaunchResult startResult;
+        int startResult;
         const char* pszReason;
     };
     const Case cases[] = {
