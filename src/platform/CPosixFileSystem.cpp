@@ -17,7 +17,6 @@ namespace {
 
 bool HasNul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
-FsResult Fail(int error) { return {false, error}; }
 
 /// A path as the *at calls take it: below an open folder, its descriptor and the rest.
 struct AtPath {
@@ -100,56 +99,57 @@ void CPosixFileSystem::CloseFolder(int descriptor) { close(descriptor); }
 
 FsResult CPosixFileSystem::MoveFrom(const CFolderHandle* folder, const std::string& oldPath,
                                     const std::string& newPath, CFolderNameIndex* names) {
-    if (HasNul(oldPath) || HasNul(newPath)) return Fail(EINVAL);
+    if (HasNul(oldPath) || HasNul(newPath)) return FileError(newPath, EINVAL);
     const AtPath from = Resolve(oldPath, folder), to = Resolve(newPath, folder);
     const int error = Call(MoveCall::RenameNoReplace, from.nDir, from.szName, to.nDir, to.szName);
     if (error == 0) return Moved(oldPath, newPath, names);
     if (error == EINVAL || error == ENOSYS) return MoveByLink(oldPath, newPath, names, folder);
-    return Fail(error);
+    return FileError(newPath, error);
 }
 
 FsResult CPosixFileSystem::MoveByLink(const std::string& oldPath, const std::string& newPath,
                                       CFolderNameIndex* names, const CFolderHandle* folder) {
-    if (HasNul(oldPath) || HasNul(newPath)) return Fail(EINVAL);
+    if (HasNul(oldPath) || HasNul(newPath)) return FileError(newPath, EINVAL);
     const AtPath from = Resolve(oldPath, folder), to = Resolve(newPath, folder);
     int error = Call(MoveCall::Link, from.nDir, from.szName, to.nDir, to.szName);
     if (error != 0) {
         if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK)
             return MoveChecked(oldPath, newPath, names, folder);
-        return Fail(error);
+        return FileError(newPath, error);
     }
     error = Call(MoveCall::Unlink, from.nDir, from.szName, AT_FDCWD, nullptr);
     if (error != 0) {
         // The file keeps its old name only, and the failure is the move's.
         Call(MoveCall::Unlink, to.nDir, to.szName, AT_FDCWD, nullptr);
-        return Fail(error);
+        return FileError(oldPath, error);
     }
     return Moved(oldPath, newPath, names);
 }
 
 FsResult CPosixFileSystem::MoveChecked(const std::string& oldPath, const std::string& newPath,
                                        CFolderNameIndex* names, const CFolderHandle* folder) {
-    if (HasNul(oldPath) || HasNul(newPath)) return Fail(EINVAL);
+    if (HasNul(oldPath) || HasNul(newPath)) return FileError(newPath, EINVAL);
     bool listed = names != nullptr ? names->Contains(newPath) : HasExactEntry(*this, newPath);
-    if (listed) return Fail(EEXIST);
+    if (listed) return FileError(newPath, EEXIST);
     const AtPath from = Resolve(oldPath, folder), to = Resolve(newPath, folder);
     // A check followed by a plain rename would leave a gap in which a file created at the
     // target is replaced; holding the name first closes it.
     int error = Call(MoveCall::ClaimTarget, to.nDir, to.szName, AT_FDCWD, nullptr);
-    if (error != 0) return Fail(error);
+    if (error != 0) return FileError(newPath, error);
     error = Call(MoveCall::RenameOver, from.nDir, from.szName, to.nDir, to.szName);
     if (error != 0) {
         Call(MoveCall::Unlink, to.nDir, to.szName, AT_FDCWD, nullptr);
-        return Fail(error);
+        return FileError(newPath, error);
     }
     return Moved(oldPath, newPath, names);
 }
 
 FsResult CPosixFileSystem::Status(const std::string& path, FileStatus& status) {
     status = FileStatus();
-    if (path.find('\0') != std::string::npos) return FsResult{false, EINVAL};
+    if (path.find('\0') != std::string::npos) return FileError(path, EINVAL);
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0) return FsResult{false, errno};
+    if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0)
+        return FileError(path, errno);
     status.nSize = uint64_t(st.st_size);
     status.nModifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return FsResult{true, 0};

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -229,7 +230,9 @@ TEST_P(PosixMove, NeverReplacesAnExistingTarget) {
 
 TEST_P(PosixMove, FailsForAMissingFileOrFolderAndForANulByte) {
     m_Folder.WriteFile("a", "first");
-    EXPECT_EQ(DoMove(m_Folder / "missing", m_Folder / "x").nError, ENOENT);
+    const FsResult missing = DoMove(m_Folder / "missing", m_Folder / "x");
+    EXPECT_EQ(missing.nError, ENOENT);
+    EXPECT_EQ(missing.strMessage, m_Folder / "x" + ": " + std::strerror(ENOENT));
     EXPECT_EQ(DoMove(m_Folder / "a", m_Folder / "nosub/x").nError, ENOENT);
     // A truncated path would rename "a" to "x"; the move must fail instead.
     FsResult result = DoMove(m_Folder / "a", m_Folder / std::string("x\0y", 3));
