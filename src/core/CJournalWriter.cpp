@@ -25,6 +25,12 @@ constexpr size_t PENDING_BYTES = 4096;
 }  // namespace
 
 FsResult CJournalWriter::Begin(const std::string& folder, JournalBatch& batch) {
+    FsResult begun = Begin(folder, FormatJournalPlan(batch));
+    if (begun) batch.nId = m_nId;
+    return begun;
+}
+
+FsResult CJournalWriter::Begin(const std::string& folder, std::string_view planText) {
     m_File.Close();
     m_strPending.clear();
     m_FirstError = {true, 0, {}};
@@ -47,7 +53,7 @@ FsResult CJournalWriter::Begin(const std::string& folder, JournalBatch& batch) {
         return result;
     };
     m_File.Lock(true);  // a fresh file nobody else knows: the lock is there at once
-    if (FsResult written = m_File.Append(FormatJournalPlan(batch)); !written) return fail(written);
+    if (FsResult written = m_File.Append(planText); !written) return fail(written);
     if (FsResult synced = m_File.Sync(); !synced) return fail(synced);
 
     uint64_t id = ids.empty() ? 1 : ids.back() + 1;
@@ -62,7 +68,6 @@ FsResult CJournalWriter::Begin(const std::string& folder, JournalBatch& batch) {
         return synced;
     }
     m_nId = id;
-    batch.nId = id;
     journal.Prune();
     return {true, 0, {}};
 }
@@ -92,7 +97,7 @@ void CJournalWriter::Append(const std::string& record, bool sync) {
 
 void CJournalWriter::NoteOutcome(size_t move, MoveOutcome outcome) {
     if (outcome == MoveOutcome::DONE && m_File.IsOpen()) {
-        m_strPending += FormatOutcomeRecord(move, outcome);
+        AppendOutcomeRecord(m_strPending, move, outcome);
         if (m_strPending.size() < PENDING_BYTES) return;
         Append({}, false);
         return;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/JournalBatch.h"
 #include "platform/CAppendFile.h"
@@ -26,6 +27,9 @@ public:
     /// The file only appears under its id once the plan is whole, and stays locked until
     /// Close, so no other process takes the running batch for an interrupted one.
     FsResult Begin(const std::string& folder, JournalBatch& batch);
+    /// Begin with the plan already written out (FormatJournalPlan's text, or the same built
+    /// with AppendPlanHeader, AppendPlanMove and AppendPlanEnd); Id() gives the new id.
+    FsResult Begin(const std::string& folder, std::string_view planText);
     /// Takes over the batch file at path, an interrupted one, to append to it; false when
     /// another process holds it.
     FsResult Resume(const std::string& path);

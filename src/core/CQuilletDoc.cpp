@@ -14,6 +14,7 @@
 
 #include "core/CJournal.h"
 #include "core/CJournalWriter.h"
+#include "core/JournalFormat.h"
 #include "core/CDryRunFolder.h"
 #include "core/IFolderPane.h"
 #include "core/NameCase.h"
@@ -61,12 +62,22 @@ std::string CaseTempName(const char* prefix = ".quillet-case-") {
     return name;
 }
 
-/// path below folder, as the journal keeps it.
-std::string RelativeTo(const std::string& folder, const std::string& path) {
-    return path.compare(0, folder.size(), folder) == 0 ? path.substr(folder.size()) : path;
+/// path below folder, as the journal keeps it; a view into path.
+std::string_view RelativeTo(const std::string& folder, const std::string& path) {
+    std::string_view relative(path);
+    if (relative.compare(0, folder.size(), folder) == 0) relative.remove_prefix(folder.size());
+    return relative;
 }
 
 bool HasNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+/// folder + name in one allocation: an apply makes two such paths for every line it renames.
+std::string PathIn(const std::string& folder, std::string_view name) {
+    std::string path;
+    path.reserve(folder.size() + name.size());
+    path.append(folder).append(name);
+    return path;
+}
 
 /// Sorts by the lower-cased names, byte-wise; equal names keep the order as read, which is
 /// the order an exchange sort of adjacent pairs would give, in O(n log n).
@@ -281,32 +292,23 @@ void CQuilletDoc::OnApplyChanges() {
     if (m_Plan.Order() == ApplyOrder::PLAN) {
         AddOrderedSteps(steps);
     } else {
+        steps.reserve(nameCount);
         for (size_t i = 0; i < nameCount; ++i) {
-            BatchStep step;
-            switch (LineOutcome(i, newName)) {
-            case LINE_UNCHANGED: continue;
-            case LINE_BLANK: step.bEmptyLine = true; break;
-            case LINE_RENAMED:
-                step.strOldPath.assign(m_strFolder).append(m_aOriginalNames[i]);
-                step.strNewPath.assign(m_strFolder).append(newName);
-                step.bCaseOnly = IsCaseOnlyChange(step.strOldPath, step.strNewPath);
-                break;
+            const LineKind outcome = LineOutcome(i, newName);
+            if (outcome == LINE_UNCHANGED) continue;
+            BatchStep& step = steps.emplace_back();
+            if (outcome == LINE_BLANK) {
+                step.bEmptyLine = true;
+                continue;
             }
-            steps.push_back(std::move(step));
+            const std::string& oldName = m_aOriginalNames[i];
+            step.strOldPath = PathIn(m_strFolder, oldName);
+            step.strNewPath = PathIn(m_strFolder, newName);
+            // The folder is the same on both sides: the names alone decide.
+            step.bCaseOnly = IsCaseOnlyChange(oldName, newName);
         }
     }
-    std::vector<std::pair<std::string, std::string>> moved;
-    moved.reserve(steps.size());
-    if (!RunBatch(BatchKind::APPLY, 0, m_strFolder, steps, &moved)) return;
-    // Only what moved is recorded, so an undo never touches a file the apply left.
-    m_aWrittenOld.clear();
-    m_aWrittenNew.clear();
-    m_aWrittenOld.reserve(moved.size());
-    m_aWrittenNew.reserve(moved.size());
-    for (auto& [from, to] : moved) {
-        m_aWrittenOld.push_back(std::move(from));
-        m_aWrittenNew.push_back(std::move(to));
-    }
+    if (!RunBatch(BatchKind::APPLY, 0, m_strFolder, steps)) return;
     m_TextBuffer.DiscardUndoHistory();
     ReloadFolder();
 }
@@ -355,12 +357,16 @@ void CQuilletDoc::OnUndoWrittenChanges() {
         const std::string& oldPath = m_aWrittenOld[k];
         const std::string& newPath = m_aWrittenNew[k];
         if (oldPath == newPath) continue;
-        steps.push_back({newPath, oldPath, IsCaseOnlyChange(newPath, oldPath), false, {}});
+        BatchStep step;
+        step.strOldPath = newPath;
+        step.strNewPath = oldPath;
+        step.bCaseOnly = IsCaseOnlyChange(newPath, oldPath);
+        steps.push_back(std::move(step));
     }
     // The folder of the apply, which need not be the one shown now.
     std::string applyFolder, name;
     SplitPath(m_aWrittenOld.front(), applyFolder, name);
-    RunBatch(BatchKind::UNDO, 0, applyFolder, steps, nullptr);
+    RunBatch(BatchKind::UNDO, 0, applyFolder, steps);
     m_aWrittenOld.clear();
     m_aWrittenNew.clear();
     m_TextBuffer.DiscardUndoHistory();
@@ -442,32 +448,39 @@ std::string CQuilletDoc::FreeTempPath(const std::string& folder, const char* pre
 }
 
 bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, const std::string& folder,
-                           const std::vector<BatchStep>& steps,
-                           std::vector<std::pair<std::string, std::string>>* moved) {
-    JournalBatch plan;
-    plan.nKind = kind;
-    plan.nUndoes = undoes;
-    plan.nTime = int64_t(std::time(nullptr));
-    plan.strFolder = folder;
-    std::vector<std::string> tempPaths;
-    for (const BatchStep& step : steps) {
+                           std::vector<BatchStep>& steps) {
+    size_t moveCount = 0;
+    size_t planBytes = 64 + folder.size();
+    for (BatchStep& step : steps) {
         if (step.IsMessageOnly()) continue;
-        std::string temp;
+        ++moveCount;
         if (step.bCaseOnly) {
             std::string sourceFolder, name;
             SplitPath(step.strOldPath, sourceFolder, name);
-            temp = sourceFolder + CaseTempName();
+            step.strTemp = sourceFolder + CaseTempName();
         }
-        if (m_pJournal != nullptr) {
-            plan.AddMove(RelativeTo(folder, step.strOldPath), RelativeTo(folder, step.strNewPath),
-                         temp.empty() ? temp : RelativeTo(folder, temp));
-        }
-        tempPaths.push_back(std::move(temp));
+        planBytes += step.strOldPath.size() + step.strNewPath.size() + step.strTemp.size() + 32;
     }
     CJournalWriter writer;
     // An apply that moves nothing is recorded too: it empties the batch of written changes,
     // also for the next start.
-    if (m_pJournal != nullptr && (kind == BatchKind::APPLY || !plan.aMoves.empty())) {
+    if (m_pJournal != nullptr && (kind == BatchKind::APPLY || moveCount > 0)) {
+        JournalBatch header;
+        header.nKind = kind;
+        header.nUndoes = undoes;
+        header.nTime = int64_t(std::time(nullptr));
+        header.strFolder = folder;
+        // Written straight from the steps: a large batch is not held a second time as moves.
+        std::string plan;
+        plan.reserve(planBytes);
+        AppendPlanHeader(plan, header, moveCount);
+        for (const BatchStep& step : steps) {
+            if (step.IsMessageOnly()) continue;
+            AppendPlanMove(plan, RelativeTo(folder, step.strOldPath),
+                           RelativeTo(folder, step.strNewPath),
+                           step.strTemp.empty() ? std::string_view() : RelativeTo(folder, step.strTemp));
+        }
+        AppendPlanEnd(plan);
         // Never a batch without its record: nothing moves unless the plan is on disk.
         if (FsResult begun = writer.Begin(m_pJournal->Folder(), plan); !begun) {
             m_Prompt.MessageBox(MSG_JOURNAL_REFUSED + begun.strMessage);
@@ -482,28 +495,42 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, const std::string& f
         // Opened once for the whole batch: each move then names its files relative to it.
         const CFolderHandle openFolder(m_FileSystem, folder);
         m_pOpenFolder = &openFolder;
-        std::string landedAt;
+        // The loop does little besides the moves: what moved is gathered after it, in one pass
+        // that takes the steps' paths instead of copying them.
+        std::vector<MoveOutcome> outcomes(moveCount, MoveOutcome::FAILED);
+        std::vector<std::string> tempsLeft;  // where each AT_TEMP move left its file, in order
+        std::string tempPath;
         size_t k = 0;
         for (size_t nStep = 0; nStep < steps.size(); ++nStep) {
-            const BatchStep& step = steps[nStep];
+            BatchStep& step = steps[nStep];
             progress.Step(nStep);
             if (step.IsMessageOnly()) {
                 m_Prompt.MessageBox(step.bEmptyLine ? std::string(MSG_EMPTY_LINE) : step.strRefusal);
                 continue;
             }
             m_nJournalMove = k;
-            m_strPlannedTemp = tempPaths[k];
-            MoveWithChecks(step.strOldPath, step.strNewPath, step.bCaseOnly, landedAt);
-            if (m_pWriter != nullptr) {
-                const MoveOutcome outcome = landedAt.empty()                ? MoveOutcome::FAILED
-                                            : landedAt == step.strNewPath ? MoveOutcome::DONE
-                                                                          : MoveOutcome::AT_TEMP;
-                m_pWriter->NoteOutcome(k, outcome);
-            }
-            if (moved != nullptr && !landedAt.empty()) moved->emplace_back(step.strOldPath, landedAt);
+            m_strPlannedTemp = std::move(step.strTemp);
+            outcomes[k] = MoveWithChecks(step.strOldPath, step.strNewPath, step.bCaseOnly, tempPath);
+            if (outcomes[k] == MoveOutcome::AT_TEMP) tempsLeft.push_back(tempPath);
+            if (m_pWriter != nullptr) m_pWriter->NoteOutcome(k, outcomes[k]);
             ++k;
         }
         m_pOpenFolder = nullptr;
+        if (kind == BatchKind::APPLY) {
+            // Only what moved is recorded, so an undo never touches a file the apply left.
+            m_aWrittenOld.clear();
+            m_aWrittenNew.clear();
+            auto temp = tempsLeft.begin();
+            k = 0;
+            for (BatchStep& step : steps) {
+                if (step.IsMessageOnly()) continue;
+                const MoveOutcome outcome = outcomes[k++];
+                if (outcome == MoveOutcome::FAILED) continue;
+                m_aWrittenOld.push_back(std::move(step.strOldPath));
+                m_aWrittenNew.push_back(outcome == MoveOutcome::DONE ? std::move(step.strNewPath)
+                                                                     : std::move(*temp++));
+            }
+        }
     }
     m_strPlannedTemp.clear();
     if (m_pWriter != nullptr) {
@@ -517,45 +544,42 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, const std::string& f
 
 bool CQuilletDoc::RenameFile(const std::string& oldPath, const std::string& newPath,
                              bool caseOnly) {
-    std::string landedAt;
-    if (m_pNameIndex != nullptr) return MoveWithChecks(oldPath, newPath, caseOnly, landedAt);
+    std::string tempPath;
+    if (m_pNameIndex != nullptr)
+        return MoveWithChecks(oldPath, newPath, caseOnly, tempPath) == MoveOutcome::DONE;
     IndexScope scope(m_pNameIndex, m_FileSystem);  // a rename of its own, outside a batch
-    return MoveWithChecks(oldPath, newPath, caseOnly, landedAt);
+    return MoveWithChecks(oldPath, newPath, caseOnly, tempPath) == MoveOutcome::DONE;
 }
 
 bool CQuilletDoc::FileExists(const std::string& path) { return m_FileSystem.Exists(path); }
 
-bool CQuilletDoc::MoveWithChecks(const std::string& oldPath, const std::string& newPath,
-                                 bool caseOnly, std::string& landedAt) {
-    landedAt.clear();
+MoveOutcome CQuilletDoc::MoveWithChecks(const std::string& oldPath, const std::string& newPath,
+                                        bool caseOnly, std::string& tempPath) {
     if (HasNul(newPath)) {
         // The system call would see the path cut at the NUL: another name entirely.
         m_Prompt.MessageBox(newPath + MSG_NUL_IN_NAME);
-        return false;
+        return MoveOutcome::FAILED;
     }
     if (!caseOnly) {
         // The move refuses a missing source and a taken target by itself, so the checks are
         // made only when it failed: one system call for a rename that works.
         const FsResult moved = MoveOne(oldPath, newPath);
-        if (moved) {
-            landedAt = newPath;
-            return true;
-        }
+        if (moved) return MoveOutcome::DONE;
         ReportFailedMove(oldPath, newPath, moved.nError);
-        return false;
+        return MoveOutcome::FAILED;
     }
 
     if (!FileExists(oldPath)) {
         m_Prompt.MessageBox(oldPath + MSG_NOT_EXIST);
-        return false;
+        return MoveOutcome::FAILED;
     }
     // The new spelling "exists" as the file itself where the file system folds case; it is
     // another file only when the folder lists that spelling.
     if (FileExists(newPath) && m_pNameIndex->Contains(newPath)) {
         m_Prompt.MessageBox(newPath + MSG_ALREADY_EXIST);
-        return false;
+        return MoveOutcome::FAILED;
     }
-    return MoveCaseOnly(oldPath, newPath, landedAt);
+    return MoveCaseOnly(oldPath, newPath, tempPath);
 }
 
 FsResult CQuilletDoc::MoveOne(const std::string& oldPath, const std::string& newPath) {
@@ -564,13 +588,12 @@ FsResult CQuilletDoc::MoveOne(const std::string& oldPath, const std::string& new
     return m_FileSystem.Move(oldPath, newPath, m_pNameIndex);
 }
 
-bool CQuilletDoc::MoveCaseOnly(const std::string& oldPath, const std::string& newPath,
-                               std::string& landedAt) {
+MoveOutcome CQuilletDoc::MoveCaseOnly(const std::string& oldPath, const std::string& newPath,
+                                      std::string& tempPath) {
     // A no-replace move to another spelling of the same name is refused where the file system
     // folds case; two moves through a free name in the same folder are not.
     std::string folder, name;
     SplitPath(oldPath, folder, name);
-    std::string tempPath;
     FsResult moved;
     for (int attempt = 0; attempt < TEMP_NAME_ATTEMPTS; ++attempt) {
         if (attempt == 0 && !m_strPlannedTemp.empty()) {
@@ -579,30 +602,27 @@ bool CQuilletDoc::MoveCaseOnly(const std::string& oldPath, const std::string& ne
             tempPath = folder + CaseTempName();
             // The journal must know the name before a file can be left under it.
             if (m_pWriter != nullptr)
-                m_pWriter->NoteTemp(m_nJournalMove, RelativeTo(m_strBatchFolder, tempPath));
+                m_pWriter->NoteTemp(m_nJournalMove,
+                                    std::string(RelativeTo(m_strBatchFolder, tempPath)));
         }
         moved = MoveOne(oldPath, tempPath);
         if (moved || moved.nError != EEXIST) break;
     }
     if (!moved) {
         ReportFailedMove(oldPath, newPath, moved.nError);
-        return false;
+        return MoveOutcome::FAILED;
     }
     moved = MoveOne(tempPath, newPath);
-    if (moved) {
-        landedAt = newPath;
-        return true;
-    }
+    if (moved) return MoveOutcome::DONE;
     const int error = moved.nError;
     if (MoveOne(tempPath, oldPath)) {
         ReportFailedMove(oldPath, newPath, error);
-        return false;
+        return MoveOutcome::FAILED;
     }
     // Neither forward nor back: the user must learn where the file is; the batch keeps it, so
     // Undo can still reverse it.
-    landedAt = tempPath;
     m_Prompt.MessageBox(oldPath + MSG_LEFT_AS + tempPath);
-    return false;
+    return MoveOutcome::AT_TEMP;
 }
 
 void CQuilletDoc::ReportFailedMove(const std::string& oldPath, const std::string& newPath,

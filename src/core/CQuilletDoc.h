@@ -159,6 +159,7 @@ private:
         bool bCaseOnly = false;
         bool bEmptyLine = false;
         std::string strRefusal;  ///< not empty: the plan refused the move; only this is said
+        std::string strTemp;     ///< a case-only move's temporary path, chosen by RunBatch
         bool IsMessageOnly() const { return bEmptyLine || !strRefusal.empty(); }
     };
     /// Resolve Swaps and Chains: the plan's moves in an order where each target is free, a
@@ -171,22 +172,23 @@ private:
     std::string FreeTempPath(const std::string& folder, const char* prefix);
     /// Runs the steps as one batch below folder: the journal's plan first (nothing moves when
     /// it cannot be written, and false says so), then every move in order, each recorded.
-    /// moved, when given, receives each move that took place as (old path, where it went).
+    /// The moves of an apply that took place become the batch of written changes (old path,
+    /// where it went), taking the steps' paths, so the steps are spent afterwards.
     bool RunBatch(BatchKind kind, uint64_t undoes, const std::string& folder,
-                  const std::vector<BatchStep>& steps,
-                  std::vector<std::pair<std::string, std::string>>* moved);
+                  std::vector<BatchStep>& steps);
     /// m_aWrittenOld/m_aWrittenNew from the journal's newest batch, when that is an apply
     /// that moved files and was not undone; empty otherwise.
     void ReadWrittenBatch();
 
-    /// RenameFile inside a batch (m_pNameIndex set); landedAt receives where the file went when it moved at all (newPath, or
-    /// the temporary name when a case change could neither finish nor go back), else empty.
-    bool MoveWithChecks(const std::string& oldPath, const std::string& newPath, bool caseOnly,
-                        std::string& landedAt);
+    /// RenameFile inside a batch (m_pNameIndex set): DONE when the file is at newPath,
+    /// AT_TEMP when a case change could neither finish nor go back (tempPath then holds where
+    /// the file is), FAILED when it did not move.
+    MoveOutcome MoveWithChecks(const std::string& oldPath, const std::string& newPath,
+                               bool caseOnly, std::string& tempPath);
     /// One no-replace move, inside the batch's open folder when there is one.
     FsResult MoveOne(const std::string& oldPath, const std::string& newPath);
-    bool MoveCaseOnly(const std::string& oldPath, const std::string& newPath,
-                      std::string& landedAt);
+    MoveOutcome MoveCaseOnly(const std::string& oldPath, const std::string& newPath,
+                             std::string& tempPath);
     /// The message for a move that failed with error: the file missing, the name taken, or
     /// the new path with the system's reason.
     void ReportFailedMove(const std::string& oldPath, const std::string& newPath, bool oldExists,

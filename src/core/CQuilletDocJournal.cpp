@@ -83,7 +83,7 @@ bool CQuilletDoc::UndoJournalBatch(uint64_t id, bool ask) {
         step.bCaseOnly = IsCaseOnlyChange(step.strOldPath, step.strNewPath);
         steps.push_back(std::move(step));
     }
-    if (!RunBatch(BatchKind::UNDO, id, batch.strFolder, steps, nullptr)) return false;
+    if (!RunBatch(BatchKind::UNDO, id, batch.strFolder, steps)) return false;
     ReadWrittenBatch();
     m_TextBuffer.DiscardUndoHistory();
     ReloadFolder();

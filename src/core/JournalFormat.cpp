@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 namespace quillet {
 
@@ -12,10 +13,28 @@ constexpr std::string_view MAGIC = "QUILLET-JOURNAL ";
 /// More moves than this in one file is damage, not a batch: no folder holds that many files.
 constexpr uint64_t MAX_MOVES = 100'000'000;
 
+/// The most bytes a number takes in the format.
+constexpr size_t NUMBER_BYTES = 20;
+
+/// Writes value at at and gives the end; at has room for NUMBER_BYTES.
+char* PutNumber(char* at, uint64_t value) { return std::to_chars(at, at + NUMBER_BYTES, value).ptr; }
+
+char* PutBytes(char* at, std::string_view bytes) {
+    if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+    return at + bytes.size();
+}
+
+/// "LEN:BYTES" at at; at has room for NUMBER_BYTES + 1 + bytes.size().
+char* PutField(char* at, std::string_view bytes) {
+    at = PutNumber(at, bytes.size());
+    *at++ = ':';
+    return PutBytes(at, bytes);
+}
+
 void AppendField(std::string& out, std::string_view bytes) {
-    out += std::to_string(bytes.size());
-    out += ':';
-    out += bytes;
+    const size_t start = out.size();
+    out.resize(start + NUMBER_BYTES + 1 + bytes.size());
+    out.resize(size_t(PutField(out.data() + start, bytes) - out.data()));
 }
 
 char OutcomeLetter(MoveOutcome outcome) {
@@ -91,8 +110,7 @@ bool Damaged(size_t offset, const char* expected, std::string& error) {
 
 }  // namespace
 
-std::string FormatJournalPlan(const JournalBatch& batch) {
-    std::string out;
+void AppendPlanHeader(std::string& out, const JournalBatch& batch, size_t moveCount) {
     out += MAGIC;
     out += std::to_string(JOURNAL_VERSION);
     out += '\n';
@@ -103,25 +121,50 @@ std::string FormatJournalPlan(const JournalBatch& batch) {
     out += "time " + std::to_string(batch.nTime < 0 ? 0 : batch.nTime) + "\n";
     out += "folder ";
     AppendField(out, batch.strFolder);
-    out += "\nmoves " + std::to_string(batch.aMoves.size()) + "\n";
-    for (const JournalMove& move : batch.aMoves) {
-        out += "m ";
-        AppendField(out, move.strOld);
-        out += ' ';
-        AppendField(out, move.strNew);
-        out += ' ';
-        AppendField(out, move.strTemp);
-        out += '\n';
-    }
-    out += "plan\n";
+    out += "\nmoves " + std::to_string(moveCount) + "\n";
+}
+
+void AppendPlanMove(std::string& out, std::string_view oldName, std::string_view newName,
+                    std::string_view tempName) {
+    // One resize per move, not one append per piece: a plan holds every move of the batch.
+    const size_t start = out.size();
+    // "m ", three fields with their ":", two blanks and the line end.
+    out.resize(start + 8 + 3 * NUMBER_BYTES + oldName.size() + newName.size() + tempName.size());
+    char* at = out.data() + start;
+    at = PutBytes(at, "m ");
+    at = PutField(at, oldName);
+    *at++ = ' ';
+    at = PutField(at, newName);
+    *at++ = ' ';
+    at = PutField(at, tempName);
+    *at++ = '\n';
+    out.resize(size_t(at - out.data()));
+}
+
+void AppendPlanEnd(std::string& out) { out += "plan\n"; }
+
+std::string FormatJournalPlan(const JournalBatch& batch) {
+    std::string out;
+    AppendPlanHeader(out, batch, batch.aMoves.size());
+    for (const JournalMove& move : batch.aMoves)
+        AppendPlanMove(out, move.strOld, move.strNew, move.strTemp);
+    AppendPlanEnd(out);
     return out;
 }
 
+void AppendOutcomeRecord(std::string& out, size_t move, MoveOutcome outcome) {
+    char record[NUMBER_BYTES + 3];
+    char* at = record;
+    *at++ = OutcomeLetter(outcome);
+    *at++ = ' ';
+    at = PutNumber(at, move);
+    *at++ = '\n';
+    out.append(record, size_t(at - record));
+}
+
 std::string FormatOutcomeRecord(size_t move, MoveOutcome outcome) {
-    std::string out(1, OutcomeLetter(outcome));
-    out += ' ';
-    out += std::to_string(move);
-    out += '\n';
+    std::string out;
+    AppendOutcomeRecord(out, move, outcome);
     return out;
 }
 

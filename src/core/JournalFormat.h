@@ -28,7 +28,16 @@ inline constexpr int JOURNAL_VERSION = 1;
 
 /// The header and the plan of batch (its outcomes are not written).
 std::string FormatJournalPlan(const JournalBatch& batch);
+/// The same plan written piece by piece, for a batch too large to be held twice: the header
+/// of batch (its kind, time and folder) with the number of moves that follow, each move, and
+/// the end of the plan.
+void AppendPlanHeader(std::string& out, const JournalBatch& batch, size_t moveCount);
+void AppendPlanMove(std::string& out, std::string_view oldName, std::string_view newName,
+                    std::string_view tempName);
+void AppendPlanEnd(std::string& out);
 std::string FormatOutcomeRecord(size_t move, MoveOutcome outcome);
+/// FormatOutcomeRecord appended to out, for a writer that gathers many records.
+void AppendOutcomeRecord(std::string& out, size_t move, MoveOutcome outcome);
 std::string FormatTempRecord(size_t move, const std::string& tempName);
 std::string FormatCloseRecord(bool recovered);
 

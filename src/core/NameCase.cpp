@@ -17,7 +17,7 @@ std::string LowerCaseName(std::string_view name) {
 
 static char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
 
-bool IsCaseOnlyChange(const std::string& a, const std::string& b) {
+bool IsCaseOnlyChange(std::string_view a, std::string_view b) {
     // Decided without copies while the bytes are ASCII; lower-casing keeps the length.
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {

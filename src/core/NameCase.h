@@ -15,6 +15,6 @@ std::string LowerCaseName(std::string_view name);
 void LowerCaseNameInto(std::string_view name, std::string& out);
 
 /// Whether the lower-cased copies of a and b are equal: a rename that changes letter case only.
-bool IsCaseOnlyChange(const std::string& a, const std::string& b);
+bool IsCaseOnlyChange(std::string_view a, std::string_view b);
 
 }  // namespace quillet
