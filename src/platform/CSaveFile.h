@@ -23,7 +23,8 @@ enum class SaveKind {
 class CSaveFile {
 public:
     CSaveFile() = default;
-    /// A save not committed is dropped: its temporary file goes, the target stays as it was.
+    /// A save not committed is dropped: its temporary file goes and the target stays as it was
+    /// (a target written in place keeps what was written to it).
     ~CSaveFile() { Discard(); }
     CSaveFile(const CSaveFile&) = delete;
     CSaveFile& operator=(const CSaveFile&) = delete;

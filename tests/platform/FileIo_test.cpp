@@ -285,7 +285,7 @@ TEST(FileIo, AFileReadInStepsReportsItsOpeningApartAndReadsOnlyWhatIsWanted) {
         {folder / "missing", CReadFile::Kind::Any, ENOENT, 0},
         {folder / "sub", CReadFile::Kind::Any, 0, EISDIR},  // opens, then cannot be read
         {folder / "sub", CReadFile::Kind::RegularOnly, EISDIR, 0},
-        {folder / "pipe", CReadFile::Kind::RegularOnly, EINVAL, 0},  // at once, no writer waited for
+        {folder / "pipe", CReadFile::Kind::RegularOnly, EINVAL, 0},  // at once, no writer awaited
     };
     for (const Case& c : cases) {
         const FsResult opened = file.Open(c.path, c.kind);

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTreeWidgetItem>
 
+#include "platform/FileIo.h"
 #include "shell/CFolderTree.h"
 #include "shell/CMountWatch.h"
 #include "shell/FolderPath.h"
@@ -289,6 +290,14 @@ TEST(FolderTreeRoots, HomeThenFileSystemThenVolumesOutsideBoth) {
     ASSERT_FALSE(roots.empty());
     EXPECT_EQ(roots[0].strPath, "/");
     for (size_t i = 1; i < roots.size(); ++i) EXPECT_NE(roots[i].strPath, "/");
+
+    // Without HOME the tree's home is the password database's, as the Scripts folder's is.
+    qunsetenv("HOME");
+    const std::string userHome = NormalizeFolderPath(HomeFolder());
+    roots = CFolderTree::DefaultRoots();
+    qputenv("HOME", oldHome);
+    ASSERT_FALSE(roots.empty());
+    EXPECT_EQ(roots[0].strPath, userHome);
 }
 
 }  // namespace quillet
