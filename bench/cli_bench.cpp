@@ -171,7 +171,9 @@ void BM_FloorRenameat2(benchmark::State& state) {
     close(dir);
     state.SetItemsProcessed(state.iterations() * FILE_COUNT);
 }
-BENCHMARK(BM_FloorRenameat2)->Unit(benchmark::kMillisecond)->Iterations(4);
+// Five repetitions each: the ratio takes the fastest, which the other work of a shared machine
+// disturbs least.
+BENCHMARK(BM_FloorRenameat2)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
 
 /// quillet --script S --apply --quiet FOLDER: read, run the script per name, rename them all.
 void BM_CommandLineApply(benchmark::State& state) {
@@ -188,7 +190,7 @@ void BM_CommandLineApply(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * FILE_COUNT);
 }
-BENCHMARK(BM_CommandLineApply)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_CommandLineApply)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
 
 /// Runs the program with args in a process of its own and gives its peak resident size in
 /// bytes, 0 when it failed; extra is added to its environment.

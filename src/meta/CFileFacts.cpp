@@ -13,9 +13,12 @@ CFileFacts::~CFileFacts() = default;
 void CFileFacts::SetFile(const std::string& path) {
     if (path == m_strPath) return;
     m_strPath = path;
-    m_bStatusRead = m_bHaveStatus = m_bPhotoRead = m_bAudioRead = false;
-    m_pPhoto = std::make_unique<CPhotoTags>();
-    m_Audio = AudioTagValues();
+    m_bStatusRead = m_bHaveStatus = false;
+    // Only what was read for the last file is cleared: a run over 100,000 names whose script
+    // asks for no tags must not make them anew for every name.
+    if (m_bPhotoRead) m_pPhoto = std::make_unique<CPhotoTags>();
+    if (m_bAudioRead) m_Audio = AudioTagValues();
+    m_bPhotoRead = m_bAudioRead = false;
 }
 
 void CFileFacts::ReadStatus() {

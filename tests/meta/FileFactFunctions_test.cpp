@@ -202,6 +202,7 @@ TEST_F(FileFactFunctionsTest, WhatWasReadIsKeptUntilTheNextFile) {
     EXPECT_EQ(facts.Photo().Value("Exif.Image.Model"), "First");
     facts.SetFile(own / "a.bin");
     EXPECT_EQ(facts.Size(), 10u) << "another file in between: read anew";
+    EXPECT_EQ(facts.Photo().Value("Exif.Image.Model"), "") << "no tags of the photo before";
     facts.SetFile(own / "p.jpg");
     EXPECT_EQ(facts.Photo().Value("Exif.Image.Model"), "Second");
 }
