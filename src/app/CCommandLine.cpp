@@ -22,6 +22,7 @@
 #include "meta/CFileFacts.h"
 #include "meta/FileFactFunctions.h"
 #include "platform/CMemorySettings.h"
+#include "platform/Blanks.h"
 #include "platform/CPosixFileSystem.h"
 #include "platform/IMessagePump.h"
 #include "platform/IUserPrompt.h"
@@ -277,12 +278,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::o
     return true;
 }
 
-/// One run over source in a fresh interpreter, set up as the script dialog sets up its own.
-/// fileOfLine names the file of each line for the file-fact functions ("" for none); without
-/// it (a names file) they have no file.
-CScriptRunner::Result RunScript(const std::string& source, const std::string& script,
-                                CScriptRunner::Finish finish, bool quiet, std::ostream& err,
-                                IUserPrompt& prompt, const volatile std::sig_atomic_t* stopFlag,
+/// One run (run calls one of the runner's RunOverNames) in a fresh interpreter, set up as the
+/// script dialog sets up its own. fileOfLine names the file of each line for the file-fact
+/// functions ("" for none); without it (a names file) they have no file.
+CScriptRunner::Result RunScript(const std::function<CScriptRunner::Result(CScriptRunner&)>& run,
+                                bool quiet, std::ostream& err, IUserPrompt& prompt,
+                                const volatile std::sig_atomic_t* stopFlag,
                                 const std::function<std::string(int)>& fileOfLine = nullptr) {
     CBasic basic;
     CStreamOutput output(err, quiet);
@@ -296,7 +297,7 @@ CScriptRunner::Result RunScript(const std::string& source, const std::string& sc
     runner.SetMessagePump(&pump);
     runner.SetBeforeEachLine(
         [&](int index) { facts.SetFile(fileOfLine ? fileOfLine(index) : std::string()); });
-    return runner.RunOverNames(source, script, finish);
+    return run(runner);
 }
 
 /// Test Run Script over the lines of a names file.
@@ -309,8 +310,11 @@ int RunOverNamesFile(const Options& options, const std::string& script, std::ist
     for (const std::string& line : SplitNamesFile(text)) source += line + "\r\n";
 
     CStreamPrompt prompt(err);
-    CScriptRunner::Result result = RunScript(source, script, CScriptRunner::Finish::TestRun,
-                                             options.bQuiet, err, prompt, stopFlag);
+    CScriptRunner::Result result = RunScript(
+        [&](CScriptRunner& runner) {
+            return runner.RunOverNames(source, script, CScriptRunner::Finish::TestRun);
+        },
+        options.bQuiet, err, prompt, stopFlag);
     for (const std::string& line : CScriptRunner::SplitLines(result.strText)) out << line << '\n';
     return result.bSucceeded ? CLI_OK : CLI_SCRIPT_ERROR;
 }
@@ -341,20 +345,27 @@ int RunOverFolder(const Options& options, const std::string& script, std::ostrea
         return CLI_USAGE;
     }
 
-    // The names as the name editor hands them to the script. Only the text that replaces
-    // the lines outlives this block: the lists and texts of the run go before the buffer
-    // takes it, so a large folder is not held many times over.
+    // The names as the name editor hands them to the script (trimmed, the blank lines at the
+    // end left out), read from the buffer's lines in place: the buffer breaks at every CR LF,
+    // so no line holds one. Only the text that replaces the lines outlives this block.
     CTextBuffer& buffer = doc.m_TextBuffer;
+    std::string().swap(doc.m_strText);  // nothing here reads it again
+    const size_t lineCount = size_t(buffer.LineCount());
+    const NameLineAt lineAt = [&buffer](size_t i) {
+        return std::string_view(buffer.LineText(int(i)), size_t(buffer.LineLength(int(i))));
+    };
+    const NameLineAt nameAt = [&lineAt](size_t i) { return TrimBlanks(lineAt(i)); };
     std::string replacement;
     {
-        const std::vector<std::string> lines = buffer.Lines();
-        const std::string names = BuildNamesText(lines);
-
         auto fileOfLine = [&doc](int index) { return doc.FileOfLine(index); };
-        CScriptRunner::Result result = RunScript(names, script, CScriptRunner::Finish::RunScript,
-                                                 options.bQuiet, err, prompt, stopFlag, fileOfLine);
+        CScriptRunner::Result result = RunScript(
+            [&](CScriptRunner& runner) {
+                return runner.RunOverNames(NamesTextLineCount(lineCount, lineAt), nameAt, script,
+                                           CScriptRunner::Finish::RunScript);
+            },
+            options.bQuiet, err, prompt, stopFlag, fileOfLine);
         if (!result.bSucceeded) return CLI_SCRIPT_ERROR;
-        replacement = RestoreUntouchedNames(lines, result.strText);
+        replacement = RestoreUntouchedNames(lineCount, lineAt, std::move(result.strText));
     }
 
     // The result replaces the edited lines, as the dialog's OK does; the buffer splits it into

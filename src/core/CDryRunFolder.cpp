@@ -3,10 +3,8 @@
 
 #include <cerrno>
 #include <utility>
-#include <vector>
 
 #include "core/NameCase.h"
-#include "platform/IFileSystem.h"
 
 namespace quillet {
 
@@ -29,51 +27,138 @@ bool SwapAsciiCase(std::string& name) {
     return swapped;
 }
 
+size_t HashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
 }  // namespace
 
-CDryRunFolder::CDryRunFolder(IFileSystem& fileSystem, std::string folder)
-    : m_FileSystem(fileSystem), m_strFolder(std::move(folder)) {
-    std::vector<DirEntry> entries;
-    if (!m_FileSystem.ListFolder(m_strFolder, entries)) return;
-    m_setNames.reserve(entries.size());
-    for (DirEntry& entry : entries) m_setNames.insert(std::move(entry.strName));
+CDryRunFolder::CDryRunFolder(IFileSystem& fileSystem, std::string folder,
+                             const std::vector<std::string>& names,
+                             const std::vector<DirEntry>& others, NewNameOfLine newNameOfLine)
+    : m_FileSystem(fileSystem),
+      m_strFolder(std::move(folder)),
+      m_aNames(names),
+      m_aOthers(others),
+      m_fnNewName(std::move(newNameOfLine)) {
+    // Room for every name read before and for the new name of every line.
+    const size_t known = names.size() + others.size();
+    Reserve(known + names.size());
+    for (uint32_t id = 0; id < known; ++id)
+        if (Find(NameOf(id)) == NPOS) Insert(id);
+
+    std::vector<bool> listed(known, false);
+    const FsResult result = m_FileSystem.ForEachEntry(m_strFolder, [&](DirEntry& entry) {
+        const size_t slot = Find(entry.strName);
+        if (slot != NPOS) {
+            if (m_aSlots[slot] < known) listed[m_aSlots[slot]] = true;
+            return true;
+        }
+        m_aNew.push_back(std::move(entry.strName));
+        Reserve(1);
+        Insert(uint32_t(known + m_aNew.size() - 1));
+        return true;
+    });
+    if (!result) {
+        m_aSlots.assign(m_aSlots.size(), EMPTY);
+        m_nUsed = 0;
+        m_aNew.clear();
+        return;
+    }
+    // What was read before but is gone now.
+    for (uint32_t id = 0; id < known; ++id) {
+        if (listed[id]) continue;
+        const size_t slot = Find(NameOf(id));
+        if (slot != NPOS && m_aSlots[slot] == id) m_aSlots[slot] = REMOVED;
+    }
+
     DetectCaseFolding();
     if (!m_bFoldsCase) return;  // the exact names are the keys
-    m_mapKeys.reserve(m_setNames.size());
-    for (const std::string& name : m_setNames) ++m_mapKeys[LowerCaseName(name)];
+    for (uint32_t id : m_aSlots)
+        if (id != EMPTY && id != REMOVED) ++m_mapKeys[LowerCaseName(NameOf(id))];
+}
+
+std::string_view CDryRunFolder::NameOf(uint32_t id) const {
+    if (id >= LINE_ID) return m_fnNewName(id - LINE_ID);
+    if (id < m_aNames.size()) return m_aNames[id];
+    size_t i = id - m_aNames.size();
+    if (i < m_aOthers.size()) return m_aOthers[i].strName;
+    return m_aNew[i - m_aOthers.size()];
+}
+
+size_t CDryRunFolder::Find(std::string_view name) const {
+    if (m_aSlots.empty()) return NPOS;
+    const size_t mask = m_aSlots.size() - 1;
+    for (size_t i = HashOf(name) & mask;; i = (i + 1) & mask) {
+        const uint32_t id = m_aSlots[i];
+        if (id == EMPTY) return NPOS;
+        if (id != REMOVED && NameOf(id) == name) return i;
+    }
+}
+
+void CDryRunFolder::Insert(uint32_t id) {
+    const size_t mask = m_aSlots.size() - 1;
+    size_t i = HashOf(NameOf(id)) & mask;
+    while (m_aSlots[i] != EMPTY && m_aSlots[i] != REMOVED) i = (i + 1) & mask;
+    if (m_aSlots[i] == EMPTY) ++m_nUsed;
+    m_aSlots[i] = id;
+}
+
+void CDryRunFolder::Reserve(size_t count) {
+    if ((m_nUsed + count) * 4 < m_aSlots.size() * 3) return;
+    const std::vector<uint32_t> held = HeldIds();
+    size_t size = 16;
+    while ((held.size() + count) * 4 >= size * 3) size *= 2;
+    m_aSlots.assign(size, EMPTY);
+    m_nUsed = 0;
+    for (uint32_t id : held) Insert(id);
+}
+
+std::vector<uint32_t> CDryRunFolder::HeldIds() const {
+    std::vector<uint32_t> held;
+    for (uint32_t id : m_aSlots)
+        if (id != EMPTY && id != REMOVED) held.push_back(id);
+    return held;
 }
 
 void CDryRunFolder::DetectCaseFolding() {
     int probes = 0;
-    for (const std::string& name : m_setNames) {
-        std::string other = name;
-        if (!SwapAsciiCase(other) || m_setNames.count(other) != 0) continue;
+    for (uint32_t id : m_aSlots) {
+        if (id == EMPTY || id == REMOVED) continue;
+        std::string other(NameOf(id));
+        if (!SwapAsciiCase(other) || Holds(other)) continue;
         m_bFoldsCase = m_FileSystem.Exists(m_strFolder + other);
         if (m_bFoldsCase || ++probes >= CASE_PROBES) return;
     }
 }
 
-int CDryRunFolder::Check(const std::string& newName, bool caseOnly) const {
-    if (newName.find('/') != std::string::npos) {
+int CDryRunFolder::Check(std::string_view newName, bool caseOnly) const {
+    if (newName.find('/') != std::string_view::npos) {
         // Into a sub-folder, which no line of the batch moves out of: the disk tells.
-        if (m_setNames.count(newName) != 0 || m_FileSystem.Exists(m_strFolder + newName))
+        if (Holds(newName) || m_FileSystem.Exists(m_strFolder + std::string(newName)))
             return EEXIST;
-        const std::string parent = m_strFolder + newName.substr(0, newName.rfind('/') + 1);
+        const std::string parent =
+            m_strFolder + std::string(newName.substr(0, newName.rfind('/') + 1));
         return m_FileSystem.Exists(parent) ? 0 : ENOENT;
     }
     // A case change meets the file itself in other letters; only another file of exactly the
     // new spelling refuses it.
-    if (caseOnly) return m_setNames.count(newName) != 0 ? EEXIST : 0;
-    if (!m_bFoldsCase) return m_setNames.count(newName) != 0 ? EEXIST : 0;
+    if (caseOnly || !m_bFoldsCase) return Holds(newName) ? EEXIST : 0;
     return m_mapKeys.count(LowerCaseName(newName)) != 0 ? EEXIST : 0;
 }
 
-void CDryRunFolder::NoteMoved(const std::string& name, const std::string& newName) {
-    if (m_setNames.erase(name) != 0 && m_bFoldsCase) {
-        auto it = m_mapKeys.find(LowerCaseName(name));
-        if (it != m_mapKeys.end() && --it->second == 0) m_mapKeys.erase(it);
+void CDryRunFolder::NoteMoved(std::string_view name, size_t line) {
+    const size_t slot = Find(name);
+    if (slot != NPOS) {
+        m_aSlots[slot] = REMOVED;
+        if (m_bFoldsCase) {
+            auto it = m_mapKeys.find(LowerCaseName(name));
+            if (it != m_mapKeys.end() && --it->second == 0) m_mapKeys.erase(it);
+        }
     }
-    if (m_setNames.insert(newName).second && m_bFoldsCase) ++m_mapKeys[LowerCaseName(newName)];
+    const std::string_view newName = m_fnNewName(line);
+    if (Find(newName) != NPOS) return;
+    Reserve(1);
+    Insert(LINE_ID | uint32_t(line));
+    if (m_bFoldsCase) ++m_mapKeys[LowerCaseName(newName)];
 }
 
 }  // namespace quillet

@@ -82,21 +82,45 @@ std::string PathIn(const std::string& folder, std::string_view name) {
 /// Sorts by the lower-cased names, byte-wise; equal names keep the order as read, which is
 /// the order an exchange sort of adjacent pairs would give, in O(n log n).
 void SortByName(std::vector<std::string>& names) {
-    struct Key {
-        std::string strLower;
-        uint32_t nIndex;
-    };
-    std::vector<Key> keys(names.size());
-    for (size_t i = 0; i < names.size(); ++i) {
-        LowerCaseNameInto(names[i], keys[i].strLower);
-        keys[i].nIndex = uint32_t(i);
+    // The lower-cased names side by side in one block and the order as indices, not a second
+    // list of strings; then every name moves once, in place.
+    const size_t count = names.size();
+    size_t total = 0;
+    for (const std::string& name : names) total += name.size();
+    std::string keys;
+    keys.reserve(total);
+    std::vector<size_t> starts(count + 1);
+    std::string lower;
+    for (size_t i = 0; i < count; ++i) {
+        starts[i] = keys.size();
+        LowerCaseNameInto(names[i], lower);
+        keys += lower;
     }
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const Key& a, const Key& b) { return a.strLower < b.strLower; });
-    std::vector<std::string> sorted;
-    sorted.reserve(names.size());
-    for (const Key& key : keys) sorted.push_back(std::move(names[key.nIndex]));
-    names = std::move(sorted);
+    starts[count] = keys.size();
+    const auto key = [&](uint32_t i) {
+        return std::string_view(keys).substr(starts[i], starts[i + 1] - starts[i]);
+    };
+    std::vector<uint32_t> order(count);
+    for (size_t i = 0; i < count; ++i) order[i] = uint32_t(i);
+    // string_view compares its bytes as unsigned char, as std::string does.
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+    // Place k takes names[order[k]]: each cycle of the order is walked once.
+    for (size_t k = 0; k < count; ++k) {
+        if (order[k] == k) continue;
+        std::string first = std::move(names[k]);
+        size_t j = k;
+        for (;;) {
+            const size_t from = order[j];
+            order[j] = uint32_t(j);
+            if (from == k) {
+                names[j] = std::move(first);
+                break;
+            }
+            names[j] = std::move(names[from]);
+            j = from;
+        }
+    }
 }
 
 int SortModeOfCommand(int id) {
@@ -161,7 +185,7 @@ bool CQuilletDoc::LoadFolder(const std::string& path) {
     if (path.empty()) {
         // No folder at all, never the root that appending "/" would make of it.
         m_strFolder.clear();
-        m_aOriginalNames.clear();
+        ClearNames();
         return false;
     }
     std::string folder = path;  // path may be m_strFolder itself
@@ -169,28 +193,33 @@ bool CQuilletDoc::LoadFolder(const std::string& path) {
     m_strFolder = folder;
 
     const CProgressScope progress(m_fnProgress, 1);  // a listing cannot count its steps
-    std::vector<DirEntry> entries;
-    FsResult listed = m_FileSystem.ListFolder(folder, entries);
-    m_aOriginalNames.clear();
+    // Entry by entry into the two lists, so the folder is never held as a third one.
+    std::vector<std::string> names;
+    std::vector<DirEntry> subFolders;
+    FsResult listed = m_FileSystem.ForEachEntry(folder, [&](DirEntry& entry) {
+        if (entry.strName == "." || entry.strName == "..") return true;
+        if (entry.bDirectory)
+            subFolders.push_back(std::move(entry));
+        else
+            names.push_back(std::move(entry.strName));
+        return true;
+    });
+    ClearNames();
     m_aSubFolders.clear();
     m_Plan.Invalidate();  // the names changed without a word from the buffer
     if (!listed) return false;
-
-    std::vector<std::string> names;
-    names.reserve(entries.size());
-    for (DirEntry& entry : entries) {
-        if (entry.strName == "." || entry.strName == "..") continue;
-        if (entry.bDirectory) {
-            m_aSubFolders.push_back(std::move(entry));
-            continue;
-        }
-        names.push_back(std::move(entry.strName));
-    }
-    std::vector<DirEntry>().swap(entries);  // gone before the sort makes its keys
+    m_aSubFolders = std::move(subFolders);
     SortNames(folder, names);
     m_aOriginalNames = std::move(names);
     FillBuffer();
     return true;
+}
+
+void CQuilletDoc::ClearNames() {
+    // The lines still shown keep their names in the margin: the buffer takes the list over.
+    if (m_TextBuffer.ReferenceLines.Shares(m_aOriginalNames))
+        m_TextBuffer.ReferenceLines = std::move(m_aOriginalNames);
+    m_aOriginalNames.clear();
 }
 
 std::string CQuilletDoc::FileOfLine(int line) const {
@@ -230,7 +259,8 @@ void CQuilletDoc::FillBuffer() {
         m_strText += m_aOriginalNames[i];
     }
     DeleteContents();
-    m_TextBuffer.ReferenceLines = m_aOriginalNames;
+    // Read in place, not copied: a large folder is not held twice.
+    m_TextBuffer.ReferenceLines.Share(m_aOriginalNames);
     // The names are joined with CR LF, so that is the break; detecting it instead would
     // split at a line feed inside the first name that holds one.
     m_TextBuffer.LoadFromMemory(m_strText.data(), m_strText.size(), LINEBREAK_DOS);
@@ -317,7 +347,13 @@ bool CQuilletDoc::DryRunApply(
     const std::function<void(size_t line, std::string_view newName)>& onMove) {
     if (m_TextBuffer.LineCount() < 1) return true;
     if (!CheckLineCount()) return false;
-    CDryRunFolder folder(m_FileSystem, m_strFolder);
+    // The moves' new names are the lines themselves, which stay as they are meanwhile.
+    CDryRunFolder folder(m_FileSystem, m_strFolder, m_aOriginalNames, m_aSubFolders,
+                         [this](size_t line) {
+                             return TrimBlanks(std::string_view(
+                                 m_TextBuffer.LineText(int(line)),
+                                 size_t(m_TextBuffer.LineLength(int(line)))));
+                         });
     std::string newText;
     std::string_view newName;
     for (size_t i = 0; i < m_aOriginalNames.size(); ++i) {
@@ -335,7 +371,7 @@ bool CQuilletDoc::DryRunApply(
             ReportFailedMove(m_strFolder + oldName, newPath, folder.Holds(oldName), error);
             continue;
         }
-        folder.NoteMoved(oldName, newText);
+        folder.NoteMoved(oldName, i);
         onMove(i, newName);
     }
     return true;

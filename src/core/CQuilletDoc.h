@@ -131,6 +131,8 @@ public:
 
     CDocTextBuffer m_TextBuffer;
     std::string m_strFolder;  ///< always ends in "/"; empty until a folder was read
+    /// The buffer's ReferenceLines read this list in place once FillBuffer ran, so it changes
+    /// only through LoadFolder, which first hands the buffer the list it showed.
     std::vector<std::string> m_aOriginalNames;
     std::string m_strText;  ///< the names joined with CR LF, as last loaded into the buffer
     int m_nSortMode = SORT_BY_NAME;
@@ -197,6 +199,8 @@ private:
         ReportFailedMove(oldPath, newPath, FileExists(oldPath), error);
     }
     bool AskYesNo(const std::string& question);
+    /// Empties the name list; the buffer keeps the names its lines were read with.
+    void ClearNames();
     /// Puts the names read from folder into the order m_nSortMode names.
     void SortNames(const std::string& folder, std::vector<std::string>& names);
 

@@ -176,20 +176,28 @@ bool CTextBuffer::LoadFromMemory(const char* data, size_t size, int lineBreakMod
     const char last = mode == LINEBREAK_UNIX ? '\r' : '\n';
     const char first = mode == LINEBREAK_UNIX ? '\n' : '\r';
     const size_t seqLen = mode == LINEBREAK_MAC ? 1 : 2;
-    size_t start = 0;
-    size_t from = 0;
-    while (from < size) {
-        const void* hit = std::memchr(data + from, last, size - from);
-        if (!hit) break;
-        const size_t i = size_t(static_cast<const char*>(hit) - data);
-        from = i + 1;
-        if (seqLen == 2 && (i == start || data[i - 1] != first)) continue;
-        ReserveLines(m_aLines.size() + 1);
-        m_aLines.push_back(MakeLine(data + start, i + 1 - seqLen - start));
-        start = i + 1;
-    }
-    ReserveLines(m_aLines.size() + 1);
-    m_aLines.push_back(MakeLine(data + start, size - start));
+    // Counted first, so the line list is made once at its size: growing it step by step
+    // would copy it over and over and, while it moves, hold it twice.
+    const auto forEachLine = [&](auto&& onLine) {
+        size_t start = 0;
+        size_t from = 0;
+        while (from < size) {
+            const void* hit = std::memchr(data + from, last, size - from);
+            if (!hit) break;
+            const size_t i = size_t(static_cast<const char*>(hit) - data);
+            from = i + 1;
+            if (seqLen == 2 && (i == start || data[i - 1] != first)) continue;
+            onLine(start, i + 1 - seqLen - start);
+            start = i + 1;
+        }
+        onLine(start, size - start);
+    };
+    size_t count = 0;
+    forEachLine([&](size_t, size_t) { ++count; });
+    ReserveLines(count);
+    forEachLine([&](size_t start, size_t length) {
+        m_aLines.push_back(MakeLine(data + start, length));
+    });
 
     ResetState(mode);
     UpdateViews(nullptr, nullptr, HINT_RESET, -1);
@@ -280,25 +288,33 @@ bool CTextBuffer::InsertLines(ITextBufferView* source, int line, int pos, const 
         endLine = line;
         endChar = pos + int(length);
     } else {
+        size_t added = 0;  // one line after each break
+        for (size_t at = firstBreak + breakLen, len = breakLen; len != 0; ++added) {
+            const size_t next = FindBreak(text, at, length, crLfOnly, len);
+            at = next + len;
+        }
+        ReserveLines(m_aLines.size() + added);
+        const size_t oldCount = m_aLines.size();
+
         LineRecord& rec = m_aLines[size_t(line)];
         const std::string tail(rec.pText + pos, size_t(rec.nLength - pos));
         rec.nLength = pos;
         AppendToLine(rec, text, firstBreak);
 
-        // All new lines go in at once, so a paste of k lines moves the lines below once.
-        std::vector<LineRecord> added;
+        // The new lines are made at the end and turned into place at once, so a paste of k
+        // lines moves the lines below once and needs no second list of k records.
         size_t segStart = firstBreak + breakLen;
         while (true) {
             const size_t next = FindBreak(text, segStart, length, crLfOnly, breakLen);
-            added.push_back(MakeLine(text + segStart, next - segStart));
+            m_aLines.push_back(MakeLine(text + segStart, next - segStart));
             if (breakLen == 0) break;
             segStart = next + breakLen;
         }
-        endChar = added.back().nLength;
-        AppendToLine(added.back(), tail.data(), tail.size());
-        endLine = line + int(added.size());
-        ReserveLines(m_aLines.size() + added.size());
-        m_aLines.insert(m_aLines.begin() + line + 1, added.begin(), added.end());
+        endChar = m_aLines.back().nLength;
+        AppendToLine(m_aLines.back(), tail.data(), tail.size());
+        endLine = line + int(added);
+        std::rotate(m_aLines.begin() + line + 1, m_aLines.begin() + std::ptrdiff_t(oldCount),
+                    m_aLines.end());
         hints = HINT_LINE_COUNT | HINT_LINE_LENGTH;
     }
 
@@ -625,16 +641,21 @@ void CTextBuffer::RefreshChangeMarks() { UpdateChangeMarksFrom(0); }
 
 TextPos CTextBuffer::ReplaceAll(ITextBufferView* source, std::string_view text,
                                 ReplaceUndo undo) {
-    // Without undo the deleted text is dropped at once, so a large folder is not held twice.
-    const bool keepUndo = undo == ReplaceUndo::TWO_STEPS;
     const int last = LineCount() - 1;
-    DeleteText(source, 0, 0, last, LineLength(last), keepUndo ? ACTION_DELSEL : ACTION_UNKNOWN);
-    if (!keepUndo) DiscardUndoHistory();
     int endLine = 0, endChar = 0;
+    if (undo == ReplaceUndo::NONE) {
+        // Neither text is copied into an undo record that would be dropped at once, so a
+        // large folder is not held twice; the history goes, as no step of it fits any more.
+        DeleteTextNoUndo(source, 0, 0, last, LineLength(last));
+        DiscardUndoHistory();
+        if (text.data() == nullptr) text = EMPTY_TEXT;
+        InsertLines(source, 0, 0, text.data(), text.size(), BreakRule::AT_CR, endLine, endChar);
+        RefreshChangeMarks();
+        return TextPos(endChar, endLine);
+    }
+    DeleteText(source, 0, 0, last, LineLength(last), ACTION_DELSEL);
     // By length, so a NUL byte in a new name neither cuts it nor drops the lines after it.
-    InsertTextBytes(source, 0, 0, text, endLine, endChar,
-                    keepUndo ? ACTION_PASTE : ACTION_UNKNOWN);
-    if (!keepUndo) DiscardUndoHistory();
+    InsertTextBytes(source, 0, 0, text, endLine, endChar, ACTION_PASTE);
     RefreshChangeMarks();
     return TextPos(endChar, endLine);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/CReferenceLines.h"
 #include "editor/TextPos.h"
 
 namespace quillet {
@@ -181,8 +182,8 @@ public:
     /// replaces the names; returns the end of the new text.
     TextPos ReplaceAll(ITextBufferView* source, std::string_view text, ReplaceUndo undo);
 
-    /// Reference text of line i at index i; filled by the owner, emptied by Clear.
-    std::vector<std::string> ReferenceLines;
+    /// Reference text of line i at index i; filled (or shared) by the owner, emptied by Clear.
+    CReferenceLines ReferenceLines;
 
     // Views
     void AddView(ITextBufferView* view);

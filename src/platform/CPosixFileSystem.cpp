@@ -42,10 +42,15 @@ FsResult Moved(const std::string& oldPath, const std::string& newPath, CFolderNa
 
 FsResult CPosixFileSystem::ListFolder(const std::string& path, std::vector<DirEntry>& entries) {
     entries.clear();
-    return ForEachEntry(path, [&entries](DirEntry& entry) {
+    return quillet::ForEachEntry(path, [&entries](DirEntry& entry) {
         entries.push_back(std::move(entry));
         return true;
     });
+}
+
+FsResult CPosixFileSystem::ForEachEntry(const std::string& path,
+                                        const std::function<bool(DirEntry& entry)>& visit) {
+    return quillet::ForEachEntry(path, visit);
 }
 
 bool CPosixFileSystem::Exists(const std::string& path) {

@@ -8,6 +8,8 @@ namespace quillet {
 class CPosixFileSystem : public IFileSystem {
 public:
     FsResult ListFolder(const std::string& path, std::vector<DirEntry>& entries) override;
+    FsResult ForEachEntry(const std::string& path,
+                          const std::function<bool(DirEntry& entry)>& visit) override;
     bool Exists(const std::string& path) override;
     using IFileSystem::Move;
     /// renameat2(RENAME_NOREPLACE); where the file system does not know the flag (EINVAL),

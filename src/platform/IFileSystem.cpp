@@ -7,6 +7,15 @@
 
 namespace quillet {
 
+FsResult IFileSystem::ForEachEntry(const std::string& path,
+                                   const std::function<bool(DirEntry& entry)>& visit) {
+    std::vector<DirEntry> entries;
+    const FsResult listed = ListFolder(path, entries);
+    for (DirEntry& entry : entries)
+        if (!visit(entry)) break;
+    return listed;
+}
+
 FsResult IFileSystem::Status(const std::string& /*path*/, FileStatus& status) {
     status = FileStatus();
     return FsResult{false, ENOSYS};

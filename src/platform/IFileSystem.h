@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -80,6 +81,11 @@ public:
     /// Every entry of the folder, "." and ".." included, in the order the file system returns
     /// them. Fails when the folder cannot be opened; entries is emptied first.
     virtual FsResult ListFolder(const std::string& path, std::vector<DirEntry>& entries) = 0;
+    /// The entries of ListFolder handed to visit one at a time (it may move from them) until it
+    /// returns false, for a caller that keeps few of them, so a large folder is never held as
+    /// a list. This default lists first.
+    virtual FsResult ForEachEntry(const std::string& path,
+                                  const std::function<bool(DirEntry& entry)>& visit);
     /// True when something exists at path (a dangling link too). On a file system that folds
     /// letter case this is also true for another spelling of an existing name.
     virtual bool Exists(const std::string& path) = 0;

@@ -1,6 +1,7 @@
 // Applies one script to every name of a list.
 #include "script/CScriptRunner.h"
 
+#include <algorithm>
 #include <span>
 
 #include "platform/IMessagePump.h"
@@ -107,6 +108,27 @@ void CScriptRunner::RegisterTestFunction(CBasic& basic) {
 
 CScriptRunner::Result CScriptRunner::RunOverNames(const std::string& source,
                                                   const std::string& scriptText, Finish finish) {
+    // The lines are read one by one out of source, and each result goes straight into the
+    // result text: a list of either would be two more copies of every name.
+    int count = 0;
+    for (size_t at = 0; NextLine(source, at, nullptr);) ++count;
+    size_t at = 0;
+    return Run(count, source.size(),
+               [&](std::string& line) { NextLine(source, at, &line); }, scriptText, finish);
+}
+
+CScriptRunner::Result CScriptRunner::RunOverNames(size_t nCount, const NameLineAt& lineAt,
+                                                  const std::string& scriptText, Finish finish) {
+    size_t bytes = 0;
+    for (size_t i = 0; i < nCount; ++i) bytes += lineAt(i).size() + 2;
+    size_t next = 0;
+    return Run(int(nCount), bytes, [&](std::string& line) { line.assign(lineAt(next++)); },
+               scriptText, finish);
+}
+
+CScriptRunner::Result CScriptRunner::Run(int count, size_t inputBytes,
+                                         const std::function<void(std::string& line)>& nextLine,
+                                         const std::string& scriptText, Finish finish) {
     Result result;
     if (m_bRunning) {
         // The event pump may deliver a second run request; one run at a time.
@@ -114,12 +136,10 @@ CScriptRunner::Result CScriptRunner::RunOverNames(const std::string& source,
         return result;
     }
     m_bRunning = true;
-
-    // The lines are read one by one out of source, and each result goes straight into the
-    // result text: a list of either would be two more copies of every name.
-    int count = 0;
-    for (size_t at = 0; NextLine(source, at, nullptr);) ++count;
     m_bStopRequested = false;
+    // A new name is mostly a few bytes longer than its old one (a number, a suffix). Room for
+    // that at once spares growing step by step, which holds the text twice while it moves.
+    result.strText.reserve(inputBytes + std::min(inputBytes, size_t(count) * 8));
 
     m_Output.Clear();
     Write("04,00>Script Test START");
@@ -129,9 +149,8 @@ CScriptRunner::Result CScriptRunner::RunOverNames(const std::string& source,
     if (m_fnProgress) m_fnProgress(0, count);
 
     std::string line, name, ext;
-    size_t at = 0;
     for (int i = 0; i < count; ++i) {
-        NextLine(source, at, &line);
+        nextLine(line);
         if (IsStopRequested()) {
             Write("04,00>BREAK ");
             result.bStopped = true;

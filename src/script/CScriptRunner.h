@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "script/IStopPoller.h"
+#include "script/ScriptNames.h"
 
 namespace quillet {
 
@@ -56,6 +57,10 @@ public:
 
     /// Runs scriptText once per line of source (lines split at CR LF).
     Result RunOverNames(const std::string& source, const std::string& scriptText, Finish finish);
+    /// The same over nCount lines read in place, as the lines of a source text that is not
+    /// made; no line may hold CR LF.
+    Result RunOverNames(size_t nCount, const NameLineAt& lineAt, const std::string& scriptText,
+                        Finish finish);
 
     /// Lines of text split at CR LF; a last line is kept only when it is not empty.
     static std::vector<std::string> SplitLines(const std::string& text);
@@ -72,6 +77,10 @@ public:
     static void RegisterTestFunction(CBasic& basic);
 
 private:
+    /// The loop of both RunOverNames: nextLine gives the lines in order; inputBytes, their
+    /// size, tells how much room the result text is given at once.
+    Result Run(int count, size_t inputBytes, const std::function<void(std::string& line)>& nextLine,
+               const std::string& scriptText, Finish finish);
     void Write(const char* codeAndText);
     void Write(const std::string& codeAndText);
 

@@ -12,14 +12,24 @@ namespace quillet {
 
 namespace {
 
-std::string BuildText(const std::vector<std::string>& aLines, size_t nCount) {
+std::string BuildText(size_t nCount, const NameLineAt& lineAt) {
     std::string text;
-    for (size_t i = 0; i < nCount && i < aLines.size(); ++i) {
-        text += TrimBlanks(aLines[i]);
+    for (size_t i = 0; i < nCount; ++i) {
+        text += TrimBlanks(lineAt(i));
         text += "\r\n";
     }
     while (!text.empty() && IsBlank(text.back())) text.pop_back();
     return text;
+}
+
+NameLineAt LinesOf(const std::vector<std::string>& aLines) {
+    return [&aLines](size_t i) { return std::string_view(aLines[i]); };
+}
+
+/// Whether the result's line i, which came from name, gets its untrimmed name back.
+bool IsRestored(std::string_view name, std::string_view line) {
+    return name.size() != line.size() && name.find('\r') == std::string_view::npos &&
+           TrimBlanks(name) == line;
 }
 
 bool EndsWith(const std::string& str, std::string_view suffix) {
@@ -30,29 +40,56 @@ bool EndsWith(const std::string& str, std::string_view suffix) {
 }  // namespace
 
 std::string BuildNamesText(const std::vector<std::string>& aLines) {
-    return BuildText(aLines, aLines.size());
+    return BuildText(aLines.size(), LinesOf(aLines));
+}
+
+std::string BuildNamesText(size_t nCount, const NameLineAt& lineAt) {
+    return BuildText(nCount, lineAt);
+}
+
+size_t NamesTextLineCount(size_t nCount, const NameLineAt& lineAt) {
+    while (nCount > 0 && TrimBlanks(lineAt(nCount - 1)).empty()) --nCount;
+    return nCount;
 }
 
 std::string BuildTestInput(const std::vector<std::string>& aLines) {
-    return BuildText(aLines, SCRIPT_TEST_INPUT_LINES);
+    return BuildText(std::min<size_t>(aLines.size(), SCRIPT_TEST_INPUT_LINES), LinesOf(aLines));
 }
 
 std::string RestoreUntouchedNames(const std::vector<std::string>& aLines,
                                   std::string_view strResult) {
+    return RestoreUntouchedNames(aLines.size(), LinesOf(aLines), std::string(strResult));
+}
+
+std::string RestoreUntouchedNames(size_t nCount, const NameLineAt& lineAt,
+                                  std::string strResult) {
+    // The result's lines, each with its break; the last one has none.
+    auto forEachLine = [&](auto&& onLine) {
+        size_t nStart = 0;
+        for (size_t i = 0;; ++i) {
+            const size_t nBreak = strResult.find("\r\n", nStart);
+            const std::string_view line =
+                std::string_view(strResult).substr(nStart, nBreak - nStart);
+            if (!onLine(i, line, nBreak == std::string::npos)) return;
+            if (nBreak == std::string::npos) return;
+            nStart = nBreak + 2;
+        }
+    };
+    bool bAny = false;
+    forEachLine([&](size_t i, std::string_view line, bool) {
+        bAny = i < nCount && IsRestored(lineAt(i), line);
+        return !bAny;
+    });
+    if (!bAny) return strResult;
+
     std::string text;
     text.reserve(strResult.size());
-    size_t nStart = 0;
-    for (size_t i = 0;; ++i) {
-        const size_t nBreak = strResult.find("\r\n", nStart);
-        const std::string_view line = strResult.substr(nStart, nBreak - nStart);
-        const bool bRestore = i < aLines.size() && aLines[i].size() != line.size() &&
-                              aLines[i].find('\r') == std::string::npos &&
-                              TrimBlanks(aLines[i]) == line;
-        text += bRestore ? std::string_view(aLines[i]) : line;
-        if (nBreak == std::string_view::npos) break;
-        text += "\r\n";
-        nStart = nBreak + 2;
-    }
+    forEachLine([&](size_t i, std::string_view line, bool bLast) {
+        const std::string_view name = i < nCount ? lineAt(i) : std::string_view();
+        text += i < nCount && IsRestored(name, line) ? name : line;
+        if (!bLast) text += "\r\n";
+        return true;
+    });
     return text;
 }
 

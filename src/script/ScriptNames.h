@@ -1,6 +1,8 @@
 // What the name editor hands to the Dided Edoved dialog, and the library of saved scripts.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +25,17 @@ inline constexpr int SCRIPT_TEST_INPUT_LINES = 7;
 /// Every saved script is a file of this extension in the script folder.
 inline constexpr const char* SCRIPT_FILE_EXTENSION = ".txt";
 
+/// Line i of a list of names, read in place (valid while the list is unchanged), so a large
+/// list need not be copied into strings first.
+using NameLineAt = std::function<std::string_view(size_t nLine)>;
+
 /// Every line with blanks removed at both ends, each followed by CR LF, then the trailing
 /// white space of the whole removed (so the last CR LF goes, and empty lines at the end too).
 std::string BuildNamesText(const std::vector<std::string>& aLines);
+std::string BuildNamesText(size_t nCount, const NameLineAt& lineAt);
+/// How many lines BuildNamesText(nCount, lineAt) has, without making it: the lines that are
+/// blank at the end go. Where no line holds CR LF, its line i is TrimBlanks(lineAt(i)).
+size_t NamesTextLineCount(size_t nCount, const NameLineAt& lineAt);
 /// The same for the first SCRIPT_TEST_INPUT_LINES lines only.
 std::string BuildTestInput(const std::vector<std::string>& aLines);
 
@@ -34,6 +44,10 @@ std::string BuildTestInput(const std::vector<std::string>& aLines);
 /// change. A name holding a CR is left trimmed: the buffer would split it into two lines.
 std::string RestoreUntouchedNames(const std::vector<std::string>& aLines,
                                   std::string_view strResult);
+/// The same over nCount lines read in place; gives strResult itself back when no line needs
+/// its untrimmed name, so the result is not copied for nothing.
+std::string RestoreUntouchedNames(size_t nCount, const NameLineAt& lineAt,
+                                  std::string strResult);
 
 /// False when a script named strName would not be one file inside the script folder: the name
 /// holds "/" or NUL, or is "." or "..".

@@ -98,6 +98,26 @@ TEST_F(LoadFolder, AFolderThatCannotBeListedEmptiesTheListButKeepsTheBuffer) {
     EXPECT_EQ(Doc().m_strFolder, m_Folder / "missing/");
 }
 
+TEST_F(LoadFolder, TheMarginReadsTheNameListInPlaceAndKeepsItsNamesWhenTheListEmpties) {
+    m_Folder.WriteFile("a");
+    m_Folder.WriteFile("b");
+    ASSERT_TRUE(Doc().LoadFolder(m_Folder.Path()));
+    const CTextBuffer& buffer = Doc().m_TextBuffer;
+    EXPECT_TRUE(buffer.ReferenceLines.Shares(Doc().m_aOriginalNames)) << "no second copy";
+    for (const std::string& missing : {m_Folder / "missing", std::string()}) {
+        ASSERT_TRUE(Doc().LoadFolder(m_Folder.Path()));
+        EXPECT_FALSE(Doc().LoadFolder(missing));
+        EXPECT_TRUE(Doc().m_aOriginalNames.empty());
+        // The lines still shown keep the names they were read with.
+        EXPECT_EQ(buffer.ReferenceLines, (std::vector<std::string>{"a", "b"})) << missing;
+        EXPECT_FALSE(buffer.IsLineChanged(0));
+    }
+    m_Folder.WriteFile("c");
+    ASSERT_TRUE(Doc().LoadFolder(m_Folder.Path()));
+    EXPECT_EQ(buffer.ReferenceLines, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(buffer.ReferenceLines.Shares(Doc().m_aOriginalNames));
+}
+
 TEST_F(LoadFolder, AnEmptyPathIsNoFolderAndNeverTheRoot) {
     m_Folder.WriteFile("a");
     ASSERT_TRUE(Doc().LoadFolder(m_Folder.Path()));

@@ -940,5 +940,29 @@ TEST(TextBufferFlags, ReferenceLineBeyondTheListIsEmpty) {
     EXPECT_EQ(buffer.ReferenceLine(7), "");
 }
 
+TEST(TextBufferFlags, SharedReferenceNamesAreReadInPlaceUntilTheyAreChanged) {
+    CTextBuffer buffer;
+    Load(buffer, "a\r\nB");
+    std::vector<std::string> names{"a", "b"};
+    buffer.ReferenceLines.Share(names);
+    buffer.RefreshChangeMarks();
+    EXPECT_FALSE(buffer.IsLineChanged(0));
+    EXPECT_TRUE(buffer.IsLineChanged(1));
+    names[1] = "B";  // the owner's list, not a copy of it
+    EXPECT_FALSE(buffer.IsLineChanged(1));
+    EXPECT_EQ(buffer.ReferenceLine(1), "B");
+
+    // A change of the buffer's own makes them its own first; the owner's list stays.
+    buffer.ReferenceLines.emplace_back("c");
+    EXPECT_FALSE(buffer.ReferenceLines.Shares(names));
+    EXPECT_EQ(buffer.ReferenceLines, (std::vector<std::string>{"a", "B", "c"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "B"}));
+
+    buffer.ReferenceLines.Share(names);
+    buffer.Clear();
+    EXPECT_TRUE(buffer.ReferenceLines.empty());
+    EXPECT_EQ(names.size(), 2u) << "Clear lets go of the list without emptying it";
+}
+
 }  // namespace
 }  // namespace quillet

@@ -8,7 +8,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "platform/Blanks.h"
 #include "platform/CPosixFileSystem.h"
+#include "script/CScriptRunner.h"
 #include "script/ScriptNames.h"
 #include "support/TempFolder.h"
 
@@ -33,6 +35,21 @@ TEST(ScriptNamesText, LinesTrimmedJoinedWithCrLfAndTheEndTrimmed) {
         {{"\xc2\xa0x\xc2\xa0"}, "\xc2\xa0x\xc2\xa0"},
     };
     for (const Case& c : cases) EXPECT_EQ(BuildNamesText(c.lines), c.names);
+}
+
+TEST(ScriptNamesText, LinesReadInPlaceAreTheLinesOfTheNamesText) {
+    const std::vector<std::vector<std::string>> cases = {
+        {}, {"a.txt"}, {"  a.txt\t", "b .jpg ", "\vc\f"}, {"a", "", "b", "", "  "},
+        {"", "a"}, {"", " "}, {" a\rb ", "c\nd", "\r"},
+    };
+    for (const auto& lines : cases) {
+        const NameLineAt lineAt = [&](size_t i) { return std::string_view(lines[i]); };
+        const std::vector<std::string> expected =
+            CScriptRunner::SplitLines(BuildNamesText(lines.size(), lineAt));
+        ASSERT_EQ(NamesTextLineCount(lines.size(), lineAt), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(TrimBlanks(lines[i]), expected[i]) << i;
+    }
 }
 
 TEST(ScriptNamesText, TestInputIsTheFirstSevenLines) {
@@ -64,8 +81,11 @@ TEST(ScriptNamesText, NamesTheScriptLeftAsTheyCameGetTheirBlanksBack) {
         {{" a"}, "a\0z"s, "a\0z"s},
         {{"\ra\r", " b"}, "a\r\nb", "a\r\n b"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(RestoreUntouchedNames(c.lines, c.result), c.restored) << c.restored;
+        const NameLineAt lineAt = [&](size_t i) { return std::string_view(c.lines[i]); };
+        EXPECT_EQ(RestoreUntouchedNames(c.lines.size(), lineAt, c.result), c.restored);
+    }
 }
 
 TEST(ScriptNamesText, DefaultScriptAndName) {

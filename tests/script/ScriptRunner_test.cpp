@@ -88,6 +88,37 @@ TEST_F(ScriptRunnerTest, ScriptThatChangesNothingGivesEveryNameBack) {
     EXPECT_EQ(result.nProcessed, 6);
 }
 
+TEST_F(ScriptRunnerTest, LinesReadInPlaceRunAsTheLinesOfTheirText) {
+    struct Case {
+        std::vector<std::string> lines;
+        const char* script;
+        CScriptRunner::Finish finish;
+    } cases[] = {
+        {{"a.txt", "", "b.tar.gz", "file."}, "FileName = UCase(FileName) + Str(FileCount)",
+         CScriptRunner::Finish::RunScript},
+        {{"x", "y"}, "FileExt = FileExt + \"  \"", CScriptRunner::Finish::TestRun},
+        {{"1", "2", "3"}, "if FileNumber == 2 then\r\nx = 1 / 0\r\nendif",
+         CScriptRunner::Finish::RunScript},
+        {{"1", "2", "3"}, "if FileNumber == 2 then\r\nn = Terminate\r\nendif",
+         CScriptRunner::Finish::RunScript},
+        {{}, "FileName = \"x\"", CScriptRunner::Finish::RunScript},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (size_t i = 0; i < c.lines.size(); ++i) text += (i ? "\r\n" : "") + c.lines[i];
+        const CScriptRunner::Result fromText = Run(text, c.script, c.finish);
+        const std::vector<std::string> textOutput = sink.aLines;
+        const CScriptRunner::Result inPlace = runner.RunOverNames(
+            c.lines.size(), [&](size_t i) { return std::string_view(c.lines[i]); }, c.script,
+            c.finish);
+        EXPECT_EQ(inPlace.strText, fromText.strText) << c.script;
+        EXPECT_EQ(inPlace.bSucceeded, fromText.bSucceeded) << c.script;
+        EXPECT_EQ(inPlace.nProcessed, fromText.nProcessed) << c.script;
+        EXPECT_EQ(inPlace.bTerminated, fromText.bTerminated) << c.script;
+        EXPECT_EQ(sink.aLines, textOutput) << c.script;
+    }
+}
+
 TEST_F(ScriptRunnerTest, ProgressLinesWithTheirColourCodes) {
     Run("a.txt\r\nb", "x = 1");
     std::vector<std::string> expected = {

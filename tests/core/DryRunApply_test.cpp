@@ -1,0 +1,78 @@
+// The preview's dry run of an apply: it says what Apply will say, also about a folder that
+// changed on disk after it was read.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DocFixture.h"
+
+namespace quillet {
+namespace {
+
+class DryRunApply : public test::DocFixture {
+protected:
+    using Moves = std::vector<std::pair<std::string, std::string>>;
+
+    /// The dry run's messages and the renames it lists (old name, new name).
+    std::pair<std::vector<std::string>, Moves> DryRun() {
+        m_Prompt.ClearRecord();
+        Moves moves;
+        EXPECT_TRUE(Doc().DryRunApply([&](size_t line, std::string_view newName) {
+            moves.emplace_back(Doc().m_aOriginalNames[line], std::string(newName));
+        }));
+        return {m_Prompt.Texts(), moves};
+    }
+};
+
+TEST_F(DryRunApply, SaysWhatApplySaysAboutAFolderThatChangedSinceItWasRead) {
+    for (const char* name : {"a", "b", "c", "e", "f", "h"}) m_Folder.WriteFile(name, name);
+    Load();
+    const std::vector<std::pair<const char*, const char*>> edits = {
+        {"a", "x"},    // x is made after the folder was read
+        {"b", "y"},    // b is gone by then
+        {"c", "sub"},  // a sub-folder made after the read
+        {"e", "a"},    // a stays, as its own move is refused
+        {"f", "g"},    // free
+        {"h", "f"},    // free once f moved
+    };
+    for (const auto& [from, to] : edits) Rename(from, to);
+    m_Folder.WriteFile("x", "x");
+    m_Folder.MakeFolder("sub");
+    ASSERT_EQ(std::remove((m_Folder / "b").c_str()), 0);
+
+    const auto [messages, moves] = DryRun();
+    EXPECT_EQ(moves, (Moves{{"f", "g"}, {"h", "f"}}));
+    EXPECT_EQ(Contents().size(), 6u) << "the dry run moves nothing";
+
+    Apply();
+    std::vector<std::string> shown = m_Prompt.Texts();
+    ASSERT_FALSE(shown.empty());
+    shown.erase(shown.begin());  // the question before the apply
+    EXPECT_EQ(messages, shown);
+    EXPECT_EQ(messages.size(), 4u);
+    ASSERT_EQ(Doc().m_aWrittenOld.size(), moves.size());
+    for (size_t k = 0; k < moves.size(); ++k)
+        EXPECT_EQ(Doc().m_aWrittenNew[k], m_Folder / moves[k].second);
+}
+
+TEST_F(DryRunApply, AFolderThatCannotBeListedAnyMoreHoldsNothing) {
+    m_Folder.MakeFolder("gone");
+    const std::string folder = m_Folder / "gone/";
+    std::FILE* file = std::fopen((folder + "a").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    ASSERT_TRUE(Doc().LoadFolder(folder));
+    SetLine(0, "b");
+    ASSERT_EQ(std::remove((folder + "a").c_str()), 0);
+    ASSERT_EQ(std::remove(folder.c_str()), 0);
+
+    const auto [messages, moves] = DryRun();
+    EXPECT_TRUE(moves.empty());
+    EXPECT_EQ(messages, std::vector<std::string>{folder + "a\nfile doesn't exist!"});
+}
+
+}  // namespace
+}  // namespace quillet
