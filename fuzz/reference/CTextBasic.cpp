@@ -51,8 +51,19 @@ void CTextBasic::Reset() {
 bool CTextBasic::RegisterFunction(const std::string& strName, int nParamCount,
                               HostFunction fnCallback) {
     if (nParamCount < 0 || nParamCount > 4 || strName.empty()) return false;
-    m_mapFunctions[strName] = HostFunctionEntry{nParamCount, std::move(fnCallback)};
+    // From inside a run (a host function registering another) it counts from the next
+    // statement: the statement being read keeps the meanings its words had when it began.
+    if (m_bRunning) {
+        m_aPendingFunctions.emplace_back(strName, HostFunctionEntry{nParamCount, std::move(fnCallback)});
+    } else {
+        m_mapFunctions[strName] = HostFunctionEntry{nParamCount, std::move(fnCallback)};
+    }
     return true;
+}
+
+void CTextBasic::ApplyPendingFunctions() {
+    for (auto& [strName, entry] : m_aPendingFunctions) m_mapFunctions[strName] = std::move(entry);
+    m_aPendingFunctions.clear();
 }
 
 void CTextBasic::SetVariableInt(const std::string& strName, int32_t nValue) {
@@ -153,6 +164,7 @@ void CTextBasic::Run(const std::string& strScript) {
     }
     m_lexer.SetEolSignificant(false);
     m_nExpressionDepth = 0;
+    ApplyPendingFunctions();
 }
 
 void CTextBasic::ScanLabels() {

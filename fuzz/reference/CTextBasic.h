@@ -115,6 +115,7 @@ private:
 
     // Run loop and statements (CTextBasic.cpp, CTextBasicStatements.cpp)
     void RunStatements();
+    void ApplyPendingFunctions();
     /// Asks the stop poller from inside a long statement; a stop ends the run as a Cancel does.
     void PollStop();
     void ScanLabels();
@@ -163,6 +164,7 @@ private:
     std::size_t m_nVariableMemory = 0;
     std::unordered_map<std::string, LabelEntry> m_mapLabels;
     std::unordered_map<std::string, HostFunctionEntry> m_mapFunctions;
+    std::vector<std::pair<std::string, HostFunctionEntry>> m_aPendingFunctions;
     std::vector<LoopEntry> m_aLoopStack;
     std::vector<ReturnEntry> m_aSubroutineStack;
 

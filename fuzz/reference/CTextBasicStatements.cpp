@@ -26,6 +26,7 @@ private:
 }  // namespace
 
 bool CTextBasic::ExecuteStatement(int nToken) {
+    ApplyPendingFunctions();
     switch (nToken) {
     case TT_WORD:
         m_lexer.PushBack();

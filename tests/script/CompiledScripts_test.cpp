@@ -63,6 +63,22 @@ TEST(CompiledScripts, AFunctionRegisteredDuringARunCountsFromTheNextStatement) {
               Lines{testing::ERROR_PREFIX + "2 Expecting '(' after function call: EOL"});
 }
 
+TEST(CompiledScripts, AFunctionRegisteredInsideAStatementLeavesTheRestOfThatStatementAsItWas) {
+    CScriptHost host;
+    CBasic& basic = host.m_basic;
+    basic.RegisterFunction("Learn", 0,
+                           [&basic](const std::string&, ScriptValue& result,
+                                    std::span<const ScriptValue>) {
+                               result.SetInteger(1);
+                               basic.RegisterFunction(
+                                   "Seven", 0,
+                                   [](const std::string&, ScriptValue& r,
+                                      std::span<const ScriptValue>) { r.SetInteger(7); });
+                           });
+    // In the first statement "Seven" is still the variable it was when the statement began.
+    EXPECT_EQ(host.Run("x = Learn() + Seven\ny = Seven()\nprint x, ' ', y"), Lines{"1 7"});
+}
+
 TEST(CompiledScripts, AResetFromAHostFunctionEmptiesTheVariablesOfTheRunningScript) {
     CScriptHost host;
     CBasic& basic = host.m_basic;
