@@ -28,6 +28,9 @@ FsResult CSaveFile::Open(const std::string& path, SaveKind kind, unsigned mode) 
     struct stat st {};
     const bool exists = ::lstat(path.c_str(), &st) == 0;
     if (kind == SaveKind::UserFile && exists && !S_ISREG(st.st_mode)) return OpenInPlace();
+    // A file the user may not write stays as it is, as opening it for writing would leave it.
+    if (kind == SaveKind::UserFile && exists && ::access(path.c_str(), W_OK) != 0)
+        return FileError(path, errno);
 
     static std::mt19937 random{std::random_device{}()};
     // An exact or a kept mode is set once the file is ours; until then only we may read it.

@@ -14,9 +14,10 @@ enum class SaveKind {
     Replace,       ///< always through a temporary file, made with the mode less the umask
     ReplaceExact,  ///< the same, with exactly the bits of the mode (a launcher's executable bit)
     /// As an editor saves a file the user named: an existing file keeps its bits (a new one
-    /// gets the mode less the umask), and what cannot be replaced is written in place, as
-    /// opening it for writing would: anything but a regular file (a link, a device, a
-    /// folder, which then fails), and a file in a folder that takes no new entries.
+    /// gets the mode less the umask) and is refused when the user may not write it, and what
+    /// cannot be replaced is written in place, as opening it for writing would: anything but
+    /// a regular file (a link, a device, a folder, which then fails), and a file in a folder
+    /// that takes no new entries.
     UserFile,
 };
 

@@ -236,6 +236,11 @@ TEST(FileIo, ASaveTellsAFileThatCannotBeOpenedFromOneThatCannotBeWritten) {
                             {folder / "sub", EISDIR, 0}};
     struct stat st {};
     if (::stat("/dev/full", &st) == 0) cases.push_back({"/dev/full", 0, ENOSPC});
+    // A file the user may not write is not replaced behind its back.
+    folder.WriteFile("read-only", "kept");
+    ASSERT_EQ(chmod((folder / "read-only").c_str(), 0444), 0);
+    if (::access((folder / "read-only").c_str(), W_OK) != 0)
+        cases.push_back({folder / "read-only", EACCES, 0});
     for (const Case& c : cases) {
         CSaveFile file;
         const FsResult opened = file.Open(c.path, SaveKind::UserFile, 0666);
@@ -258,6 +263,7 @@ TEST(FileIo, ASaveTellsAFileThatCannotBeOpenedFromOneThatCannotBeWritten) {
     }
     EXPECT_EQ(folder.ReadFile("sub/old"), "old");
     EXPECT_EQ(folder.EntryCount("sub"), 1u);
+    EXPECT_EQ(folder.ReadFile("read-only"), "kept");
 }
 
 TEST(FileIo, AFileReadInStepsReportsItsOpeningApartAndReadsOnlyWhatIsWanted) {
