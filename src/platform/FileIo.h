@@ -1,5 +1,6 @@
-// The platform's small file API: whole-file reads, safe replacement, folders and the per-user
-// base folders. Every call that can fail gives an FsResult whose message reads "PATH: reason".
+// The platform's small file API: whole-file reads, safe replacement, folder walks, folders and
+// the per-user base folders. Every call that can fail gives an FsResult whose message reads
+// "PATH: reason".
 #pragma once
 
 #include <cstddef>
@@ -29,7 +30,7 @@ FsResult ReadFileTail(const std::string& path, size_t bytes, std::string& tail);
 /// Writes content to a temporary file beside path, flushes it to disk and renames it over
 /// path, then flushes the folder: afterwards path holds either the old or the whole new text,
 /// also after a crash. The new file is made with mode (before the umask); kind says how else
-/// (CSaveFile).
+/// its bits are set and what is written in place instead (CSaveFile).
 FsResult ReplaceFile(const std::string& path, std::string_view content, unsigned mode = 0644,
                      SaveKind kind = SaveKind::Replace);
 
