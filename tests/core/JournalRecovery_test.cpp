@@ -48,6 +48,16 @@ protected:
             if (moves[k].nRecorded != MoveOutcome::PLANNED) writer.NoteOutcome(k, moves[k].nRecorded);
         return batch.nId;  // the writer goes without closing, as a killed process does
     }
+    /// A batch in the test folder with these moves, closed at its end.
+    uint64_t WriteClosed(const std::vector<Move>& moves) {
+        JournalBatch batch;
+        batch.strFolder = m_Folder.Path();
+        for (const Move& move : moves) batch.AddMove(move.strOld, move.strNew, move.strTemp);
+        CJournalWriter writer;
+        EXPECT_TRUE(writer.Begin(m_Journal.Folder(), batch));
+        EXPECT_TRUE(writer.Close());
+        return batch.nId;
+    }
 
     void MakeFiles(const std::vector<std::string>& names) {
         for (const std::string& name : names) m_Folder.WriteFile(name, "content of " + name);
@@ -129,22 +139,17 @@ TEST_F(JournalRecoveryTest, FindsOnlyBatchesThatStoppedAndWhoseWriterIsGone) {
 // A closed batch is known by its last bytes, so a journal of many large batches is not read
 // whole at every start; one that stopped is read, and said when it cannot be.
 TEST_F(JournalRecoveryTest, ReadsOnlyTheBatchesThatDoNotEndClosed) {
-    JournalBatch closed;
-    closed.strFolder = m_Folder.Path();
-    closed.AddMove("q", "r");
-    CJournalWriter writer;
-    ASSERT_TRUE(writer.Begin(m_Journal.Folder(), closed));
-    ASSERT_TRUE(writer.Close());
+    const uint64_t closed = WriteClosed({{"q", "r", ""}});
     const uint64_t stopped = WriteStopped({{"a", "b", ""}});
     // Damage inside both plans: only the stopped batch's is seen.
-    for (const uint64_t id : {closed.nId, stopped}) {
+    for (const uint64_t id : {closed, stopped}) {
         const std::string name = "journal/" + std::to_string(id) + ".journal";
         std::string text = m_State.ReadFile(name);
         ASSERT_NE(text.find("moves 1"), std::string::npos);
         text.replace(text.find("moves 1"), 7, "moves ?");
         m_State.WriteFile(name, text);
     }
-    EXPECT_TRUE(m_Journal.EndsClosed(closed.nId));
+    EXPECT_TRUE(m_Journal.EndsClosed(closed));
     EXPECT_FALSE(m_Journal.EndsClosed(stopped));
 
     std::vector<std::string> errors;
