@@ -56,6 +56,7 @@ public:
     void AddLine(const std::string& line) override {
         if (!m_bQuiet) m_Err << StripColourCodes(line) << '\n';
     }
+    bool KeepsLines() const override { return !m_bQuiet; }
 
 private:
     std::ostream& m_Err;

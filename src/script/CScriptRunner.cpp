@@ -149,6 +149,7 @@ CScriptRunner::Result CScriptRunner::Run(int count, size_t inputBytes,
     if (m_fnProgress) m_fnProgress(0, count);
 
     std::string line, name, ext;
+    const bool keepsLines = m_Output.KeepsLines();
     for (int i = 0; i < count; ++i) {
         nextLine(line);
         if (IsStopRequested()) {
@@ -160,7 +161,7 @@ CScriptRunner::Result CScriptRunner::Run(int count, size_t inputBytes,
         m_Basic.SetVariableInt("FileNumber", i + 1);
         m_Basic.SetVariableString("FileName", name);
         m_Basic.SetVariableString("FileExt", ext);
-        Write("06,00>Processing File" + std::to_string(i + 1) + ": " + line);
+        if (keepsLines) Write("06,00>Processing File" + std::to_string(i + 1) + ": " + line);
         if (m_fnBeforeLine) m_fnBeforeLine(i);
         // The first file compiles the script; the others run what CBasic keeps by its text.
         m_Basic.Run(scriptText);
