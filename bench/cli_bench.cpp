@@ -6,6 +6,8 @@
 #include "NameFolder.h"
 #include "RatioReporter.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -192,25 +194,126 @@ void BM_CommandLineApply(benchmark::State& state) {
 }
 BENCHMARK(BM_CommandLineApply)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
 
+/// Runs the program in processes of its own and gives their peak resident size. A child's peak
+/// counts the memory of the process it was forked from, which the in-process benchmarks grow,
+/// so the programs are started by a helper forked once, before any benchmark ran.
+class CPeakMeter {
+public:
+    CPeakMeter() {
+        int request[2], reply[2];
+        if (pipe(request) != 0 || pipe(reply) != 0) std::abort();
+        m_nHelper = fork();
+        if (m_nHelper < 0) std::abort();
+        if (m_nHelper == 0) {
+            close(request[1]);
+            close(reply[0]);
+            Serve(request[0], reply[1]);
+            _exit(0);
+        }
+        close(request[0]);
+        close(reply[1]);
+        m_nRequest = request[1];
+        m_nReply = reply[0];
+    }
+    ~CPeakMeter() {
+        close(m_nRequest);
+        close(m_nReply);
+        waitpid(m_nHelper, nullptr, 0);
+    }
+    CPeakMeter(const CPeakMeter&) = delete;
+    CPeakMeter& operator=(const CPeakMeter&) = delete;
+
+    /// The program's peak with args, extra added to its environment; 0 when it failed.
+    double PeakBytes(const std::vector<std::string>& args, const std::vector<std::string>& extra) {
+        // The assignments, then the arguments, each ended by a NUL; an empty one ends each list.
+        std::string message;
+        for (const auto* list : {&extra, &args}) {
+            for (const std::string& item : *list) message.append(item).push_back('\0');
+            message.push_back('\0');
+        }
+        const uint64_t size = message.size();
+        double peak = 0;
+        if (!WriteAll(m_nRequest, &size, sizeof size) ||
+            !WriteAll(m_nRequest, message.data(), message.size()) ||
+            !ReadAll(m_nReply, &peak, sizeof peak))
+            return 0;
+        return peak;
+    }
+
+private:
+    static bool ReadAll(int fd, void* data, size_t size) {
+        for (char* p = static_cast<char*>(data); size > 0;) {
+            const ssize_t got = read(fd, p, size);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            p += got;
+            size -= size_t(got);
+        }
+        return true;
+    }
+    static bool WriteAll(int fd, const void* data, size_t size) {
+        for (const char* p = static_cast<const char*>(data); size > 0;) {
+            const ssize_t put = write(fd, p, size);
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) return false;
+            p += put;
+            size -= size_t(put);
+        }
+        return true;
+    }
+
+    static void Serve(int in, int out) {
+        uint64_t size = 0;
+        while (ReadAll(in, &size, sizeof size)) {
+            std::string message(size, '\0');
+            if (!ReadAll(in, message.data(), message.size())) return;
+            std::vector<std::string> lists[2];
+            size_t list = 0;
+            for (size_t at = 0; at < message.size() && list < 2;) {
+                const size_t end = message.find('\0', at);
+                if (end == at) {
+                    ++list;
+                } else {
+                    lists[list].push_back(message.substr(at, end - at));
+                }
+                at = end + 1;
+            }
+            const double peak = Run(lists[1], lists[0]);
+            if (!WriteAll(out, &peak, sizeof peak)) return;
+        }
+    }
+
+    static double Run(const std::vector<std::string>& args, const std::vector<std::string>& extra) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            for (const std::string& assignment : extra) putenv(strdup(assignment.c_str()));
+            std::vector<char*> argv = {const_cast<char*>(QUILLET_PROGRAM)};
+            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            if (freopen("/dev/null", "w", stdout) == nullptr) _exit(127);
+            execv(QUILLET_PROGRAM, argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0)
+            return 0;
+        return double(usage.ru_maxrss) * 1024.0;  // ru_maxrss counts kilobytes
+    }
+
+    pid_t m_nHelper = -1;
+    int m_nRequest = -1;
+    int m_nReply = -1;
+};
+
+CPeakMeter* g_pPeakMeter = nullptr;  ///< made by main before the benchmarks run
+
 /// Runs the program with args in a process of its own and gives its peak resident size in
 /// bytes, 0 when it failed; extra is added to its environment.
 double ProgramPeakBytes(const std::vector<std::string>& args,
                         const std::vector<std::string>& extra = {}) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        for (const std::string& assignment : extra) putenv(strdup(assignment.c_str()));
-        std::vector<char*> argv = {const_cast<char*>(QUILLET_PROGRAM)};
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        if (freopen("/dev/null", "w", stdout) == nullptr) _exit(127);
-        execv(QUILLET_PROGRAM, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return 0;
-    return double(usage.ru_maxrss) * 1024.0;  // ru_maxrss counts kilobytes
+    return g_pPeakMeter != nullptr ? g_pPeakMeter->PeakBytes(args, extra) : 0;
 }
 
 /// What one copy of the names costs as a list of strings, the form most copies take.
@@ -226,10 +329,16 @@ void BM_PreviewPeakMemory(benchmark::State& state) {
                               ".one/";
     std::filesystem::create_directory(empty);
     std::ofstream(empty + "photo000000.JPG");
+    // A journal of its own, empty: the apply benchmarks leave batches of 100,000 moves in
+    // theirs, which both runs would read at start and so count in the difference.
+    const std::string journal = empty + "state";
+    std::filesystem::create_directory(journal);
+    const std::vector<std::string> env = {"XDG_STATE_HOME=" + journal};
     double peak = 0, base = 0;
     for (auto _ : state) {
-        peak = ProgramPeakBytes({"--script", TheFolder().strScript, "--quiet", TheFolder().strPath});
-        base = ProgramPeakBytes({"--script", TheFolder().strScript, "--quiet", empty});
+        peak = ProgramPeakBytes({"--script", TheFolder().strScript, "--quiet", TheFolder().strPath},
+                                env);
+        base = ProgramPeakBytes({"--script", TheFolder().strScript, "--quiet", empty}, env);
         if (peak <= 0 || base <= 0) state.SkipWithError("the program failed");
     }
     std::error_code ec;
@@ -264,6 +373,8 @@ BENCHMARK(BM_WindowPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
+    CPeakMeter meter;
+    g_pPeakMeter = &meter;
     quillet::bench::RatioReporter reporter;
     if (!reporter.RunAll(argc, argv)) return 1;
     const double preview = reporter.Time("BM_CommandLinePreview");
