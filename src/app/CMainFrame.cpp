@@ -217,6 +217,8 @@ void CMainFrame::CreateToolBar() {
             m_pToolBar->addWidget(m_pApplyButton)->setData(entry.nId);
             break;
         }
+        case LayoutEntry::SUBMENU:
+            break;  // sub-menus belong to the menu bar, not the toolbar
         }
     }
     addToolBar(Qt::TopToolBarArea, m_pToolBar);

@@ -603,7 +603,9 @@ TEST(MainFramePlacement, AWindowPlacedAtScaleOneFitsTheScreenAtEveryScale) {
         ASSERT_TRUE(CMainFrame::PlacementFromSettings(settings, screen, geometry));
         EXPECT_TRUE(available.contains(geometry)) << geometry.x() << "," << geometry.y() << " "
                                                   << geometry.width() << "x" << geometry.height();
-        if (scale == 1.0) EXPECT_EQ(geometry, QRect(40, 40, 1200, 750));
+        if (scale == 1.0) {
+            EXPECT_EQ(geometry, QRect(40, 40, 1200, 750));
+        }
     }
 }
 

@@ -194,7 +194,9 @@ TEST_F(OutputListTest, LinesFasterThanTheEyePaintAtAPaceAndEndOnTheNewest) {
     // at once would show them.
     QTest::qWait(3 * CPaintPacer::PERIOD_MS);
     EXPECT_FALSE(m_list.IsRepaintHeld());
-    if (bHeld) EXPECT_GT(counter.m_nPaints, nPaintsAtEnd);
+    if (bHeld) {
+        EXPECT_GT(counter.m_nPaints, nPaintsAtEnd);
+    }
     COutputList fresh;
     fresh.resize(m_list.size());
     fresh.show();

@@ -404,7 +404,9 @@ TEST_F(ScriptDlgTest, TheDialogFitsA1280By800ScreenAtEveryScaleWithItsButtonsWho
         m_pDlg->layout()->activate();
         EXPECT_TRUE(available.contains(m_pDlg->frameGeometry()))
             << m_pDlg->width() << "x" << m_pDlg->height();
-        if (scale == 1.0) EXPECT_EQ(m_pDlg->size(), QSize(906, 590));
+        if (scale == 1.0) {
+            EXPECT_EQ(m_pDlg->size(), QSize(906, 590));
+        }
         for (int nId : {Dlg::IDC_RUN_SCRIPT, Dlg::IDC_CLOSE, Dlg::IDC_STOP}) {
             const QWidget* pButton = m_pDlg->Control(nId);
             EXPECT_GE(pButton->height(), pButton->sizeHint().height()) << nId;
