@@ -50,6 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
               "half way without a temporary name");
     }
 
+    // Recovery passes over a batch by its last bytes alone, so every closed one must end so.
+    const std::string_view tail =
+        text.substr(text.size() > CLOSE_RECORD_TAIL ? text.size() - CLOSE_RECORD_TAIL : 0);
+    Check(!batch.bClosed || EndsWithCloseRecord(tail), "a closed batch without a closing end");
+
     // Written again (the later temporary names now in the plan), it reads the same.
     std::string again = FormatJournalPlan(batch);
     for (size_t k = 0; k < batch.aMoves.size(); ++k)
