@@ -37,8 +37,9 @@ class JournalRecoveryTest : public testing::Test {
 protected:
     JournalRecoveryTest() : m_Journal(m_State / "journal/"), m_Recovery(m_Journal, m_FileSystem) {}
 
-    /// A batch in the test folder with these moves and records, stopped without its end.
-    uint64_t WriteStopped(const std::vector<Move>& moves) {
+    /// A batch in the test folder with these moves and records, stopped without its end or,
+    /// when closed is set, closed.
+    uint64_t WriteBatch(const std::vector<Move>& moves, bool closed) {
         JournalBatch batch;
         batch.strFolder = m_Folder.Path();
         for (const Move& move : moves) batch.AddMove(move.strOld, move.strNew, move.strTemp);
@@ -46,18 +47,13 @@ protected:
         EXPECT_TRUE(writer.Begin(m_Journal.Folder(), batch));
         for (size_t k = 0; k < moves.size(); ++k)
             if (moves[k].nRecorded != MoveOutcome::PLANNED) writer.NoteOutcome(k, moves[k].nRecorded);
-        return batch.nId;  // the writer goes without closing, as a killed process does
+        if (closed) {
+            EXPECT_TRUE(writer.Close());
+        }
+        return batch.nId;  // unclosed, the writer goes as a killed process does
     }
-    /// A batch in the test folder with these moves, closed at its end.
-    uint64_t WriteClosed(const std::vector<Move>& moves) {
-        JournalBatch batch;
-        batch.strFolder = m_Folder.Path();
-        for (const Move& move : moves) batch.AddMove(move.strOld, move.strNew, move.strTemp);
-        CJournalWriter writer;
-        EXPECT_TRUE(writer.Begin(m_Journal.Folder(), batch));
-        EXPECT_TRUE(writer.Close());
-        return batch.nId;
-    }
+    uint64_t WriteStopped(const std::vector<Move>& moves) { return WriteBatch(moves, false); }
+    uint64_t WriteClosed(const std::vector<Move>& moves) { return WriteBatch(moves, true); }
 
     void MakeFiles(const std::vector<std::string>& names) {
         for (const std::string& name : names) m_Folder.WriteFile(name, "content of " + name);
