@@ -10,25 +10,15 @@
 #include <unistd.h>
 
 #include "app/CCommandLine.h"
+#include "support/CommandLineRun.h"
 #include "support/FileTimes.h"
 #include "support/TempFolder.h"
 
 namespace quillet {
 namespace {
 
-struct Outcome {
-    int nStatus;
-    std::string strOut;
-    std::string strErr;
-};
-
-Outcome RunCli(std::vector<std::string> args, const std::string& input = {},
-               const volatile std::sig_atomic_t* stopFlag = nullptr) {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    int status = RunCommandLine(args, in, out, err, stopFlag);
-    return {status, out.str(), err.str()};
-}
+using test::Outcome;
+using test::RunCli;
 
 class CommandLineTest : public ::testing::Test {
 protected:

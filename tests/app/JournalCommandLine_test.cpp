@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/CCommandLine.h"
+#include "support/CommandLineRun.h"
 #include "core/CJournal.h"
 #include "core/CJournalWriter.h"
 #include "support/TempFolder.h"
@@ -15,18 +16,8 @@
 namespace quillet {
 namespace {
 
-struct Outcome {
-    int nStatus;
-    std::string strOut;
-    std::string strErr;
-};
-
-Outcome RunCli(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int status = RunCommandLine(args, in, out, err);
-    return {status, out.str(), err.str()};
-}
+using test::Outcome;
+using test::RunCli;
 
 class JournalCommandLine : public testing::Test {
 protected:

@@ -16,13 +16,7 @@ namespace {
 using Files = std::map<std::string, std::string>;
 using Texts = std::vector<std::string>;
 
-class ApplyChanges : public test::DocFixture {
-protected:
-    /// Files whose content is their name, so a test sees where each one went.
-    void MakeFiles(std::initializer_list<const char*> names) {
-        for (const char* name : names) m_Folder.WriteFile(name, name);
-    }
-};
+class ApplyChanges : public test::DocFixture {};
 
 TEST_F(ApplyChanges, RenamesChangedLinesRecordsTheBatchAndReloads) {
     MakeFiles({"a.txt", "b.txt", "c.txt"});

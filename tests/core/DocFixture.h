@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -83,6 +84,10 @@ private:
     CQuilletDoc& m_Doc;
 };
 
+/// The question Undo Last Written Changes asks first.
+constexpr const char* UNDO_QUESTION =
+    "This will Undo the last changes written to disk.\nDo you wan't to continue? ";
+
 class DocFixture : public testing::Test {
 protected:
     DocFixture() { Recreate(); }
@@ -132,6 +137,17 @@ protected:
 
     /// Loads the test folder; the folder is expected to be readable.
     void Load() { ASSERT_TRUE(Doc().LoadFolder(m_Folder.Path())); }
+
+    /// Files whose content is their name, so a test sees where each one went.
+    void MakeFiles(std::initializer_list<const char*> names) {
+        for (const char* name : names) m_Folder.WriteFile(name, name);
+    }
+
+    bool UndoEnabled() {
+        CommandState state;
+        EXPECT_TRUE(Doc().OnUpdateCommand(ID_UNDO_WRITTEN_CHANGES, state));
+        return state.bEnabled;
+    }
 
     std::vector<std::string> Lines() { return Doc().m_TextBuffer.Lines(); }
 

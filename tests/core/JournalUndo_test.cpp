@@ -19,21 +19,10 @@ using Files = std::map<std::string, std::string>;
 using Texts = std::vector<std::string>;
 
 constexpr const char* APPLY_QUESTION = "Do you want to update all changes in the directory?";
-constexpr const char* UNDO_QUESTION =
-    "This will Undo the last changes written to disk.\nDo you wan't to continue? ";
-
 class JournalUndo : public test::DocFixture {
 protected:
     JournalUndo() { UseJournal(); }
 
-    void MakeFiles(std::initializer_list<const char*> names) {
-        for (const char* name : names) m_Folder.WriteFile(name, name);
-    }
-    bool UndoEnabled() {
-        CommandState state;
-        EXPECT_TRUE(Doc().OnUpdateCommand(ID_UNDO_WRITTEN_CHANGES, state));
-        return state.bEnabled;
-    }
     /// Loads the folder, sets the lines of the given names, applies.
     void ApplyRenames(std::vector<std::pair<std::string, std::string>> renames) {
         Load();
@@ -68,7 +57,7 @@ TEST_F(JournalUndo, AnApplyIsUndoneAfterARestart) {
     EXPECT_EQ(Doc().m_aWrittenNew,
               (Texts{m_Folder / "x", m_Folder / "\xff odd", m_Folder / "photo.jpg"}));
     Undo();
-    EXPECT_EQ(m_Prompt.Texts(), Texts{UNDO_QUESTION});
+    EXPECT_EQ(m_Prompt.Texts(), Texts{test::UNDO_QUESTION});
     EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"Photo.JPG", "Photo.JPG"}, {"line\nfeed", "line\nfeed"},
                                  {"c", "c"}}));
     EXPECT_FALSE(UndoEnabled());
@@ -110,7 +99,7 @@ TEST_F(JournalUndo, AnyBatchIsUndoneByItsIdAndOnlyOnce) {
     m_Prompt.ClearRecord();
     m_Prompt.QueueAnswer(PromptAnswer::No);
     EXPECT_FALSE(Doc().UndoJournalBatch(1, true));
-    EXPECT_EQ(m_Prompt.Texts(), Texts{UNDO_QUESTION});
+    EXPECT_EQ(m_Prompt.Texts(), Texts{test::UNDO_QUESTION});
     EXPECT_EQ(Contents(), (Files{{"x", "a"}, {"y", "b"}, {"c", "c"}}));
 
     EXPECT_TRUE(Doc().UndoJournalBatch(1, true));

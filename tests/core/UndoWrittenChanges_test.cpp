@@ -13,20 +13,7 @@ namespace {
 using Files = std::map<std::string, std::string>;
 using Texts = std::vector<std::string>;
 
-constexpr const char* UNDO_QUESTION =
-    "This will Undo the last changes written to disk.\nDo you wan't to continue? ";
-
-class UndoWrittenChanges : public test::DocFixture {
-protected:
-    void MakeFiles(std::initializer_list<const char*> names) {
-        for (const char* name : names) m_Folder.WriteFile(name, name);
-    }
-    bool UndoEnabled() {
-        CommandState state;
-        EXPECT_TRUE(Doc().OnUpdateCommand(ID_UNDO_WRITTEN_CHANGES, state));
-        return state.bEnabled;
-    }
-};
+class UndoWrittenChanges : public test::DocFixture {};
 
 TEST_F(UndoWrittenChanges, RenamesTheBatchBackAndEmptiesIt) {
     MakeFiles({"a", "Photo.JPG", "c"});
@@ -40,7 +27,7 @@ TEST_F(UndoWrittenChanges, RenamesTheBatchBackAndEmptiesIt) {
 
     m_Prompt.QueueAnswer(PromptAnswer::No);
     Undo();
-    EXPECT_EQ(m_Prompt.Texts(), Texts{UNDO_QUESTION});
+    EXPECT_EQ(m_Prompt.Texts(), Texts{test::UNDO_QUESTION});
     EXPECT_EQ(m_Prompt.Messages()[0].buttons, PromptButtons::YesNo);
     EXPECT_TRUE(UndoEnabled()) << "No keeps the batch";
 
@@ -62,7 +49,7 @@ TEST_F(UndoWrittenChanges, AChainIsFullyUndoneLastRenameFirst) {
     Apply();
     ASSERT_EQ(Contents(), (Files{{"x", "a"}, {"a", "b"}, {"b", "c"}}));
     Undo();
-    EXPECT_EQ(m_Prompt.Texts(), Texts{UNDO_QUESTION});
+    EXPECT_EQ(m_Prompt.Texts(), Texts{test::UNDO_QUESTION});
     EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"b", "b"}, {"c", "c"}}));
     EXPECT_FALSE(UndoEnabled());
 }
@@ -77,7 +64,7 @@ TEST_F(UndoWrittenChanges, FilesChangedSinceTheApplyAreReportedAndKept) {
     m_Folder.WriteFile("b", "newcomer");
     Undo();
     // Last rename first, each refusal in Undo's own words.
-    EXPECT_EQ(m_Prompt.Texts(), (Texts{UNDO_QUESTION, m_Folder / "b" + "\nfile already exist!",
+    EXPECT_EQ(m_Prompt.Texts(), (Texts{test::UNDO_QUESTION, m_Folder / "b" + "\nfile already exist!",
                                        m_Folder / "a2" + "\nfile doesn't exist!"}));
     EXPECT_EQ(Contents(), (Files{{"b", "newcomer"}, {"b2", "b"}}));
 }
@@ -106,7 +93,7 @@ TEST_F(UndoWrittenChanges, OnlyRenamesThatTookPlaceAreReversed) {
     Apply();
     EXPECT_FALSE(UndoEnabled());
     Undo();
-    EXPECT_EQ(m_Prompt.Texts(), Texts{UNDO_QUESTION});
+    EXPECT_EQ(m_Prompt.Texts(), Texts{test::UNDO_QUESTION});
     EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"b", "b"}}));
 }
 

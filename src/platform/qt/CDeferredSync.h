@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "platform/qt/CPaintPacer.h"
+
 namespace quillet {
 
 /// The first change of a period is applied at once; later ones are applied at the period's end,
@@ -15,7 +17,8 @@ namespace quillet {
 /// or click ever finds the widget behind the state.
 class CDeferredSync : public QObject {
 public:
-    static constexpr int PERIOD_MS = 33;
+    /// One pace for the work's widgets: what is applied here is painted in the same periods.
+    static constexpr int PERIOD_MS = CPaintPacer::PERIOD_MS;
 
     explicit CDeferredSync(std::function<void()> fnApply);
     ~CDeferredSync() override;
