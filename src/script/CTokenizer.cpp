@@ -37,34 +37,19 @@ void CTokenizer::SetText(const std::string& strText) {
 }
 
 void CTokenizer::SetPosition(std::size_t nOffset) {
-    m_nReadOffset = nOffset < m_strText.size() ? nOffset : m_strText.size();
-    m_nPeek = ' ';
-    m_bPushedBack = false;
-    m_nLineNumber = 1;
+    m_state.nReadOffset = nOffset < m_strText.size() ? nOffset : m_strText.size();
+    m_state.nPeek = ' ';
+    m_state.bPushedBack = false;
+    m_state.nLineNumber = 1;
 }
 
-CTokenizer::State CTokenizer::SaveState() const {
-    return State{m_nReadOffset, m_nPeek,       m_bPushedBack, m_nToken,
-                 m_strWord,     m_dNumber,     m_nLineNumber, m_nTokenStart,
-                 m_bLineBreakBefore, m_bEolSignificant};
-}
+CTokenizer::State CTokenizer::SaveState() const { return m_state; }
 
-void CTokenizer::RestoreState(const State& state) {
-    m_nReadOffset = state.nReadOffset;
-    m_nPeek = state.nPeek;
-    m_bPushedBack = state.bPushedBack;
-    m_nToken = state.nToken;
-    m_strWord = state.strWord;
-    m_dNumber = state.dNumber;
-    m_nLineNumber = state.nLineNumber;
-    m_nTokenStart = state.nTokenStart;
-    m_bLineBreakBefore = state.bLineBreakBefore;
-    m_bEolSignificant = state.bEolSignificant;
-}
+void CTokenizer::RestoreState(const State& state) { m_state = state; }
 
 int CTokenizer::ReadChar() {
-    if (m_nReadOffset >= m_strText.size()) return -1;
-    return static_cast<unsigned char>(m_strText[m_nReadOffset++]);
+    if (m_state.nReadOffset >= m_strText.size()) return -1;
+    return static_cast<unsigned char>(m_strText[m_state.nReadOffset++]);
 }
 
 std::string CTokenizer::FormatNumber(double d) {
@@ -78,35 +63,35 @@ std::string CTokenizer::FormatNumber(double d) {
 }
 
 std::string CTokenizer::TokenText() const {
-    switch (m_nToken) {
+    switch (m_state.nToken) {
     case TT_EOF: return "EOF";
     case TT_EOL: return "EOL";
     case TT_INTEGER:
-    case TT_FLOAT: return FormatNumber(m_dNumber);
+    case TT_FLOAT: return FormatNumber(m_state.dNumber);
     case TT_WORD:
-    case TT_STRING: return m_strWord;
+    case TT_STRING: return m_state.strWord;
     default: break;
     }
-    if (m_nToken >= 0 && m_nToken < 256) {
-        return std::string{'\'', static_cast<char>(m_nToken), '\''};
+    if (m_state.nToken >= 0 && m_state.nToken < 256) {
+        return std::string{'\'', static_cast<char>(m_state.nToken), '\''};
     }
     return std::string();
 }
 
 int CTokenizer::NextToken() {
-    if (m_bPushedBack) {
-        m_bPushedBack = false;
-        return m_nToken;
+    if (m_state.bPushedBack) {
+        m_state.bPushedBack = false;
+        return m_state.nToken;
     }
-    m_nToken = Scan();
-    return m_nToken;
+    m_state.nToken = Scan();
+    return m_state.nToken;
 }
 
 bool CTokenizer::SkipBlockComment(bool bBrace) {
     int c = ReadChar();
     for (;;) {
         if (c < 0) return false;
-        if (c == '\n') ++m_nLineNumber;
+        if (c == '\n') ++m_state.nLineNumber;
         if (bBrace) {
             if (c == '}') return true;
             c = ReadChar();
@@ -120,32 +105,32 @@ bool CTokenizer::SkipBlockComment(bool bBrace) {
 }
 
 int CTokenizer::Scan() {
-    m_bLineBreakBefore = false;
-    m_strWord.clear();
-    int c = m_nPeek;
+    m_state.bLineBreakBefore = false;
+    m_state.strWord.clear();
+    int c = m_state.nPeek;
     for (;;) {
         if (c < 0) {
-            m_nPeek = -1;
-            m_nTokenStart = m_strText.size();
+            m_state.nPeek = -1;
+            m_state.nTokenStart = m_strText.size();
             return TT_EOF;
         }
         uint8_t cls = CHAR_CLASSES[c];
         if (cls & CT_WHITESPACE) {
             if (c == '\r' || c == '\n') {
-                m_nTokenStart = m_nReadOffset - 1;
-                ++m_nLineNumber;
-                m_bLineBreakBefore = true;
+                m_state.nTokenStart = m_state.nReadOffset - 1;
+                ++m_state.nLineNumber;
+                m_state.bLineBreakBefore = true;
                 if (c == '\r') {
                     c = ReadChar();
                     if (c == '\n') c = ReadChar();
-                    if (m_bEolSignificant) {
-                        m_nPeek = c;
+                    if (m_state.bEolSignificant) {
+                        m_state.nPeek = c;
                         return TT_EOL;
                     }
                     continue;
                 }
-                if (m_bEolSignificant) {
-                    m_nPeek = ' ';
+                if (m_state.bEolSignificant) {
+                    m_state.nPeek = ' ';
                     return TT_EOL;
                 }
             }
@@ -154,20 +139,20 @@ int CTokenizer::Scan() {
         }
         if (c == '{') {
             if (!SkipBlockComment(true)) {
-                m_nPeek = -1;
-                m_nTokenStart = m_strText.size();
+                m_state.nPeek = -1;
+                m_state.nTokenStart = m_strText.size();
                 return TT_EOF;
             }
             c = ReadChar();
             continue;
         }
         if (c == '/') {
-            std::size_t nSlash = m_nReadOffset - 1;
+            std::size_t nSlash = m_state.nReadOffset - 1;
             int cNext = ReadChar();
             if (cNext == '*') {
                 if (!SkipBlockComment(false)) {
-                    m_nPeek = -1;
-                    m_nTokenStart = m_strText.size();
+                    m_state.nPeek = -1;
+                    m_state.nTokenStart = m_strText.size();
                     return TT_EOF;
                 }
                 c = ReadChar();
@@ -179,14 +164,14 @@ int CTokenizer::Scan() {
                 } while (c >= 0 && c != '\r' && c != '\n');
                 continue;
             }
-            m_nTokenStart = nSlash;
-            m_nPeek = cNext;
+            m_state.nTokenStart = nSlash;
+            m_state.nPeek = cNext;
             return '/';
         }
         break;
     }
 
-    m_nTokenStart = m_nReadOffset - 1;
+    m_state.nTokenStart = m_state.nReadOffset - 1;
     uint8_t cls = CHAR_CLASSES[c];
     if (cls & CT_DIGIT) {
         return ScanNumber(c) ? TT_FLOAT : TT_INTEGER;
@@ -199,7 +184,7 @@ int CTokenizer::Scan() {
         ScanString(c);
         return TT_STRING;
     }
-    m_nPeek = ' ';
+    m_state.nPeek = ' ';
     return c;
 }
 
@@ -219,19 +204,19 @@ bool CTokenizer::ScanNumber(int c) {
         c = ReadChar();
     }
     if (nDecimals > 0) dValue /= std::pow(10.0, nDecimals);
-    m_dNumber = dValue;
-    m_nPeek = c;
+    m_state.dNumber = dValue;
+    m_state.nPeek = c;
     return bPoint;
 }
 
 void CTokenizer::ScanWord(int c) {
-    std::size_t nStart = m_nReadOffset - 1;
+    std::size_t nStart = m_state.nReadOffset - 1;
     do {
         c = ReadChar();
     } while (c >= 0 && (CHAR_CLASSES[c] & (CT_ALPHA | CT_DIGIT)));
-    std::size_t nEnd = c < 0 ? m_nReadOffset : m_nReadOffset - 1;
-    m_strWord.assign(m_strText, nStart, nEnd - nStart);
-    m_nPeek = c;
+    std::size_t nEnd = c < 0 ? m_state.nReadOffset : m_state.nReadOffset - 1;
+    m_state.strWord.assign(m_strText, nStart, nEnd - nStart);
+    m_state.nPeek = c;
 }
 
 void CTokenizer::ScanString(int cQuote) {
@@ -239,34 +224,34 @@ void CTokenizer::ScanString(int cQuote) {
     for (;;) {
         if (c < 0 || c == '\r' || c == '\n') {
             // An unterminated string ends at the line break, which is then read as usual.
-            m_nPeek = c;
+            m_state.nPeek = c;
             return;
         }
         if (c == cQuote) {
-            m_nPeek = ' ';
+            m_state.nPeek = ' ';
             return;
         }
         if (c != '\\') {
-            m_strWord.push_back(static_cast<char>(c));
+            m_state.strWord.push_back(static_cast<char>(c));
             c = ReadChar();
             continue;
         }
         c = ReadChar();
         switch (c) {
-        case 'a': m_strWord.push_back('\a'); break;
-        case 'b': m_strWord.push_back('\b'); break;
-        case 'f': m_strWord.push_back('\f'); break;
-        case 'n': m_strWord.push_back('\n'); break;
-        case 'r': m_strWord.push_back('\r'); break;
-        case 't': m_strWord.push_back('\t'); break;
-        case 'v': m_strWord.push_back('\v'); break;
+        case 'a': m_state.strWord.push_back('\a'); break;
+        case 'b': m_state.strWord.push_back('\b'); break;
+        case 'f': m_state.strWord.push_back('\f'); break;
+        case 'n': m_state.strWord.push_back('\n'); break;
+        case 'r': m_state.strWord.push_back('\r'); break;
+        case 't': m_state.strWord.push_back('\t'); break;
+        case 'v': m_state.strWord.push_back('\v'); break;
         case -1: continue;  // the text ends inside the string
         case '\r':
         case '\n':
             // An escaped line break, whatever its form, is one line feed of the string; the
             // line still counts, so later error lines stay right.
-            m_strWord.push_back('\n');
-            ++m_nLineNumber;
+            m_state.strWord.push_back('\n');
+            ++m_state.nLineNumber;
             if (c == '\r') {
                 c = ReadChar();
                 if (c == '\n') c = ReadChar();
@@ -280,10 +265,10 @@ void CTokenizer::ScanString(int cQuote) {
                     nCode = nCode * 8 + (c - '0');
                     c = ReadChar();
                 }
-                m_strWord.push_back(static_cast<char>(nCode & 0xFF));
+                m_state.strWord.push_back(static_cast<char>(nCode & 0xFF));
                 continue;  // c is the next character of the string
             }
-            m_strWord.push_back(static_cast<char>(c));
+            m_state.strWord.push_back(static_cast<char>(c));
             break;
         }
         c = ReadChar();

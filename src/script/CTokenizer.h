@@ -36,26 +36,26 @@ public:
     /// Continue at offset (clamped to the end); LineNumber becomes 1 and push-backs are dropped,
     /// so a caller that jumps restores the line itself.
     virtual void SetPosition(std::size_t nOffset);
-    void SetEolSignificant(bool bOn) { m_bEolSignificant = bOn; }
-    bool EolSignificant() const { return m_bEolSignificant; }
+    void SetEolSignificant(bool bOn) { m_state.bEolSignificant = bOn; }
+    bool EolSignificant() const { return m_state.bEolSignificant; }
 
     virtual int NextToken();
     /// The next NextToken returns the current token again; only one token can be pushed back.
-    virtual void PushBack() { m_bPushedBack = true; }
+    virtual void PushBack() { m_state.bPushedBack = true; }
     virtual std::string TokenText() const;
 
-    int CurrentToken() const { return m_nToken; }
-    double NumberValue() const { return m_dNumber; }
-    const std::string& WordText() const { return m_strWord; }
-    int LineNumber() const { return m_nLineNumber; }
-    void SetLineNumber(int nLine) { m_nLineNumber = nLine; }
-    std::size_t TokenStart() const { return m_nTokenStart; }
-    bool LineBreakBefore() const { return m_bLineBreakBefore; }
+    int CurrentToken() const { return m_state.nToken; }
+    double NumberValue() const { return m_state.dNumber; }
+    const std::string& WordText() const { return m_state.strWord; }
+    int LineNumber() const { return m_state.nLineNumber; }
+    void SetLineNumber(int nLine) { m_state.nLineNumber = nLine; }
+    std::size_t TokenStart() const { return m_state.nTokenStart; }
+    bool LineBreakBefore() const { return m_state.bLineBreakBefore; }
 
     /// Everything the tokenizer knows besides its text, so reading can go on later from here.
     struct State {
         std::size_t nReadOffset = 0;
-        int nPeek = ' ';
+        int nPeek = ' ';  ///< -1 at the end of the text; a blank after a reset
         bool bPushedBack = false;
         int nToken = TT_EOF;
         std::string strWord;
@@ -84,16 +84,7 @@ private:
     bool SkipBlockComment(bool bBrace);
 
     std::string m_strText;
-    std::size_t m_nReadOffset = 0;
-    int m_nPeek = ' ';  ///< -1 at the end of the text; a blank after a reset
-    bool m_bPushedBack = false;
-    int m_nToken = TT_EOF;
-    std::string m_strWord;
-    double m_dNumber = 0.0;
-    int m_nLineNumber = 1;
-    std::size_t m_nTokenStart = 0;
-    bool m_bLineBreakBefore = false;
-    bool m_bEolSignificant = false;
+    State m_state;
 };
 
 }  // namespace quillet
