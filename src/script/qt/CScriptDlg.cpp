@@ -35,6 +35,16 @@ namespace quillet {
 
 namespace {
 
+/// A label whose shortcut moves the focus to pWidget, and the widget below it.
+QLabel* AddLabelled(QVBoxLayout* pLayout, const QString& text, QWidget* pWidget, int nStretch,
+                    QWidget* pLabelParent) {
+    auto* pLabel = new QLabel(text, pLabelParent);
+    pLabel->setBuddy(pWidget);
+    pLayout->addWidget(pLabel);
+    pLayout->addWidget(pWidget, nStretch);
+    return pLabel;
+}
+
 constexpr const char* SCRIPT_CURRENT_ENTRY = "<Current Script>";
 constexpr const char* SCRIPT_OVERWRITE_QUESTION =
     "Style already Exist\nDo you want to overwrite the existing style: '";
@@ -202,11 +212,9 @@ QVBoxLayout* CScriptDlg::BuildScriptPane() {
     m_pProgress->setTextVisible(false);
 
     auto* pPane = new QVBoxLayout;
-    auto* pScriptLabel =
-        new QLabel(QStringLiteral("&Process all file names with the script:"), this);
-    pScriptLabel->setBuddy(m_pEditor);
-    pPane->addWidget(pScriptLabel);
-    pPane->addWidget(m_pEditor, 4);  // 245 of the 310 layout units the two panes share
+    // 4: 245 of the 310 layout units the two panes share
+    AddLabelled(pPane, QStringLiteral("&Process all file names with the script:"), m_pEditor, 4,
+                this);
     pPane->addWidget(m_pOutput, 1);
     pPane->addWidget(m_pProgress);
     return pPane;
@@ -245,14 +253,8 @@ QGroupBox* CScriptDlg::BuildTestBox() {
     auto* pTestRun = new QPushButton(QStringLiteral("&Test Run Script"), pTestBox);
     Remember(IDC_TEST_RUN, pTestRun, "testRun");
     auto* pTestLayout = new QVBoxLayout(pTestBox);
-    auto* pInputLabel = new QLabel(QStringLiteral("Test Inp&ut"), pTestBox);
-    pInputLabel->setBuddy(m_pTestInput);
-    pTestLayout->addWidget(pInputLabel);
-    pTestLayout->addWidget(m_pTestInput, 1);
-    auto* pOutputLabel = new QLabel(QStringLiteral("Test &Output"), pTestBox);
-    pOutputLabel->setBuddy(m_pTestOutput);
-    pTestLayout->addWidget(pOutputLabel);
-    pTestLayout->addWidget(m_pTestOutput, 1);
+    AddLabelled(pTestLayout, QStringLiteral("Test Inp&ut"), m_pTestInput, 1, pTestBox);
+    AddLabelled(pTestLayout, QStringLiteral("Test &Output"), m_pTestOutput, 1, pTestBox);
     pTestLayout->addWidget(pTestRun);
 
     connect(pTestRun, &QPushButton::clicked, this, [this] { OnTestRun(); });
@@ -271,21 +273,12 @@ QScrollArea* CScriptDlg::BuildSideColumn(QGroupBox* pTestBox) {
     pSaveDelete->addWidget(Control(IDC_SAVE_SCRIPT));
     pSaveDelete->addWidget(Control(IDC_DELETE_SCRIPT));
     auto* pColumn = new QVBoxLayout;
-    auto* pListLabel = new QLabel(QStringLiteral("Scr&ipts"), this);
-    pListLabel->setBuddy(m_pScriptList);
-    pColumn->addWidget(pListLabel);
-    pColumn->addWidget(m_pScriptList, 2);
-    auto* pNameLabel = new QLabel(QStringLiteral("Script &Name"), this);
-    pNameLabel->setBuddy(m_pNameBox);
-    pColumn->addWidget(pNameLabel);
-    pColumn->addWidget(m_pNameBox);
+    AddLabelled(pColumn, QStringLiteral("Scr&ipts"), m_pScriptList, 2, this);
+    AddLabelled(pColumn, QStringLiteral("Script &Name"), m_pNameBox, 0, this);
     pColumn->addLayout(pSaveDelete);
-    auto* pHelpLabel =
-        new QLabel(QStringLiteral("&Help Files (double-click to insert the code)"), this);
-    pHelpLabel->setWordWrap(true);
-    pHelpLabel->setBuddy(m_pSnippetList);
-    pColumn->addWidget(pHelpLabel);
-    pColumn->addWidget(m_pSnippetList, 3);
+    AddLabelled(pColumn, QStringLiteral("&Help Files (double-click to insert the code)"),
+                m_pSnippetList, 3, this)
+        ->setWordWrap(true);
     pColumn->addWidget(pTestBox, 4);
     auto* pColumnWidget = new QWidget(this);
     pColumnWidget->setLayout(pColumn);
