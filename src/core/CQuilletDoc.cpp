@@ -354,21 +354,20 @@ bool CQuilletDoc::DryRunApply(
                                  m_TextBuffer.LineText(int(line)),
                                  size_t(m_TextBuffer.LineLength(int(line)))));
                          });
-    std::string newText;
     std::string_view newName;
     for (size_t i = 0; i < m_aOriginalNames.size(); ++i) {
         if (!NewNameForLine(i, newName)) continue;
         const std::string& oldName = m_aOriginalNames[i];
-        newText.assign(newName);
-        const std::string newPath = m_strFolder + newText;
-        if (HasNul(newText)) {
-            m_Prompt.MessageBox(newPath + MSG_NUL_IN_NAME);
+        // Paths are made only for what is said: most lines move and say nothing.
+        if (HasNul(newName)) {
+            m_Prompt.MessageBox(PathIn(m_strFolder, newName) + MSG_NUL_IN_NAME);
             continue;
         }
-        const bool caseOnly = IsCaseOnlyChange(oldName, newText);
-        const int error = folder.Holds(oldName) ? folder.Check(newText, caseOnly) : ENOENT;
+        const bool caseOnly = IsCaseOnlyChange(oldName, newName);
+        const int error = folder.Holds(oldName) ? folder.Check(newName, caseOnly) : ENOENT;
         if (error != 0) {
-            ReportFailedMove(m_strFolder + oldName, newPath, folder.Holds(oldName), error);
+            ReportFailedMove(PathIn(m_strFolder, oldName), PathIn(m_strFolder, newName),
+                             folder.Holds(oldName), error);
             continue;
         }
         folder.NoteMoved(oldName, i);
@@ -417,8 +416,8 @@ void CQuilletDoc::AddOrderedSteps(std::vector<BatchStep>& steps) {
         std::string& temp = temps[move.nLine];
         if (move.bToTemp) temp = FreeTempPath(m_strFolder, ".quillet-cycle-");
         BatchStep step;
-        step.strOldPath = move.bFromTemp ? temp : m_strFolder + m_aOriginalNames[i];
-        step.strNewPath = move.bToTemp ? temp : m_strFolder + plan.Target(i);
+        step.strOldPath = move.bFromTemp ? temp : PathIn(m_strFolder, m_aOriginalNames[i]);
+        step.strNewPath = move.bToTemp ? temp : PathIn(m_strFolder, plan.Target(i));
         step.bCaseOnly = !move.bFromTemp && !move.bToTemp &&
                          IsCaseOnlyChange(step.strOldPath, step.strNewPath);
         steps.push_back(std::move(step));
@@ -427,8 +426,8 @@ void CQuilletDoc::AddOrderedSteps(std::vector<BatchStep>& steps) {
         const PlanOutcome outcome = plan.Outcome(i);
         if (!IsRefusal(outcome)) continue;
         BatchStep step;
-        step.strOldPath = m_strFolder + m_aOriginalNames[i];
-        step.strNewPath = m_strFolder + plan.Target(i);
+        step.strOldPath = PathIn(m_strFolder, m_aOriginalNames[i]);
+        step.strNewPath = PathIn(m_strFolder, plan.Target(i));
         step.strRefusal = PlanRefusal(outcome, step.strNewPath);
         step.bEmptyLine = outcome == PlanOutcome::EMPTY_LINE;
         // The line's own fault (a NUL, a length, a character): the move is tried after all
