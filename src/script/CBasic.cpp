@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <new>
 
 #include "platform/IMessagePump.h"
@@ -56,6 +57,7 @@ void CBasic::Reset() {
         m_pLastProgram = nullptr;
         m_aSlots.clear();
         m_mapSlots.clear();
+        ++m_nSlotGeneration;
     }
     m_nVariableMemory = 0;
     m_aLoopStack.clear();
@@ -91,19 +93,61 @@ void CBasic::SetVariableInt(const std::string& strName, int32_t nValue) {
     WriteSlot(SlotOf(strName), ScriptValue::FromInt(nValue), false, CodePos());
 }
 
-void CBasic::SetVariableString(const std::string& strName, const std::string& strText) {
-    Slot& slot = m_aSlots[SlotOf(strName)];
+void CBasic::SetVariableString(const std::string& strName, std::string_view strText) {
+    StoreString(SlotOf(strName), strText);
+}
+
+void CBasic::StoreString(uint32_t nSlot, std::string_view strText) {
+    Slot& slot = m_aSlots[nSlot];
     if (slot.bExists) {
         // Reuses the variable's storage: the host sets the same names for every file.
         m_nVariableMemory -= EntryCost(slot.strName, slot.value);
         slot.value.m_eKind = ValueKind::String;
         slot.value.m_fFloat = 0.0f;
         slot.value.m_nInteger = 0;
-        slot.value.m_strString = strText;
+        std::string& str = slot.value.m_strString;
+        if (std::less<const char*>()(strText.data(), str.data()) ||
+            std::less<const char*>()(str.data() + str.size(), strText.data())) {
+            // A text from elsewhere: clear and append copy it without assign's overlap checks.
+            str.clear();
+            str.append(strText);
+        } else {
+            str.assign(strText);
+        }
         m_nVariableMemory += EntryCost(slot.strName, slot.value);
         return;
     }
-    WriteSlot(SlotOf(strName), ScriptValue::FromString(strText), false, CodePos());
+    WriteSlot(nSlot, ScriptValue::FromString(std::string(strText)), false, CodePos());
+}
+
+uint32_t CBasic::SlotOf(CHostVariable& var) {
+    if (var.m_nGeneration != m_nSlotGeneration) {
+        var.m_nSlot = SlotOf(var.m_strName);
+        var.m_nGeneration = m_nSlotGeneration;
+    }
+    return var.m_nSlot;
+}
+
+void CBasic::SetVariableInt(CHostVariable& var, int32_t nValue) {
+    Slot& slot = m_aSlots[SlotOf(var)];
+    if (slot.bExists && slot.value.m_strString.empty()) {
+        // As WriteSlot would store it, in place: the parts and the cost stay the same.
+        slot.value.m_eKind = ValueKind::Integer;
+        slot.value.m_fFloat = 0.0f;
+        slot.value.m_nInteger = nValue;
+        return;
+    }
+    WriteSlot(SlotOf(var), ScriptValue::FromInt(nValue), false, CodePos());
+}
+
+void CBasic::SetVariableString(CHostVariable& var, std::string_view strText) {
+    StoreString(SlotOf(var), strText);
+}
+
+const std::string& CBasic::VariableString(CHostVariable& var) {
+    static const std::string s_strNone;
+    const Slot& slot = m_aSlots[SlotOf(var)];
+    return slot.bExists ? slot.value.m_strString : s_strNone;
 }
 
 std::string CBasic::GetVariableString(const std::string& strName) const {
@@ -208,6 +252,7 @@ void CBasic::Run(const std::string& strScript) {
     m_bTerminateRequested = false;
     m_nStatementLine = m_nLine = m_nFaultLine = 1;
     m_bBreakBefore = false;
+    m_bBeforeHostCallDue = static_cast<bool>(m_fnBeforeHostCall);
     try {
         m_pRunProgram = &ProgramFor(strScript);
         RunStatements();

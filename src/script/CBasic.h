@@ -8,7 +8,9 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "script/CBasicProgram.h"
@@ -66,9 +68,26 @@ public:
     bool RegisterFunction(const std::string& strName, int nParamCount, HostFunction fnCallback);
 
     void SetVariableInt(const std::string& strName, int32_t nValue);
-    void SetVariableString(const std::string& strName, const std::string& strText);
+    void SetVariableString(const std::string& strName, std::string_view strText);
     /// The string part of the variable, whatever its kind; "" when there is no such variable.
     std::string GetVariableString(const std::string& strName) const;
+
+    /// A variable the host sets or reads for every file of a batch: its name is looked up
+    /// once, then its place serves until Reset drops the places (outside a run).
+    class CHostVariable {
+    public:
+        explicit CHostVariable(std::string strName) : m_strName(std::move(strName)) {}
+
+    private:
+        friend class CBasic;
+        std::string m_strName;
+        uint32_t m_nSlot = 0;
+        uint64_t m_nGeneration = 0;  ///< of the places it was looked up in; 0: never
+    };
+    void SetVariableInt(CHostVariable& var, int32_t nValue);
+    void SetVariableString(CHostVariable& var, std::string_view strText);
+    /// GetVariableString without the copy: valid until the variable changes.
+    const std::string& VariableString(CHostVariable& var);
     /// The whole value, or nullptr.
     const ScriptValue* FindVariable(const std::string& strName) const;
     /// The names of every variable, sorted.
@@ -100,6 +119,9 @@ public:
     void SetUserPrompt(IUserPrompt* pPrompt) { m_pPrompt = pPrompt; }
     /// Drained every 1001 statements so the user interface stays live. Not owned.
     void SetMessagePump(IMessagePump* pPump) { m_pPump = pPump; }
+    /// Called once in a run, just before its first call of a host function, so the host
+    /// prepares what its functions read only for the runs that call one; none for none.
+    void SetBeforeHostCall(std::function<void()> fnBefore) { m_fnBeforeHostCall = std::move(fnBefore); }
 
 private:
     struct LoopEntry {
@@ -160,11 +182,15 @@ private:
 
     // Variables
     Slot& ExistingSlot(uint32_t nSlot, const CodePos& pos);
+    uint32_t SlotOf(CHostVariable& var);
+    void StoreString(uint32_t nSlot, std::string_view strText);
     void WriteSlot(uint32_t nSlot, ScriptValue&& value, bool bFromScript, const CodePos& pos);
     static std::size_t EntryCost(const std::string& strName, const ScriptValue& value);
 
     std::deque<Slot> m_aSlots;
     std::unordered_map<std::string, uint32_t> m_mapSlots;
+    /// Counts the times the slots were dropped, so a CHostVariable knows its place is gone.
+    uint64_t m_nSlotGeneration = 1;
     std::size_t m_nVariableMemory = 0;
     std::unordered_map<std::string, std::shared_ptr<const HostFunctionEntry>> m_mapFunctions;
     uint64_t m_nFunctionGeneration = 0;
@@ -183,6 +209,8 @@ private:
     IStopPoller* m_pStopPoller = nullptr;
     IUserPrompt* m_pPrompt = nullptr;
     IMessagePump* m_pPump = nullptr;
+    std::function<void()> m_fnBeforeHostCall;
+    bool m_bBeforeHostCallDue = false;
 
     int m_nErrorLine = -1;
     bool m_bCancelRequested = false;

@@ -90,6 +90,10 @@ void CBasic::CallHost(const Expr& e, ScriptValue& out) {
     ScriptValue aArgs[4];
     for (int i = 0; i < e.nChildren; ++i) Eval(*e.aChild[i], aArgs[i]);
     m_nFaultLine = LineAt(e.pos);
+    if (m_bBeforeHostCallDue) {
+        m_bBeforeHostCallDue = false;
+        if (m_fnBeforeHostCall) m_fnBeforeHostCall();
+    }
     if (pEntry->fnCallback) {
         pEntry->fnCallback(e.strText, out,
                            std::span<const ScriptValue>(aArgs, static_cast<std::size_t>(e.nChildren)));

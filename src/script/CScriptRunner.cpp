@@ -76,24 +76,29 @@ bool CScriptRunner::NextLine(const std::string& text, size_t& at, std::string* l
     return true;
 }
 
-void CScriptRunner::SplitName(const std::string& line, std::string& name, std::string& ext) {
-    size_t dot = line.rfind('.');
-    if (dot == std::string::npos) {
-        name = line;
-        ext.clear();
-    } else {
-        name = line.substr(0, dot);
-        ext = line.substr(dot + 1);
-    }
+void CScriptRunner::SplitName(std::string_view line, std::string_view& name,
+                              std::string_view& ext) {
+    const size_t dot = line.rfind('.');
+    name = line.substr(0, dot);
+    ext = dot == std::string_view::npos ? std::string_view() : line.substr(dot + 1);
 }
 
-std::string CScriptRunner::JoinName(const std::string& line, const std::string& name,
-                                    const std::string& ext) {
+void CScriptRunner::SplitName(const std::string& line, std::string& name, std::string& ext) {
+    std::string_view nameView, extView;
+    SplitName(line, nameView, extView);
+    name.assign(nameView);
+    ext.assign(extView);
+}
+
+void CScriptRunner::AppendName(std::string& out, std::string_view line, std::string_view name,
+                               std::string_view ext) {
     // A trailing dot is part of a name here: add one only where the name had it or an
     // extension follows, or every name without an extension would be renamed.
-    bool endedWithDot = !line.empty() && line.back() == '.';
-    if (ext.empty() && !endedWithDot) return name;
-    return name + "." + ext;
+    out += name;
+    if (!ext.empty() || (!line.empty() && line.back() == '.')) {
+        out += '.';
+        out += ext;
+    }
 }
 
 void CScriptRunner::RegisterTestFunction(CBasic& basic) {
@@ -113,8 +118,8 @@ CScriptRunner::Result CScriptRunner::RunOverNames(const std::string& source,
     int count = 0;
     for (size_t at = 0; NextLine(source, at, nullptr);) ++count;
     size_t at = 0;
-    return Run(count, source.size(),
-               [&](std::string& line) { NextLine(source, at, &line); }, scriptText, finish);
+    return Run(count, source.size(), [&](std::string& line) { NextLine(source, at, &line); },
+               scriptText, finish);
 }
 
 CScriptRunner::Result CScriptRunner::RunOverNames(size_t nCount, const NameLineAt& lineAt,
@@ -126,8 +131,8 @@ CScriptRunner::Result CScriptRunner::RunOverNames(size_t nCount, const NameLineA
                scriptText, finish);
 }
 
-CScriptRunner::Result CScriptRunner::Run(int count, size_t inputBytes,
-                                         const std::function<void(std::string& line)>& nextLine,
+template <typename LineSource>
+CScriptRunner::Result CScriptRunner::Run(int count, size_t inputBytes, LineSource&& nextLine,
                                          const std::string& scriptText, Finish finish) {
     Result result;
     if (m_bRunning) {
@@ -148,7 +153,12 @@ CScriptRunner::Result CScriptRunner::Run(int count, size_t inputBytes,
     m_Basic.SetErrorLine(-1);
     if (m_fnProgress) m_fnProgress(0, count);
 
-    std::string line, name, ext;
+    // The variables of every file, looked up by name once for the batch.
+    CBasic::CHostVariable fileNumber("FileNumber"), fileName("FileName"), fileExt("FileExt");
+    int index = 0;
+    if (m_fnBeforeLine) m_Basic.SetBeforeHostCall([this, &index] { m_fnBeforeLine(index); });
+    std::string line;
+    std::string_view name, ext;
     const bool keepsLines = m_Output.KeepsLines();
     for (int i = 0; i < count; ++i) {
         nextLine(line);
@@ -158,15 +168,15 @@ CScriptRunner::Result CScriptRunner::Run(int count, size_t inputBytes,
             break;
         }
         SplitName(line, name, ext);
-        m_Basic.SetVariableInt("FileNumber", i + 1);
-        m_Basic.SetVariableString("FileName", name);
-        m_Basic.SetVariableString("FileExt", ext);
+        m_Basic.SetVariableInt(fileNumber, i + 1);
+        m_Basic.SetVariableString(fileName, name);
+        m_Basic.SetVariableString(fileExt, ext);
         if (keepsLines) Write("06,00>Processing File" + std::to_string(i + 1) + ": " + line);
-        if (m_fnBeforeLine) m_fnBeforeLine(i);
+        index = i;
         // The first file compiles the script; the others run what CBasic keeps by its text.
         m_Basic.Run(scriptText);
-        result.strText += JoinName(line, m_Basic.GetVariableString("FileName"),
-                                   m_Basic.GetVariableString("FileExt"));
+        AppendName(result.strText, line, m_Basic.VariableString(fileName),
+                   m_Basic.VariableString(fileExt));
         result.strText += "\r\n";
         ++result.nProcessed;
         if (m_fnProgress) m_fnProgress(i + 1, count);
@@ -176,6 +186,7 @@ CScriptRunner::Result CScriptRunner::Run(int count, size_t inputBytes,
             break;
         }
     }
+    m_Basic.SetBeforeHostCall(nullptr);
     Write("04,00>Script Test END ");
 
     result.bSucceeded = m_Basic.ErrorLine() == -1;

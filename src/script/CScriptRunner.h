@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,8 +45,9 @@ public:
     /// window can show how far a run is.
     using ProgressCallback = std::function<void(int nDone, int nCount)>;
     void SetProgressCallback(ProgressCallback fnProgress) { m_fnProgress = std::move(fnProgress); }
-    /// Told the index of each line just before the script runs over it, so host functions
-    /// can learn which file the line stands for.
+    /// Told the index of a line just before the script's run over it first calls a host
+    /// function, so host functions can learn which file the line stands for; a run that calls
+    /// none does not tell, so a batch whose script reads no file fact costs nothing for them.
     using LineCallback = std::function<void(int nIndex)>;
     void SetBeforeEachLine(LineCallback fnBefore) { m_fnBeforeLine = std::move(fnBefore); }
 
@@ -68,19 +70,21 @@ public:
     /// past its break. False at the end.
     static bool NextLine(const std::string& text, size_t& at, std::string* line);
     /// "FileName" and "FileExt" of a line: split at its last dot.
+    static void SplitName(std::string_view line, std::string_view& name, std::string_view& ext);
     static void SplitName(const std::string& line, std::string& name, std::string& ext);
-    /// The new name: name and ext joined with a dot when ext is not empty or the input line
-    /// ended with a dot, so a script that changes nothing changes no name.
-    static std::string JoinName(const std::string& line, const std::string& name,
-                                const std::string& ext);
+    /// Appends the new name: name and ext joined with a dot when ext is not empty or the input
+    /// line ended with a dot, so a script that changes nothing changes no name.
+    static void AppendName(std::string& out, std::string_view line, std::string_view name,
+                           std::string_view ext);
     /// The sample host function scripts may call: TestFunction(a, b, c) gives 0.
     static void RegisterTestFunction(CBasic& basic);
 
 private:
-    /// The loop of both RunOverNames: nextLine gives the lines in order; inputBytes, their
-    /// size, tells how much room the result text is given at once.
-    Result Run(int count, size_t inputBytes, const std::function<void(std::string& line)>& nextLine,
-               const std::string& scriptText, Finish finish);
+    /// The loop of both RunOverNames: nextLine(line) gives the lines in order; inputBytes,
+    /// their size, tells how much room the result text is given at once.
+    template <typename LineSource>
+    Result Run(int count, size_t inputBytes, LineSource&& nextLine, const std::string& scriptText,
+               Finish finish);
     void Write(const char* codeAndText);
     void Write(const std::string& codeAndText);
 

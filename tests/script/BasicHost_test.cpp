@@ -29,6 +29,33 @@ TEST(BasicHost, VariablesSetAndReadByTheHost) {
     EXPECT_EQ(testing::Describe(*host.m_basic.FindVariable("FileName")), "I:3");
 }
 
+TEST(BasicHost, AHostVariableFindsItsVariableAgainAfterReset) {
+    CScriptHost host;
+    CBasic& basic = host.m_basic;
+    CBasic::CHostVariable name("FileName");
+    EXPECT_EQ(basic.VariableString(name), "");
+    basic.SetVariableString(name, "photo");
+    EXPECT_TRUE(host.Run("FileName = FileName + '_1'").empty());
+    EXPECT_EQ(basic.VariableString(name), "photo_1");
+    // A text taken from the variable itself.
+    basic.SetVariableString(name, std::string_view(basic.VariableString(name)).substr(2));
+    EXPECT_EQ(basic.GetVariableString("FileName"), "oto_1");
+    // As by its name, a number over a text leaves an empty text.
+    basic.SetVariableInt(name, 3);
+    EXPECT_EQ(testing::Describe(*basic.FindVariable("FileName")), "I:3");
+    EXPECT_EQ(basic.VariableString(name), "");
+
+    // Reset drops the places: another variable takes the one FileName had.
+    basic.Reset();
+    EXPECT_TRUE(host.Run("other = 'kept'").empty());
+    EXPECT_EQ(basic.VariableString(name), "");
+    basic.SetVariableString(name, "new");
+    EXPECT_TRUE(host.Run("FileName = FileName + '!'").empty());
+    EXPECT_EQ(basic.VariableString(name), "new!");
+    EXPECT_EQ(basic.GetVariableString("other"), "kept");
+    EXPECT_EQ(basic.VariableNames(), (std::vector<std::string>{"FileName", "other"}));
+}
+
 TEST(BasicHost, HostFunctionsInExpressionsAndAsStatements) {
     CScriptHost host;
     std::vector<std::string> aCalls;

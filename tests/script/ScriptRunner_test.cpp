@@ -1,6 +1,7 @@
 // The runner's loop: names in, new names out, progress lines, errors, Stop and Terminate.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,31 @@ TEST_F(ScriptRunnerTest, StopInsideALongScriptIsAScriptError) {
     EXPECT_FALSE(result.bSucceeded);
     EXPECT_TRUE(sink.Contains("Script has been terminated"));
     EXPECT_TRUE(sink.Contains("\x03" "04,00>BREAK "));
+}
+
+TEST_F(ScriptRunnerTest, ALineIsToldOnlyBeforeTheFirstHostCallOfItsRun) {
+    std::vector<int> told;
+    basic.RegisterFunction("Told", 0,
+                           [&](const std::string&, ScriptValue& r, std::span<const ScriptValue>) {
+                               r.SetInteger(told.empty() ? -1 : told.back());
+                           });
+    runner.SetBeforeEachLine([&](int nIndex) { told.push_back(nIndex); });
+    // Files 2 and 4 call it twice, files 1 and 3 never.
+    auto result = Run("a\r\nb\r\nc\r\nd",
+                      "if FileNumber % 2 == 0 then\r\n"
+                      "FileName = FileName + Str(Told()) + Str(Told())\r\nendif");
+    EXPECT_EQ(result.strText, "a\r\nb11\r\nc\r\nd33\r\n");
+    EXPECT_EQ(told, (std::vector<int>{1, 3}));
+
+    // No host call, nothing told; after the batch a run outside the runner tells nothing.
+    told.clear();
+    EXPECT_EQ(Run("a\r\nb", "FileName = UCase(FileName)").strText, "A\r\nB\r\n");
+    EXPECT_TRUE(told.empty());
+    basic.Run("x = Told()");
+    EXPECT_TRUE(told.empty());
+    // A host function in a statement of its own counts too.
+    EXPECT_EQ(Run("a\r\nb", "TestFunction(1, 2, 3)").nProcessed, 2);
+    EXPECT_EQ(told, (std::vector<int>{0, 1}));
 }
 
 TEST_F(ScriptRunnerTest, ProgressIsToldBeforeTheFirstFileAndAfterEachFile) {
