@@ -7,6 +7,7 @@
 #include "RatioReporter.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -148,51 +149,84 @@ ApplyFolder& TheApplyFolder() {
 }
 
 /// The floor of the apply: a bare loop of renameat2 calls on the same files, the names
-/// relative to the folder's descriptor, opened once.
-void BM_FloorRenameat2(benchmark::State& state) {
-    ApplyFolder& folder = TheApplyFolder();
-    std::vector<std::string> photo, img;
-    char name[64];
-    for (int i = 0; i < FILE_COUNT; ++i) {
-        std::snprintf(name, sizeof name, "photo%06d.JPG", i);
-        photo.emplace_back(name);
-        std::snprintf(name, sizeof name, "img%06d.JPG", i);
-        img.emplace_back(name);
+/// relative to the folder's descriptor, opened once; the names are made before it starts.
+class CFloorRenames {
+public:
+    CFloorRenames() {
+        char name[64];
+        for (int i = 0; i < FILE_COUNT; ++i) {
+            std::snprintf(name, sizeof name, "photo%06d.JPG", i);
+            m_aPhoto.emplace_back(name);
+            std::snprintf(name, sizeof name, "img%06d.JPG", i);
+            m_aImg.emplace_back(name);
+        }
     }
-    const int dir = open(folder.strPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) std::abort();
-    for (auto _ : state) {
-        const auto& from = folder.bFlipped ? img : photo;
-        const auto& to = folder.bFlipped ? photo : img;
+    /// One pass over the folder, flipping every name; false when a rename failed.
+    bool Run(ApplyFolder& folder) const {
+        const int dir = open(folder.strPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0) return false;
+        const auto& from = folder.bFlipped ? m_aImg : m_aPhoto;
+        const auto& to = folder.bFlipped ? m_aPhoto : m_aImg;
+        bool ok = true;
         for (int i = 0; i < FILE_COUNT; ++i)
-            if (renameat2(dir, from[size_t(i)].c_str(), dir, to[size_t(i)].c_str(),
-                          RENAME_NOREPLACE) != 0)
-                state.SkipWithError("renameat2 failed");
+            ok &= renameat2(dir, from[size_t(i)].c_str(), dir, to[size_t(i)].c_str(),
+                            RENAME_NOREPLACE) == 0;
+        close(dir);
         folder.bFlipped = !folder.bFlipped;
+        return ok;
     }
-    close(dir);
-    state.SetItemsProcessed(state.iterations() * FILE_COUNT);
-}
-// Five repetitions each: the ratio takes the fastest, which the other work of a shared machine
-// disturbs least.
-BENCHMARK(BM_FloorRenameat2)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
+
+private:
+    std::vector<std::string> m_aPhoto, m_aImg;
+};
 
 /// quillet --script S --apply --quiet FOLDER: read, run the script per name, rename them all.
-void BM_CommandLineApply(benchmark::State& state) {
-    ApplyFolder& folder = TheApplyFolder();
-    for (auto _ : state) {
-        std::istringstream in;
-        std::ostringstream out, err;
-        const std::string& script = folder.bFlipped ? folder.strBack : folder.strForward;
-        const int status =
-            quillet::RunCommandLine({"--script", script, "--apply", "--quiet", folder.strPath},
-                                    in, out, err);
-        if (status != 0) state.SkipWithError(err.str().c_str());
-        folder.bFlipped = !folder.bFlipped;
-    }
-    state.SetItemsProcessed(state.iterations() * FILE_COUNT);
+bool RunCommandLineApply(ApplyFolder& folder, std::string& error) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    const std::string& script = folder.bFlipped ? folder.strBack : folder.strForward;
+    const int status = quillet::RunCommandLine(
+        {"--script", script, "--apply", "--quiet", folder.strPath}, in, out, err);
+    folder.bFlipped = !folder.bFlipped;
+    error = err.str();
+    return status == 0;
 }
-BENCHMARK(BM_CommandLineApply)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
+
+/// The fastest pass of each, in milliseconds, for the ratio at the end.
+double g_fFloorMs = 0, g_fApplyMs = 0;
+
+/// The apply and its floor in pairs over the same folder, one right after the other, the
+/// order turning each pair: both meet the same load of the machine and the same history of
+/// the folder (a folder renamed many times lists and renames more slowly on some file
+/// systems), which separate benchmarks run minutes apart do not.
+void BM_ApplyAgainstFloor(benchmark::State& state) {
+    ApplyFolder& folder = TheApplyFolder();
+    const CFloorRenames floor;
+    double fastestFloor = 0, fastestApply = 0;
+    bool applyFirst = false;
+    std::string error;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const bool apply = applyFirst == (k == 0);
+            const auto start = std::chrono::steady_clock::now();
+            const bool ok = apply ? RunCommandLineApply(folder, error) : floor.Run(folder);
+            const double ms = std::chrono::duration<double, std::milli>(
+                                  std::chrono::steady_clock::now() - start).count();
+            if (!ok) state.SkipWithError(apply ? error.c_str() : "renameat2 failed");
+            double& fastest = apply ? fastestApply : fastestFloor;
+            if (fastest == 0 || ms < fastest) fastest = ms;
+        }
+        applyFirst = !applyFirst;
+    }
+    state.counters["floor_ms"] = fastestFloor;
+    state.counters["apply_ms"] = fastestApply;
+    g_fFloorMs = fastestFloor;
+    g_fApplyMs = fastestApply;
+    state.SetItemsProcessed(state.iterations() * 2 * FILE_COUNT);
+}
+// Ten pairs: the ratio takes the fastest of each, which the rest of a shared machine disturbs
+// least.
+BENCHMARK(BM_ApplyAgainstFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 /// Runs the program in processes of its own and gives their peak resident size. A child's peak
 /// counts the memory of the process it was forked from, which the in-process benchmarks grow,
@@ -384,8 +418,10 @@ int main(int argc, char** argv) {
                         "1.5 or more");
     reporter.PrintRatio("mmv -n / preview", "BM_MmvDryRun", "BM_CommandLinePreview",
                         "1.5 or more");
-    reporter.PrintRatio("--apply / bare renameat2 loop", "BM_CommandLineApply",
-                        "BM_FloorRenameat2", "1.10 or less");
+    if (g_fFloorMs > 0 && g_fApplyMs > 0)
+        std::printf("--apply / bare renameat2 loop: %.2f (fastest of 10 each, %.0f / %.0f ms; "
+                    "goal: 1.10 or less)\n",
+                    g_fApplyMs / g_fFloorMs, g_fApplyMs, g_fFloorMs);
     std::printf("memory: see the counters of BM_PreviewPeakMemory (copies: goal 4 or fewer) and "
                 "BM_WindowPeakMemory (peak_MB: goal 80 or less)\n");
     return 0;

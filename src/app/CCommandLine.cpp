@@ -335,8 +335,9 @@ int RunOverFolder(const Options& options, const std::string& script, std::ostrea
         return CLI_USAGE;
     }
     CJournal journal(CJournal::DefaultFolder());
-    // Neither the preview nor the apply undoes anything: the last batch need not be read.
-    doc.SetJournal(&journal, WrittenChanges::SKIP);
+    // Neither the preview nor the apply undoes anything: the last batch need not be read, and
+    // the apply's own batch is in the journal, not kept in memory.
+    doc.SetJournal(&journal, WrittenChanges::JOURNAL_ONLY);
     RecoverForCommandLine(doc, err);
     if (!doc.LoadFolder(options.strFolder)) {
         std::vector<DirEntry> entries;

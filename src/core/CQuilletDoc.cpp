@@ -63,7 +63,7 @@ std::string CaseTempName(const char* prefix = ".quillet-case-") {
 }
 
 /// path below folder, as the journal keeps it; a view into path.
-std::string_view RelativeTo(const std::string& folder, const std::string& path) {
+std::string_view RelativeTo(const std::string& folder, std::string_view path) {
     std::string_view relative(path);
     if (relative.compare(0, folder.size(), folder) == 0) relative.remove_prefix(folder.size());
     return relative;
@@ -317,25 +317,23 @@ void CQuilletDoc::OnApplyChanges() {
 
     // The whole plan comes first, since the journal holds it before the first move; the
     // empty-line messages keep their places among the moves' messages.
-    std::vector<BatchStep> steps;
+    CBatchSteps steps;
     std::string_view newName;
     if (m_Plan.Order() == ApplyOrder::PLAN) {
         AddOrderedSteps(steps);
     } else {
-        steps.reserve(nameCount);
+        // Room for two paths a line of the usual lengths; a longer name grows the block.
+        steps.Reserve(nameCount, nameCount * 2 * (m_strFolder.size() + 40));
         for (size_t i = 0; i < nameCount; ++i) {
             const LineKind outcome = LineOutcome(i, newName);
             if (outcome == LINE_UNCHANGED) continue;
-            BatchStep& step = steps.emplace_back();
             if (outcome == LINE_BLANK) {
-                step.bEmptyLine = true;
+                steps.AddEmptyLine();
                 continue;
             }
             const std::string& oldName = m_aOriginalNames[i];
-            step.strOldPath = PathIn(m_strFolder, oldName);
-            step.strNewPath = PathIn(m_strFolder, newName);
             // The folder is the same on both sides: the names alone decide.
-            step.bCaseOnly = IsCaseOnlyChange(oldName, newName);
+            steps.AddMove(m_strFolder, oldName, newName, IsCaseOnlyChange(oldName, newName));
         }
     }
     if (!RunBatch(BatchKind::APPLY, 0, m_strFolder, steps)) return;
@@ -386,17 +384,13 @@ void CQuilletDoc::OnUndoWrittenChanges() {
     }
     const size_t count = m_aWrittenOld.size();
     if (count < 1) return;
-    std::vector<BatchStep> steps;
+    CBatchSteps steps;
     // Last to first: a chain such as a->x, b->a is undone only when b leaves a first.
     for (size_t k = count; k-- > 0;) {
         const std::string& oldPath = m_aWrittenOld[k];
         const std::string& newPath = m_aWrittenNew[k];
         if (oldPath == newPath) continue;
-        BatchStep step;
-        step.strOldPath = newPath;
-        step.strNewPath = oldPath;
-        step.bCaseOnly = IsCaseOnlyChange(newPath, oldPath);
-        steps.push_back(std::move(step));
+        steps.AddMove(newPath, oldPath, IsCaseOnlyChange(newPath, oldPath));
     }
     // The folder of the apply, which need not be the one shown now.
     std::string applyFolder, name;
@@ -408,33 +402,31 @@ void CQuilletDoc::OnUndoWrittenChanges() {
     ReloadFolder();
 }
 
-void CQuilletDoc::AddOrderedSteps(std::vector<BatchStep>& steps) {
+void CQuilletDoc::AddOrderedSteps(CBatchSteps& steps) {
     const CRenamePlan& plan = m_Plan.Plan();
     std::map<int, std::string> temps;  // line -> the temporary path that breaks its cycle
     for (const CRenamePlan::Step& move : plan.OrderedMoves()) {
         const size_t i = size_t(move.nLine);
         std::string& temp = temps[move.nLine];
         if (move.bToTemp) temp = FreeTempPath(m_strFolder, ".quillet-cycle-");
-        BatchStep step;
-        step.strOldPath = move.bFromTemp ? temp : PathIn(m_strFolder, m_aOriginalNames[i]);
-        step.strNewPath = move.bToTemp ? temp : PathIn(m_strFolder, plan.Target(i));
-        step.bCaseOnly = !move.bFromTemp && !move.bToTemp &&
-                         IsCaseOnlyChange(step.strOldPath, step.strNewPath);
-        steps.push_back(std::move(step));
+        const std::string oldPath = move.bFromTemp ? temp : PathIn(m_strFolder, m_aOriginalNames[i]);
+        const std::string newPath = move.bToTemp ? temp : PathIn(m_strFolder, plan.Target(i));
+        steps.AddMove(oldPath, newPath,
+                      !move.bFromTemp && !move.bToTemp && IsCaseOnlyChange(oldPath, newPath));
     }
     for (size_t i = 0; i < plan.LineCount(); ++i) {
         const PlanOutcome outcome = plan.Outcome(i);
         if (!IsRefusal(outcome)) continue;
-        BatchStep step;
-        step.strOldPath = PathIn(m_strFolder, m_aOriginalNames[i]);
-        step.strNewPath = PathIn(m_strFolder, plan.Target(i));
-        step.strRefusal = PlanRefusal(outcome, step.strNewPath);
+        const std::string newPath = PathIn(m_strFolder, plan.Target(i));
+        const std::string refusal = PlanRefusal(outcome, newPath);
+        BatchStep& step = steps.AddMove(m_strFolder, m_aOriginalNames[i], plan.Target(i), false);
+        step.bRefused = !refusal.empty();
+        if (step.bRefused) steps.SetNote(step, refusal);
         step.bEmptyLine = outcome == PlanOutcome::EMPTY_LINE;
         // The line's own fault (a NUL, a length, a character): the move is tried after all
         // the others, so it can take no name they need, and says the system's reason.
         if (!step.IsMessageOnly())
-            step.bCaseOnly = IsCaseOnlyChange(step.strOldPath, step.strNewPath);
-        steps.push_back(std::move(step));
+            step.bCaseOnly = IsCaseOnlyChange(m_aOriginalNames[i], plan.Target(i));
     }
 }
 
@@ -483,18 +475,19 @@ std::string CQuilletDoc::FreeTempPath(const std::string& folder, const char* pre
 }
 
 bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, const std::string& folder,
-                           std::vector<BatchStep>& steps) {
+                           CBatchSteps& steps) {
     size_t moveCount = 0;
     size_t planBytes = 64 + folder.size();
     for (BatchStep& step : steps) {
         if (step.IsMessageOnly()) continue;
         ++moveCount;
+        // A case change's temporary name is chosen now, so the plan holds it.
         if (step.bCaseOnly) {
             std::string sourceFolder, name;
-            SplitPath(step.strOldPath, sourceFolder, name);
-            step.strTemp = sourceFolder + CaseTempName();
+            SplitPath(std::string(steps.OldPath(step)), sourceFolder, name);
+            steps.SetNote(step, sourceFolder + CaseTempName());
         }
-        planBytes += step.strOldPath.size() + step.strNewPath.size() + step.strTemp.size() + 32;
+        planBytes += step.nOldLength + step.nNewLength + step.nNoteLength + 32;
     }
     CJournalWriter writer;
     // An apply that moves nothing is recorded too: it empties the batch of written changes,
@@ -511,9 +504,10 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, const std::string& f
         AppendPlanHeader(plan, header, moveCount);
         for (const BatchStep& step : steps) {
             if (step.IsMessageOnly()) continue;
-            AppendPlanMove(plan, RelativeTo(folder, step.strOldPath),
-                           RelativeTo(folder, step.strNewPath),
-                           step.strTemp.empty() ? std::string_view() : RelativeTo(folder, step.strTemp));
+            const std::string_view temp = steps.Note(step);
+            AppendPlanMove(plan, RelativeTo(folder, steps.OldPath(step)),
+                           RelativeTo(folder, steps.NewPath(step)),
+                           temp.empty() ? std::string_view() : RelativeTo(folder, temp));
         }
         AppendPlanEnd(plan);
         // Never a batch without its record: nothing moves unless the plan is on disk.
@@ -525,27 +519,30 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, const std::string& f
         m_strBatchFolder = folder;
     }
     {
-        const CProgressScope progress(m_fnProgress, steps.size());
+        const CProgressScope progress(m_fnProgress, steps.Size());
         IndexScope scope(m_pNameIndex, m_FileSystem);
         // Opened once for the whole batch: each move then names its files relative to it.
         const CFolderHandle openFolder(m_FileSystem, folder);
         m_pOpenFolder = &openFolder;
-        // The loop does little besides the moves: what moved is gathered after it, in one pass
-        // that takes the steps' paths instead of copying them.
+        // The loop does little besides the moves: what moved is gathered after it, and each
+        // move's paths are made again in the same two strings, so no move allocates.
         std::vector<MoveOutcome> outcomes(moveCount, MoveOutcome::FAILED);
         std::vector<std::string> tempsLeft;  // where each AT_TEMP move left its file, in order
-        std::string tempPath;
+        std::string oldPath, newPath, tempPath;
         size_t k = 0;
-        for (size_t nStep = 0; nStep < steps.size(); ++nStep) {
-            BatchStep& step = steps[nStep];
+        for (size_t nStep = 0; nStep < steps.Size(); ++nStep) {
+            const BatchStep& step = steps[nStep];
             progress.Step(nStep);
             if (step.IsMessageOnly()) {
-                m_Prompt.MessageBox(step.bEmptyLine ? std::string(MSG_EMPTY_LINE) : step.strRefusal);
+                m_Prompt.MessageBox(step.bEmptyLine ? std::string(MSG_EMPTY_LINE)
+                                                    : std::string(steps.Note(step)));
                 continue;
             }
             m_nJournalMove = k;
-            m_strPlannedTemp = std::move(step.strTemp);
-            outcomes[k] = MoveWithChecks(step.strOldPath, step.strNewPath, step.bCaseOnly, tempPath);
+            m_strPlannedTemp.assign(steps.Note(step));
+            oldPath.assign(steps.OldPath(step));
+            newPath.assign(steps.NewPath(step));
+            outcomes[k] = MoveWithChecks(oldPath, newPath, step.bCaseOnly, tempPath);
             if (outcomes[k] == MoveOutcome::AT_TEMP) tempsLeft.push_back(tempPath);
             if (m_pWriter != nullptr) m_pWriter->NoteOutcome(k, outcomes[k]);
             ++k;
@@ -555,15 +552,23 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, const std::string& f
             // Only what moved is recorded, so an undo never touches a file the apply left.
             m_aWrittenOld.clear();
             m_aWrittenNew.clear();
+            if (m_bKeepWrittenBatch) {
+                size_t moved = 0;
+                for (const MoveOutcome outcome : outcomes) moved += outcome != MoveOutcome::FAILED;
+                m_aWrittenOld.reserve(moved);
+                m_aWrittenNew.reserve(moved);
+            }
             auto temp = tempsLeft.begin();
             k = 0;
-            for (BatchStep& step : steps) {
-                if (step.IsMessageOnly()) continue;
+            for (const BatchStep& step : steps) {
+                if (step.IsMessageOnly() || !m_bKeepWrittenBatch) continue;
                 const MoveOutcome outcome = outcomes[k++];
                 if (outcome == MoveOutcome::FAILED) continue;
-                m_aWrittenOld.push_back(std::move(step.strOldPath));
-                m_aWrittenNew.push_back(outcome == MoveOutcome::DONE ? std::move(step.strNewPath)
-                                                                     : std::move(*temp++));
+                m_aWrittenOld.emplace_back(steps.OldPath(step));
+                if (outcome == MoveOutcome::DONE)
+                    m_aWrittenNew.emplace_back(steps.NewPath(step));
+                else
+                    m_aWrittenNew.push_back(std::move(*temp++));
             }
         }
     }

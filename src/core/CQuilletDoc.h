@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/CBatchSteps.h"
 #include "core/CLivePlan.h"
 #include "core/JournalBatch.h"
 #include "editor/CTextBuffer.h"
@@ -42,7 +43,10 @@ enum class RecoveryChoice {
 /// Whether SetJournal reads the journal's newest batch as the batch of written changes.
 enum class WrittenChanges {
     READ,  ///< Undo Last Written Changes can reverse the last apply of an earlier run
-    SKIP,  ///< a run that only applies (the command line's --apply) need not read it
+    SKIP,  ///< a run that only applies need not read it
+    /// Neither read nor kept: an apply leaves the batch of written changes empty in memory,
+    /// the journal alone holding it (the command line's --apply, which never undoes and ends).
+    JOURNAL_ONLY,
 };
 
 /// The document's buffer: it never lets the document count as modified.
@@ -153,20 +157,10 @@ private:
     enum LineKind { LINE_UNCHANGED, LINE_BLANK, LINE_RENAMED };
     /// NewNameForLine without its message: whether line i is left alone, blank, or renamed.
     LineKind LineOutcome(size_t i, std::string_view& newName);
-    /// One step of a batch: a move with its checks, or (apply only) the empty-line message
-    /// at its place among the moves.
-    struct BatchStep {
-        std::string strOldPath;
-        std::string strNewPath;
-        bool bCaseOnly = false;
-        bool bEmptyLine = false;
-        std::string strRefusal;  ///< not empty: the plan refused the move; only this is said
-        std::string strTemp;     ///< a case-only move's temporary path, chosen by RunBatch
-        bool IsMessageOnly() const { return bEmptyLine || !strRefusal.empty(); }
-    };
+    using BatchStep = CBatchSteps::Step;
     /// Resolve Swaps and Chains: the plan's moves in an order where each target is free, a
     /// cycle going through a temporary name, then the refused lines in list order.
-    void AddOrderedSteps(std::vector<BatchStep>& steps);
+    void AddOrderedSteps(CBatchSteps& steps);
     /// The message with which an ordered apply refuses a line without trying its move, or
     /// empty where the move is tried.
     static std::string PlanRefusal(PlanOutcome outcome, const std::string& newPath);
@@ -175,9 +169,9 @@ private:
     /// Runs the steps as one batch below folder: the journal's plan first (nothing moves when
     /// it cannot be written, and false says so), then every move in order, each recorded.
     /// The moves of an apply that took place become the batch of written changes (old path,
-    /// where it went), taking the steps' paths, so the steps are spent afterwards.
+    /// where it went), unless the journal was set without it.
     bool RunBatch(BatchKind kind, uint64_t undoes, const std::string& folder,
-                  std::vector<BatchStep>& steps);
+                  CBatchSteps& steps);
     /// m_aWrittenOld/m_aWrittenNew from the journal's newest batch, when that is an apply
     /// that moved files and was not undone; empty otherwise.
     void ReadWrittenBatch();
@@ -216,6 +210,9 @@ private:
     /// outside one.
     const CFolderHandle* m_pOpenFolder = nullptr;
     CJournal* m_pJournal = nullptr;  ///< not owned
+    /// False when the journal was set with WrittenChanges::JOURNAL_ONLY: an apply leaves the
+    /// batch of written changes empty.
+    bool m_bKeepWrittenBatch = true;
     /// The running batch's journal, and the move it is at with its planned temporary name
     /// (a full path; empty when the move is no case change); null outside a recorded batch.
     CJournalWriter* m_pWriter = nullptr;

@@ -17,6 +17,7 @@ std::string BatchName(uint64_t id) { return "Batch " + std::to_string(id); }
 
 void CQuilletDoc::SetJournal(CJournal* journal, WrittenChanges written) {
     m_pJournal = journal;
+    m_bKeepWrittenBatch = written != WrittenChanges::JOURNAL_ONLY;
     if (written == WrittenChanges::READ) {
         ReadWrittenBatch();
         return;
@@ -73,15 +74,13 @@ bool CQuilletDoc::UndoJournalBatch(uint64_t id, bool ask) {
     if (ask && !AskYesNo(MSG_UNDO_QUESTION)) return false;
 
     // Last to first: a chain such as a->x, b->a is undone only when b leaves a first.
-    std::vector<BatchStep> steps;
+    CBatchSteps steps;
     for (size_t k = batch.aMoves.size(); k-- > 0;) {
         const std::string landedAt = batch.LandedAt(k);
         if (landedAt.empty()) continue;
-        BatchStep step;
-        step.strOldPath = batch.strFolder + landedAt;
-        step.strNewPath = batch.strFolder + batch.aMoves[k].strOld;
-        step.bCaseOnly = IsCaseOnlyChange(step.strOldPath, step.strNewPath);
-        steps.push_back(std::move(step));
+        // The folder is the same on both sides: the names alone decide.
+        steps.AddMove(batch.strFolder, landedAt, batch.aMoves[k].strOld,
+                      IsCaseOnlyChange(landedAt, batch.aMoves[k].strOld));
     }
     if (!RunBatch(BatchKind::UNDO, id, batch.strFolder, steps)) return false;
     ReadWrittenBatch();

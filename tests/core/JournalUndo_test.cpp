@@ -82,6 +82,21 @@ TEST_F(JournalUndo, ARunThatSkipsTheLastBatchStillRecordsItsOwn) {
     EXPECT_EQ(History(), (Texts{"2: 1 of 1", "1: 1 of 1"}));
 }
 
+// The command line's apply keeps its batch in the journal alone: nothing in memory, and the
+// next start undoes it from the journal, moves that failed left out.
+TEST_F(JournalUndo, ARunThatKeepsItsBatchInTheJournalAloneCanBeUndoneAfterARestart) {
+    MakeFiles({"a", "b", "c", "taken"});
+    Doc().SetJournal(m_pJournal.get(), WrittenChanges::JOURNAL_ONLY);
+    ApplyRenames({{"a", "x"}, {"b", "taken"}, {"c", "Z"}});
+    EXPECT_TRUE(Doc().m_aWrittenOld.empty());
+    EXPECT_TRUE(Doc().m_aWrittenNew.empty());
+    Recreate();
+    EXPECT_EQ(Doc().m_aWrittenOld, (Texts{m_Folder / "a", m_Folder / "c"}));
+    EXPECT_EQ(Doc().m_aWrittenNew, (Texts{m_Folder / "x", m_Folder / "Z"}));
+    EXPECT_TRUE(Doc().UndoJournalBatch(1, false));
+    EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"b", "b"}, {"c", "c"}, {"taken", "taken"}}));
+}
+
 TEST_F(JournalUndo, AnApplyThatRenamesNothingLeavesNothingToUndoAfterARestart) {
     MakeFiles({"a", "b"});
     ApplyRenames({{"a", "x"}});
