@@ -79,50 +79,6 @@ std::string PathIn(const std::string& folder, std::string_view name) {
     return path;
 }
 
-/// Sorts by the lower-cased names, byte-wise; equal names keep the order as read, which is
-/// the order an exchange sort of adjacent pairs would give, in O(n log n).
-void SortByName(std::vector<std::string>& names) {
-    // The lower-cased names side by side in one block and the order as indices, not a second
-    // list of strings; then every name moves once, in place.
-    const size_t count = names.size();
-    size_t total = 0;
-    for (const std::string& name : names) total += name.size();
-    std::string keys;
-    keys.reserve(total);
-    std::vector<size_t> starts(count + 1);
-    std::string lower;
-    for (size_t i = 0; i < count; ++i) {
-        starts[i] = keys.size();
-        LowerCaseNameInto(names[i], lower);
-        keys += lower;
-    }
-    starts[count] = keys.size();
-    const auto key = [&](uint32_t i) {
-        return std::string_view(keys).substr(starts[i], starts[i + 1] - starts[i]);
-    };
-    std::vector<uint32_t> order(count);
-    for (size_t i = 0; i < count; ++i) order[i] = uint32_t(i);
-    // string_view compares its bytes as unsigned char, as std::string does.
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
-    // Place k takes names[order[k]]: each cycle of the order is walked once.
-    for (size_t k = 0; k < count; ++k) {
-        if (order[k] == k) continue;
-        std::string first = std::move(names[k]);
-        size_t j = k;
-        for (;;) {
-            const size_t from = order[j];
-            order[j] = uint32_t(j);
-            if (from == k) {
-                names[j] = std::move(first);
-                break;
-            }
-            names[j] = std::move(names[from]);
-            j = from;
-        }
-    }
-}
-
 int SortModeOfCommand(int id) {
     switch (id) {
     case ID_SORT_NATURAL: return SORT_NATURAL;
@@ -193,24 +149,25 @@ bool CQuilletDoc::LoadFolder(const std::string& path) {
     m_strFolder = folder;
 
     const CProgressScope progress(m_fnProgress, 1);  // a listing cannot count its steps
-    // Entry by entry into the two lists, so the folder is never held as a third one.
-    std::vector<std::string> names;
+    // The names side by side in one block, each becoming a string only once it is in place.
+    CNameBlock listed;
     std::vector<DirEntry> subFolders;
-    FsResult listed = m_FileSystem.ForEachEntry(folder, [&](DirEntry& entry) {
-        if (entry.strName == "." || entry.strName == "..") return true;
-        if (entry.bDirectory)
-            subFolders.push_back(std::move(entry));
-        else
-            names.push_back(std::move(entry.strName));
+    FsResult result = m_FileSystem.ForEachBatch(folder, [&](std::span<const DirName> batch) {
+        for (const DirName& entry : batch) {
+            if (entry.name == "." || entry.name == "..") continue;
+            if (entry.bDirectory)
+                subFolders.push_back({std::string(entry.name), true});
+            else
+                listed.Add(entry.name);
+        }
         return true;
     });
     ClearNames();
     m_aSubFolders.clear();
     m_Plan.Invalidate();  // the names changed without a word from the buffer
-    if (!listed) return false;
+    if (!result) return false;
     m_aSubFolders = std::move(subFolders);
-    SortNames(folder, names);
-    m_aOriginalNames = std::move(names);
+    m_aOriginalNames = SortNames(folder, listed);
     FillBuffer();
     return true;
 }
@@ -227,15 +184,20 @@ std::string CQuilletDoc::FileOfLine(int line) const {
     return m_strFolder + m_aOriginalNames[size_t(line)];
 }
 
-void CQuilletDoc::SortNames(const std::string& folder, std::vector<std::string>& names) {
+std::vector<std::string> CQuilletDoc::SortNames(const std::string& folder,
+                                                const CNameBlock& listed) {
     switch (m_nSortMode) {
-    case SORT_AS_ON_DISK: return;
-    case SORT_NATURAL: SortNaturally(names); return;
+    case SORT_AS_ON_DISK: return NamesAsListed(listed);
+    case SORT_NATURAL: {
+        std::vector<std::string> names = NamesAsListed(listed);
+        SortNaturally(names);
+        return names;
+    }
     case SORT_BY_DATE:
     case SORT_BY_SIZE: {
         // Equal dates or sizes keep the name order. A file whose status cannot be read counts
         // as 0 and comes first rather than vanishing from the list.
-        SortByName(names);
+        std::vector<std::string> names = NamesSortedByName(listed);
         std::vector<int64_t> keys(names.size(), 0);
         FileStatus status;
         for (size_t i = 0; i < names.size(); ++i) {
@@ -243,9 +205,9 @@ void CQuilletDoc::SortNames(const std::string& folder, std::vector<std::string>&
             keys[i] = m_nSortMode == SORT_BY_DATE ? status.nModifiedNs : int64_t(status.nSize);
         }
         SortByKeys(names, keys);
-        return;
+        return names;
     }
-    default: SortByName(names); return;
+    default: return NamesSortedByName(listed);
     }
 }
 

@@ -22,6 +22,7 @@ class CFolderHandle;
 class CFolderNameIndex;
 class CJournal;
 class CJournalWriter;
+class CNameBlock;
 class CQuilletDoc;
 class IFileSystem;
 class IFolderPane;
@@ -195,8 +196,8 @@ private:
     bool AskYesNo(const std::string& question);
     /// Empties the name list; the buffer keeps the names its lines were read with.
     void ClearNames();
-    /// Puts the names read from folder into the order m_nSortMode names.
-    void SortNames(const std::string& folder, std::vector<std::string>& names);
+    /// The names listed in folder, in the order m_nSortMode names.
+    std::vector<std::string> SortNames(const std::string& folder, const CNameBlock& listed);
 
     IFileSystem& m_FileSystem;
     IUserPrompt& m_Prompt;

@@ -1,11 +1,21 @@
-// The orders of the name list beyond the name order: natural, and by a number per name.
+// The orders of the name list: by name, natural, and by a number per name.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/CNameBlock.h"
+
 namespace quillet {
+
+/// The block's names as strings, in the order listed.
+std::vector<std::string> NamesAsListed(const CNameBlock& names);
+
+/// The block's names as strings, sorted by their lower-cased copies (LowerCaseName) compared
+/// byte for byte as unsigned values, a name before every longer name it begins; names equal
+/// that way keep the order listed, as an exchange sort of adjacent pairs leaves them.
+std::vector<std::string> NamesSortedByName(const CNameBlock& names);
 
 /// Compares two lower-cased names with each run of digits taken by its value ("photo2" before
 /// "photo10"); negative, 0 or positive. Runs equal in value ("01", "1") compare equal.

@@ -53,6 +53,10 @@ FsResult CPosixFileSystem::ForEachEntry(const std::string& path,
     return quillet::ForEachEntry(path, visit);
 }
 
+FsResult CPosixFileSystem::ForEachBatch(const std::string& path, const DirBatchVisitor& visit) {
+    return quillet::ForEachBatch(path, visit);
+}
+
 bool CPosixFileSystem::Exists(const std::string& path) {
     if (HasNul(path)) return false;
     struct stat st;

@@ -1,4 +1,4 @@
-// IFileSystem over the POSIX calls: readdir, lstat, renameat2 with RENAME_NOREPLACE.
+// IFileSystem over the POSIX calls: getdents64, lstat, renameat2 with RENAME_NOREPLACE.
 #pragma once
 
 #include "platform/IFileSystem.h"
@@ -10,6 +10,7 @@ public:
     FsResult ListFolder(const std::string& path, std::vector<DirEntry>& entries) override;
     FsResult ForEachEntry(const std::string& path,
                           const std::function<bool(DirEntry& entry)>& visit) override;
+    FsResult ForEachBatch(const std::string& path, const DirBatchVisitor& visit) override;
     bool Exists(const std::string& path) override;
     using IFileSystem::Move;
     /// renameat2(RENAME_NOREPLACE); where the file system does not know the flag (EINVAL),

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <span>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -34,6 +37,49 @@ std::string XdgHome(const char* variable, const char* fallback) {
     std::string home = HomeFolder();
     if (home == "/") home.clear();
     return home + "/" + fallback + "/";
+}
+
+/// Whether a folder's record is a folder or a link to one (a dangling link is none); the
+/// record's own type spares the status call for all but links and file systems without it.
+bool IsFolderRecord(int folderFd, const dirent64& record) {
+    if (record.d_type == DT_DIR) return true;
+    if (record.d_type != DT_LNK && record.d_type != DT_UNKNOWN) return false;
+    struct stat st {};
+    return ::fstatat(folderFd, record.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+}
+
+/// Reads the folder's records straight from getdents64, a buffer at a time, and hands each
+/// buffer's records to onRecords(folder descriptor, records) until it returns false. readdir
+/// would hand them over one call at a time, with a lock around each.
+template <typename OnRecords>
+FsResult ReadFolderRecords(const std::string& path, OnRecords onRecords) {
+    if (HasNul(path)) return FileError(path, EINVAL);
+    const int fd = ::open(path.empty() ? "." : path.c_str(),
+                          O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return FileError(path, errno);
+    // 64 KiB holds about 2,000 records and stays below the size from which malloc maps (and
+    // unmaps) fresh pages for every listing.
+    constexpr size_t BUFFER_BYTES = 64 * 1024;
+    const std::unique_ptr<char[]> buffer(new char[BUFFER_BYTES]);
+    std::vector<const dirent64*> records;
+    int error = 0;
+    for (bool more = true; more;) {
+        const ssize_t got = ::getdents64(fd, buffer.get(), BUFFER_BYTES);
+        if (got <= 0) {
+            if (got < 0) error = errno;
+            break;
+        }
+        // The kernel aligns each record to 8 bytes in the buffer, which new[] aligns further.
+        records.clear();
+        for (size_t at = 0; at < size_t(got);) {
+            const auto* record = reinterpret_cast<const dirent64*>(buffer.get() + at);
+            records.push_back(record);
+            at += record->d_reclen;
+        }
+        more = onRecords(fd, std::span<const dirent64*>(records));
+    }
+    ::close(fd);
+    return error != 0 ? FileError(path, error) : Ok();
 }
 
 }  // namespace
@@ -163,32 +209,27 @@ FsResult KindOfFile(const std::string& path, FileKind& kind, Links links) {
     return Ok();
 }
 
+FsResult ForEachBatch(const std::string& path, const DirBatchVisitor& visit) {
+    std::vector<DirName> batch;
+    return ReadFolderRecords(path, [&](int fd, std::span<const dirent64*> records) {
+        batch.clear();
+        for (const dirent64* record : records)
+            batch.push_back({record->d_name, IsFolderRecord(fd, *record)});
+        return visit(batch);
+    });
+}
+
 FsResult ForEachEntry(const std::string& path, const std::function<bool(DirEntry&)>& visit) {
-    if (HasNul(path)) return FileError(path, EINVAL);
-    DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
-    if (dir == nullptr) return FileError(path, errno);
-    const int dirFd = ::dirfd(dir);
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (entry == nullptr) break;
-        DirEntry item;
-        item.strName = entry->d_name;
-        if (entry->d_type == DT_DIR) {
-            item.bDirectory = true;
-        } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            // A link counts as what it points to; a dangling one is no folder.
-            struct stat st {};
-            item.bDirectory = ::fstatat(dirFd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    DirEntry item;
+    return ReadFolderRecords(path, [&](int fd, std::span<const dirent64*> records) {
+        // One entry at a time, so that a walk that stops early looks at no link beyond it.
+        for (const dirent64* record : records) {
+            item.strName = record->d_name;
+            item.bDirectory = IsFolderRecord(fd, *record);
+            if (!visit(item)) return false;
         }
-        if (!visit(item)) {
-            errno = 0;
-            break;
-        }
-    }
-    const int error = errno;
-    ::closedir(dir);
-    return error != 0 ? FileError(path, error) : Ok();
+        return true;
+    });
 }
 
 bool CanListFolder(const std::string& path) {

@@ -57,6 +57,9 @@ FsResult KindOfFile(const std::string& path, FileKind& kind, Links links = Links
 /// system gives them, until visit returns false. An entry is a folder when it is one or links
 /// to one (a dangling link is none); the listing's own type spares a status call for most.
 FsResult ForEachEntry(const std::string& path, const std::function<bool(DirEntry&)>& visit);
+/// The same entries in batches, one per read of the folder, their names viewed in the read's
+/// buffer; nothing is copied or allocated per entry.
+FsResult ForEachBatch(const std::string& path, const DirBatchVisitor& visit);
 
 /// True when path is a folder whose entries can be read.
 bool CanListFolder(const std::string& path);

@@ -16,6 +16,13 @@ FsResult IFileSystem::ForEachEntry(const std::string& path,
     return listed;
 }
 
+FsResult IFileSystem::ForEachBatch(const std::string& path, const DirBatchVisitor& visit) {
+    return ForEachEntry(path, [&visit](DirEntry& entry) {
+        const DirName name{entry.strName, entry.bDirectory};
+        return visit({&name, 1});
+    });
+}
+
 FsResult IFileSystem::Status(const std::string& /*path*/, FileStatus& status) {
     status = FileStatus();
     return FsResult{false, ENOSYS};

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -15,6 +17,16 @@ struct DirEntry {
     std::string strName;    ///< name only, no folder part; any bytes but "/" and NUL
     bool bDirectory = false;  ///< a folder, or a link to one
 };
+
+/// An entry as a listing hands it over in a batch: name points into the listing's own buffer
+/// and lives only while the batch is being visited.
+struct DirName {
+    std::string_view name;
+    bool bDirectory = false;  ///< a folder, or a link to one
+};
+
+/// Visits one batch of a listing; false stops it.
+using DirBatchVisitor = std::function<bool(std::span<const DirName> batch)>;
 
 /// Success plus the errno seen, so callers may handle specific cases.
 struct FsResult {
@@ -86,6 +98,10 @@ public:
     /// a list. This default lists first.
     virtual FsResult ForEachEntry(const std::string& path,
                                   const std::function<bool(DirEntry& entry)>& visit);
+    /// The entries of ForEachEntry in batches of names that are not copied, one call per batch
+    /// instead of per entry, for a caller that reads a large folder whole. This default hands
+    /// over the entries of ForEachEntry one at a time.
+    virtual FsResult ForEachBatch(const std::string& path, const DirBatchVisitor& visit);
     /// True when something exists at path (a dangling link too). On a file system that folds
     /// letter case this is also true for another spelling of an existing name.
     virtual bool Exists(const std::string& path) = 0;

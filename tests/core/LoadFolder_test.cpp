@@ -63,6 +63,33 @@ TEST_F(LoadFolder, SortsByLowerCasedNameKeepingEqualNamesInDiskOrder) {
     EXPECT_EQ(names, expected);
 }
 
+TEST_F(LoadFolder, TheSystemsListingAndAListingThroughListFolderGiveTheSameLists) {
+    // More names than one read of the folder returns, a link to a folder and a dangling one.
+    for (int i = 0; i < 3000; ++i)
+        m_Folder.WriteFile((i % 2 ? "Photo " : "photo ") + std::to_string(i * 7919 % 3000));
+    m_Folder.MakeFolder("sub");
+    ASSERT_EQ(symlink("sub", (m_Folder / "link-to-folder").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", (m_Folder / "dangling").c_str()), 0);
+    CPosixFileSystem system;
+    CQuilletDoc direct(system, m_Prompt, m_Settings);
+    direct.OnNewDocument();
+    for (int mode : {SORT_BY_NAME, SORT_AS_ON_DISK}) {
+        Doc().m_nSortMode = direct.m_nSortMode = mode;
+        const int listings = m_FileSystem.m_nListings;
+        ASSERT_TRUE(Doc().LoadFolder(m_Folder.Path()));
+        EXPECT_EQ(m_FileSystem.m_nListings, listings + 1) << "the wrapper sees the listing";
+        ASSERT_TRUE(direct.LoadFolder(m_Folder.Path()));
+        ASSERT_EQ(direct.m_aOriginalNames.size(), 3001u) << mode;
+        EXPECT_EQ(direct.m_aOriginalNames, Doc().m_aOriginalNames) << mode;
+        ASSERT_EQ(direct.m_aSubFolders.size(), 2u);
+        EXPECT_EQ(direct.m_aSubFolders[0].strName, Doc().m_aSubFolders[0].strName);
+        EXPECT_EQ(direct.m_aSubFolders[1].strName, Doc().m_aSubFolders[1].strName);
+    }
+    std::vector<std::string> plain = PlainFilesInReaddirOrder(m_Folder.Path());
+    std::erase(plain, "link-to-folder");
+    EXPECT_EQ(direct.m_aOriginalNames, plain);
+}
+
 TEST_F(LoadFolder, SortAsOnDiskKeepsTheFileSystemOrder) {
     for (int i = 0; i < 40; ++i) m_Folder.WriteFile("file" + std::to_string(i * 7919 % 40));
     m_Folder.MakeFolder("sub");

@@ -1,7 +1,11 @@
-// The orders beyond the name order: natural, by date modified and by size; their commands,
-// check marks and the setting that keeps them.
+// The orders of the name list: by name, natural, by date modified and by size; their
+// commands, check marks and the setting that keeps them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
+#include "core/NameCase.h"
 #include "core/NameSort.h"
 #include "DocFixture.h"
 #include "support/FileTimes.h"
@@ -10,6 +14,77 @@ namespace quillet {
 namespace {
 
 using test::DocFixture;
+
+std::vector<std::string> SortedByName(const std::vector<std::string>& listed) {
+    CNameBlock block;
+    for (const std::string& name : listed) block.Add(name);
+    return NamesSortedByName(block);
+}
+
+/// What the name order means: a stable sort of the names by their lower-cased copies.
+std::vector<std::string> StableSortOfLowerCased(std::vector<std::string> names) {
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return LowerCaseName(a) < LowerCaseName(b);
+    });
+    return names;
+}
+
+TEST(NameOrder, FoldsCaseComparesBytesAndKeepsEqualNamesAsListed) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> listed;
+        std::vector<std::string> expected;
+    };
+    const std::string sixteen = "0123456789abcdef";
+    const std::string beach = "Holiday photos from the beach ";  // past the first 16 bytes
+    const Case cases[] = {
+        {"case only", {"b", "B", "a", "A"}, {"a", "A", "b", "B"}},
+        {"prefixes", {"abcd", "ab", "abc", "a"}, {"a", "ab", "abc", "abcd"}},
+        {"around 16 bytes",
+         {sixteen + "0", "0123456789ABCDEF", sixteen, "0123456789abcde", sixteen + "-"},
+         {"0123456789abcde", "0123456789ABCDEF", sixteen, sixteen + "-", sixteen + "0"}},
+        {"a long shared beginning",
+         {beach + "B.jpg", beach + "a.jpg", beach + "A.jpg", "holiday photos from the beach"},
+         {"holiday photos from the beach", beach + "a.jpg", beach + "A.jpg", beach + "B.jpg"}},
+        {"UTF-8 letters sort after ASCII, by their lower-case bytes",
+         {"\xc3\x84rger", "\xc3\xa4pfel", "zebra", "\xc3\x84", "Apfel"},
+         {"Apfel", "zebra", "\xc3\x84", "\xc3\xa4pfel", "\xc3\x84rger"}},
+        {"bytes that are no UTF-8 stay, the letters around them fold",
+         {"\xff-raw", "A\xff" "B", "a\xff" "b", "ABCDEFGH\xc3\x84", "abcdefgh\xc3\xa4", "\x7f"},
+         {"ABCDEFGH\xc3\x84", "abcdefgh\xc3\xa4", "A\xff" "B", "a\xff" "b", "\x7f", "\xff-raw"}},
+        {"signs beside the letters: @ [ ` { are no letters",
+         {"{", "`", "[", "@", "Z", "a"},
+         {"@", "[", "`", "a", "Z", "{"}},
+        // A name from a listing other than a folder's may hold NUL bytes or be empty.
+        {"NUL bytes and the empty name",
+         {std::string("ab\x01"), std::string("ab\0", 3), "ab", ""},
+         {"", "ab", std::string("ab\0", 3), std::string("ab\x01")}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SortedByName(c.listed), c.expected) << c.what;
+        EXPECT_EQ(StableSortOfLowerCased(c.listed), c.expected) << c.what;
+    }
+}
+
+TEST(NameOrder, AgreesWithAStableSortOfTheLowerCasedNames) {
+    // Pieces that meet at every offset: case pairs, UTF-8 letters of two and three bytes,
+    // a broken sequence, a digit; lengths around the 8 and 16 bytes the sort reads at once.
+    const std::vector<std::string> pieces{"a", "A", "b", "B", "_", "0", "\xc3\xa4", "\xc3\x84",
+                                          "\xce\xa3", "\xcf\x83", "\xe2\x82\xac", "\xff",
+                                          "img_", "IMG_", ".jpg"};
+    std::mt19937 random(7);
+    for (size_t count : {0u, 1u, 2u, 50u, 3000u}) {
+        std::vector<std::string> listed;
+        for (size_t i = 0; i < count; ++i) {
+            std::string name;
+            const size_t parts = random() % 12;
+            for (size_t p = 0; p < parts; ++p) name += pieces[random() % pieces.size()];
+            listed.push_back(name);
+            if (random() % 8 == 0) listed.push_back(name);  // the same name twice
+        }
+        EXPECT_EQ(SortedByName(listed), StableSortOfLowerCased(listed)) << count << " names";
+    }
+}
 
 TEST(NaturalOrder, RunsOfDigitsCompareByValue) {
     struct Case {

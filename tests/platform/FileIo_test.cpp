@@ -327,6 +327,52 @@ TEST(FileIo, AFolderWalkStopsWhenAskedAndAnUnreadableFolderCannotBeListed) {
     EXPECT_EQ(missing.strMessage, folder / "missing" + ": " + std::strerror(ENOENT));
 }
 
+TEST(FileIo, AFolderIsReadInBatchesThatTogetherHoldEveryEntryOnce) {
+    TempFolder folder;
+    // Enough long names for several reads of the folder.
+    const std::string pad(100, 'n');
+    for (int i = 0; i < 2000; ++i) folder.WriteFile(pad + std::to_string(i));
+    folder.MakeFolder("sub");
+    ASSERT_EQ(symlink("sub", (folder / "link-to-folder").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", (folder / "dangling").c_str()), 0);
+
+    std::vector<DirEntry> walked;
+    ASSERT_TRUE(ForEachEntry(folder.Path(), [&](DirEntry& entry) {
+        walked.push_back(entry);
+        return true;
+    }));
+    size_t batches = 0;
+    std::vector<DirEntry> batched;
+    ASSERT_TRUE(ForEachBatch(folder.Path(), [&](std::span<const DirName> batch) {
+        ++batches;
+        for (const DirName& entry : batch) batched.push_back({std::string(entry.name), entry.bDirectory});
+        return true;
+    }));
+    EXPECT_GT(batches, 1u);
+    ASSERT_EQ(batched.size(), 2000u + 5u);  // with ".", "..", the folder and both links
+    ASSERT_EQ(walked.size(), batched.size());
+    for (size_t i = 0; i < walked.size(); ++i) {
+        EXPECT_EQ(batched[i].strName, walked[i].strName) << i;
+        const bool isFolder = batched[i].strName == "." || batched[i].strName == ".." ||
+                              batched[i].strName == "sub" || batched[i].strName == "link-to-folder";
+        EXPECT_EQ(batched[i].bDirectory, isFolder) << batched[i].strName;
+        EXPECT_EQ(walked[i].bDirectory, isFolder) << walked[i].strName;
+    }
+
+    batches = 0;
+    EXPECT_TRUE(ForEachBatch(folder.Path(), [&](std::span<const DirName>) { return ++batches < 1; }));
+    EXPECT_EQ(batches, 1u) << "stops when asked";
+    const FsResult missing = ForEachBatch(folder / "missing", [](std::span<const DirName>) {
+        return true;
+    });
+    EXPECT_EQ(missing.nError, ENOENT);
+    EXPECT_EQ(missing.strMessage, folder / "missing" + ": " + std::strerror(ENOENT));
+    EXPECT_EQ(ForEachBatch(folder / (pad + "1"), [](std::span<const DirName>) {
+                  return true;
+              }).nError,
+              ENOTDIR);
+}
+
 TEST(FileIo, MakesEveryMissingFolderAndRefusesAFileInTheWay) {
     TempFolder folder;
     ASSERT_TRUE(MakeFolders(folder / "a/b/c/", 0700));
