@@ -192,6 +192,8 @@ void CBasic::WriteSlot(uint32_t nSlot, ScriptValue&& value, bool bFromScript,
                          std::to_string(MAX_VARIABLE_MEMORY) + " bytes");
     }
     m_nVariableMemory = m_nVariableMemory - nOld + nNew;
+    // A moved text leaves its storage with the caller's value, which an assignment evaluates
+    // its next value into.
     slot.value = std::move(value);
     slot.bExists = true;
 }
@@ -280,7 +282,7 @@ void CBasic::PollFromPower(void* pThis) { static_cast<CBasic*>(pThis)->PollStop(
 
 void CBasic::RunStatements() {
     int nCounter = 0;
-    Stmt* pStmt = m_pRunProgram->At(0);
+    Stmt* pStmt = m_pRunProgram->Start();
     for (;;) {
         m_nStatementLine = m_nLine;
         pStmt = Execute(*pStmt);

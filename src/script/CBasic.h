@@ -194,6 +194,9 @@ private:
     std::size_t m_nVariableMemory = 0;
     std::unordered_map<std::string, std::shared_ptr<const HostFunctionEntry>> m_mapFunctions;
     uint64_t m_nFunctionGeneration = 0;
+    /// An assignment's value: evaluated here, then moved into its variable, which leaves the
+    /// old text's storage here for the next one, so a name per file costs no allocation.
+    ScriptValue m_assigned;
     std::vector<LoopEntry> m_aLoopStack;
     std::vector<ReturnEntry> m_aSubroutineStack;
 

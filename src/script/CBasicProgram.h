@@ -141,6 +141,8 @@ public:
 
     /// The statement read from a character offset on, as a jump reaches it.
     Stmt* At(std::size_t nOffset);
+    /// The first statement, where every run starts.
+    Stmt* Start() { return m_pStart != nullptr ? m_pStart : (m_pStart = At(0)); }
     /// The statement where an exit goes on.
     Stmt* Follow(StmtExit& exit) { return exit.pNext != nullptr ? exit.pNext : CompileExit(exit); }
     /// The statement where an exit of another program of the same text goes on.
@@ -198,6 +200,7 @@ private:
     std::deque<Expr> m_aExprs;
     std::deque<Stmt> m_aStmts;
     std::unordered_map<uint64_t, Stmt*> m_mapStmtAt;
+    Stmt* m_pStart = nullptr;
     int m_nBaseLine = 1;   ///< the lexer's line when the statement being compiled began
     bool m_bFailed = false;  ///< the statement being compiled has met its error
     int m_nDepth = 0;

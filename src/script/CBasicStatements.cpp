@@ -66,7 +66,12 @@ Stmt* CBasic::Execute(Stmt& s) {
             std::string strName = ElementName(s.strName, EvalRef(*s.pIndex, temp));
             nSlot = SlotOf(strName);
         }
-        ScriptValue value;
+        // The value arrives fresh, in the storage the last assignment left behind.
+        ScriptValue& value = m_assigned;
+        value.m_eKind = ValueKind::Integer;
+        value.m_fFloat = 0.0f;
+        value.m_nInteger = 0;
+        value.m_strString.clear();
         Eval(*s.pValue, value);
         WriteSlot(nSlot, std::move(value), true, s.posWrite);
         if (s.bFails) RaiseAt(s.posFail, s.strFail);

@@ -239,7 +239,10 @@ const char* Replace(ScriptValue& r, Args a) {
     std::string strNeedle = bAscii ? std::string() : scripttext::ToLower(strOld);
     const scripttext::CAsciiNoCaseFinder finder(bAscii ? std::string_view(strOld)
                                                        : std::string_view());
-    std::string strOut;
+    // Built in the result's own text, whose storage an assignment reuses.
+    r.m_eKind = ValueKind::String;
+    std::string& strOut = r.m_strString;
+    strOut.clear();
     std::size_t nFrom = 0;
     for (;;) {
         std::size_t nAt = bAscii ? finder.Find(s, nFrom)
@@ -253,13 +256,12 @@ const char* Replace(ScriptValue& r, Args a) {
         nFrom = nAt + strOld.size();
     }
     if (nFrom == 0) {
-        r.SetString(s);
+        strOut.assign(s);
         return nullptr;
     }
     if (strOut.size() + (s.size() - nFrom) > scriptops::MAX_STRING_LENGTH)
         return scriptops::TOO_LONG;
     strOut.append(s, nFrom, std::string::npos);
-    r.SetString(std::move(strOut));
     return nullptr;
 }
 

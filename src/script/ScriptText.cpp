@@ -72,8 +72,12 @@ CAsciiNoCaseFinder::CAsciiNoCaseFinder(std::string_view needle) : m_nSize(needle
         m_aLongFail.resize(m_nSize);
     }
     char* pNeedle = m_nSize > SHORT ? m_strLong.data() : m_aShort;
-    std::size_t* pFail = m_nSize > SHORT ? m_aLongFail.data() : m_aShortFail;
     for (std::size_t i = 0; i < m_nSize; ++i) pNeedle[i] = FoldAscii(needle[i]);
+}
+
+void CAsciiNoCaseFinder::MakeFailureTable() const {
+    const char* pNeedle = Needle();
+    std::size_t* pFail = Fail();
     if (m_nSize > 0) pFail[0] = 0;
     std::size_t k = 0;
     for (std::size_t i = 1; i < m_nSize; ++i) {
@@ -81,6 +85,7 @@ CAsciiNoCaseFinder::CAsciiNoCaseFinder(std::string_view needle) : m_nSize(needle
         if (pNeedle[i] == pNeedle[k]) ++k;
         pFail[i] = k;
     }
+    m_bHaveFailureTable = true;
 }
 
 /// Every match from nFrom on, first to last, overlapping ones too; fnMatch returns false to
@@ -100,10 +105,12 @@ void CAsciiNoCaseFinder::Scan(std::string_view haystack, std::size_t nFrom, Matc
     std::size_t k = 0;
     for (std::size_t i = nFrom; i < haystack.size(); ++i) {
         char c = FoldAscii(haystack[i]);
+        if (k > 0 && c != pNeedle[k] && !m_bHaveFailureTable) MakeFailureTable();
         while (k > 0 && c != pNeedle[k]) k = pFail[k - 1];
         if (c == pNeedle[k]) ++k;
         if (k == m) {
             if (!fnMatch(i + 1 - m)) return;
+            if (!m_bHaveFailureTable) MakeFailureTable();
             k = pFail[k - 1];
         }
     }

@@ -31,8 +31,9 @@ std::size_t FindAsciiNoCase(std::string_view haystack, std::string_view needle,
                             std::size_t nFrom = 0);
 std::size_t FindLastAsciiNoCase(std::string_view haystack, std::string_view needle);
 
-/// FindAsciiNoCase for one needle in many places: the needle is folded and its failure table
-/// made once (on the stack for the short needles of scripts).
+/// FindAsciiNoCase for one needle in many places: the needle is folded once, and its failure
+/// table made once, when a partial match first fails (on the stack for the short needles of
+/// scripts); a search that meets no such failure needs none.
 class CAsciiNoCaseFinder {
 public:
     explicit CAsciiNoCaseFinder(std::string_view needle);
@@ -47,14 +48,18 @@ private:
     template <typename Match>
     void Scan(std::string_view haystack, std::size_t nFrom, Match fnMatch) const;
     const char* Needle() const { return m_nSize > SHORT ? m_strLong.data() : m_aShort; }
-    const std::size_t* Fail() const { return m_nSize > SHORT ? m_aLongFail.data() : m_aShortFail; }
+    std::size_t* Fail() const {
+        return m_nSize > SHORT ? m_aLongFail.data() : m_aShortFail;
+    }
+    void MakeFailureTable() const;
 
     static constexpr std::size_t SHORT = 32;
     std::size_t m_nSize;
     char m_aShort[SHORT];
-    std::size_t m_aShortFail[SHORT];
+    mutable std::size_t m_aShortFail[SHORT];
+    mutable bool m_bHaveFailureTable = false;
     std::string m_strLong;
-    std::vector<std::size_t> m_aLongFail;
+    mutable std::vector<std::size_t> m_aLongFail;
 };
 
 }  // namespace quillet::scripttext

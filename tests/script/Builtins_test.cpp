@@ -101,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         BuiltinCase{"Replace('abc', '', 'x')", "S:abc"},
         BuiltinCase{"Replace('Photo.JPG', '.jpg', '')", "S:Photo"},
         BuiltinCase{"Replace('\xC3\x89t\xC3\xA9', '\xC3\xA9', 'e')", "S:ete"},
+        // A partial match that fails part way goes on where the needle repeats itself.
+        BuiltinCase{"Find('abaABAB', 'abab')", "I:3"},
+        BuiltinCase{"Replace('xabcabcabd', 'ABCABD', '-')", "S:xabc-"},
         BuiltinCase{"IsNumeric('123')", "I:1"}, BuiltinCase{"IsNumeric('')", "I:1"},
         BuiltinCase{"IsNumeric('-1')", "I:0"}, BuiltinCase{"IsNumeric('1.5')", "I:0"},
         BuiltinCase{"IsNumeric(' 1')", "I:0"}, BuiltinCase{"FindNumbers('ab12cd345')", "S:12"},
