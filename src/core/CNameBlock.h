@@ -27,6 +27,12 @@ public:
     /// Every name's bytes, one after the other; name i begins at Start(i).
     const std::string& Bytes() const { return m_strBytes; }
     size_t LongestName() const { return m_nLongest; }
+    /// Hints for reading the names in an order of one's own, where each read misses the
+    /// cache: first where name i begins, then, once that has arrived, its bytes.
+    void PrefetchStart(size_t i) const {
+        if (i > 0) __builtin_prefetch(m_aEnds.data() + i - 1);
+    }
+    void PrefetchName(size_t i) const { __builtin_prefetch(m_strBytes.data() + Start(i)); }
 
 private:
     std::string m_strBytes;

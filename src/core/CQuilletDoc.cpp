@@ -168,6 +168,7 @@ bool CQuilletDoc::LoadFolder(const std::string& path) {
     if (!result) return false;
     m_aSubFolders = std::move(subFolders);
     m_aOriginalNames = SortNames(folder, listed);
+    listed = CNameBlock();  // gone before the buffer makes its copy of the names
     FillBuffer();
     return true;
 }

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <numeric>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -81,8 +82,8 @@ uint64_t BigEndianWord(const char* bytes) {
     return word;
 }
 
-/// A name's place in the name order: its first 16 lower-cased bytes as two numbers that
-/// compare as the bytes do (zeros after a shorter name), then, rarely needed, the rest.
+/// A name's place in the name order, as far as 16 of its lower-cased bytes from some offset
+/// tell it: the bytes as two numbers that compare as the bytes do (zeros past the name's end).
 struct NameKey {
     uint64_t nHead;
     uint64_t nNext;
@@ -92,7 +93,10 @@ struct NameKey {
 
 constexpr size_t KEY_BYTES = 16;
 
-/// Where byte d of a key's first 16 (the most significant first) lies: its word and shift.
+/// Fewer keys than this are sorted by comparing them: a counting pass costs 256 counters.
+constexpr size_t FEW_KEYS = 64;
+
+/// Where byte d of a key's 16 (the most significant first) lies: its word and shift.
 struct KeyDigit {
     bool bHead;
     unsigned nShift;
@@ -102,12 +106,11 @@ struct KeyDigit {
     }
 };
 
-/// Orders keys by their first 16 bytes, keeping the order of keys equal there: a stable
-/// counting pass per byte, from the last byte to the first. A byte that every key shares
-/// (the zeros after short names, a common "img_" or ".jpg") costs no pass. No comparison
-/// branches, which a comparison sort of 100,000 names mispredicts about once in two.
-void SortByFirstBytes(std::vector<NameKey>& keys) {
-    if (keys.size() < 2) return;
+/// Orders keys by their 16 bytes, keeping the order of keys equal there: a stable counting
+/// pass per byte, from the last byte to the first. A byte that every key shares (the zeros
+/// after short names, a common "img_" or ".jpg") costs no pass. No comparison branches, which
+/// a comparison sort of 100,000 names mispredicts about once in two.
+void SortBySixteenBytes(std::span<NameKey> keys, std::vector<NameKey>& spare) {
     uint64_t headDiffers = 0, nextDiffers = 0;
     for (const NameKey& key : keys) {
         headDiffers |= key.nHead ^ keys[0].nHead;
@@ -117,17 +120,27 @@ void SortByFirstBytes(std::vector<NameKey>& keys) {
     std::vector<KeyDigit> digits;
     for (unsigned d = KEY_BYTES; d-- > 0;)
         if (KeyDigit(d).Of(differs) != 0) digits.emplace_back(d);
-    std::vector<NameKey> sorted(keys.size());
+    if (spare.size() < keys.size()) spare.resize(keys.size());
+    NameKey* from = keys.data();
+    NameKey* to = spare.data();
     uint32_t places[256];
     for (const KeyDigit digit : digits) {
         std::fill(std::begin(places), std::end(places), 0);
-        for (const NameKey& key : keys) ++places[digit.Of(key)];
+        for (const NameKey* key = from; key != from + keys.size(); ++key) ++places[digit.Of(*key)];
         uint32_t next = 0;
         for (uint32_t& place : places) next += std::exchange(place, next);
-        for (const NameKey& key : keys) sorted[places[digit.Of(key)]++] = key;
-        keys.swap(sorted);
+        for (const NameKey* key = from; key != from + keys.size(); ++key)
+            to[places[digit.Of(*key)]++] = *key;
+        std::swap(from, to);
     }
+    if (from != keys.data()) std::copy(from, from + keys.size(), keys.data());
 }
+
+/// Keys that agree in all bytes before some offset, with their 16 bytes from there.
+struct KeyRun {
+    size_t nBegin, nEnd;
+    size_t nOffset;
+};
 
 }  // namespace
 
@@ -161,37 +174,78 @@ std::vector<std::string> NamesSortedByName(const CNameBlock& names) {
         keys[i] = {BigEndianWord(bytes), BigEndianWord(bytes + 8), uint32_t(i),
                    uint32_t(name.size())};
     }
-    SortByFirstBytes(keys);
-    // Then each run of keys whose first 16 bytes agree, where the rest or the length may still
-    // tell them apart; the listing's order comes last, so the run ends as a stable sort leaves it.
-    const auto tail = [&](const NameKey& key) {
-        return std::string_view(lowered).substr(names.Start(key.nIndex) + KEY_BYTES,
-                                                key.nSize - KEY_BYTES);
+    const auto loadBytesFrom = [&](NameKey& key, size_t offset) {
+        char bytes[KEY_BYTES] = {};
+        if (key.nSize > offset)
+            std::memcpy(bytes, lowered.data() + names.Start(key.nIndex) + offset,
+                        std::min(KEY_BYTES, key.nSize - offset));
+        key.nHead = BigEndianWord(bytes);
+        key.nNext = BigEndianWord(bytes + 8);
     };
-    const auto less = [&](const NameKey& a, const NameKey& b) {
-        if (a.nSize < KEY_BYTES || b.nSize < KEY_BYTES) {
-            // The first 16 bytes agree, zeros included: the shorter begins the longer (a name
-            // from a file system holds no NUL, one from elsewhere may).
-            if (a.nSize != b.nSize) return a.nSize < b.nSize;
-        } else if (a.nSize > KEY_BYTES || b.nSize > KEY_BYTES) {
-            if (const int rest = tail(a).compare(tail(b)); rest != 0) return rest < 0;
+    // For keys that agree before offset: their 16 bytes from offset, then what follows, then
+    // (when a name ends among them) the length, then the listing's order.
+    const auto lessFrom = [&](size_t offset) {
+        return [&lowered, &names, end = offset + KEY_BYTES](const NameKey& a, const NameKey& b) {
+            if (a.nHead != b.nHead) return a.nHead < b.nHead;
+            if (a.nNext != b.nNext) return a.nNext < b.nNext;
+            if (a.nSize <= end || b.nSize <= end) {
+                // All bytes up to here agree, zeros included: the shorter begins the longer
+                // (a name from a file system holds no NUL, one from elsewhere may).
+                if (a.nSize != b.nSize) return a.nSize < b.nSize;
+            } else {
+                const std::string_view restA(lowered.data() + names.Start(a.nIndex) + end,
+                                             a.nSize - end);
+                const std::string_view restB(lowered.data() + names.Start(b.nIndex) + end,
+                                             b.nSize - end);
+                if (const int rest = restA.compare(restB); rest != 0) return rest < 0;
+            }
+            return a.nIndex < b.nIndex;
+        };
+    };
+    // Runs of keys that agree so far are ordered by their next 16 bytes in turn, kept in a
+    // list rather than by recursion, so a long name cannot run the stack out. The counting
+    // passes keep the listing's order among equal keys, and the comparisons end in it.
+    std::vector<NameKey> spare;
+    std::vector<KeyRun> runs{{0, count, 0}};
+    while (!runs.empty()) {
+        const KeyRun run = runs.back();
+        runs.pop_back();
+        const std::span<NameKey> part(keys.data() + run.nBegin, run.nEnd - run.nBegin);
+        if (run.nOffset > 0) {
+            for (NameKey& key : part) loadBytesFrom(key, run.nOffset);
         }
-        return a.nIndex < b.nIndex;
-    };
-    for (auto run = keys.begin(); run != keys.end();) {
-        const auto end = std::find_if(run + 1, keys.end(), [&](const NameKey& key) {
-            return key.nHead != run->nHead || key.nNext != run->nNext;
-        });
-        if (end - run > 1) std::sort(run, end, less);
-        run = end;
+        if (part.size() < FEW_KEYS) {
+            std::sort(part.begin(), part.end(), lessFrom(run.nOffset));
+            continue;
+        }
+        SortBySixteenBytes(part, spare);
+        const size_t end = run.nOffset + KEY_BYTES;
+        for (auto same = part.begin(); same != part.end();) {
+            const auto next = std::find_if(same + 1, part.end(), [&](const NameKey& key) {
+                return key.nHead != same->nHead || key.nNext != same->nNext;
+            });
+            const bool goesOn = std::any_of(same, next, [&](const NameKey& key) {
+                return key.nSize > end;
+            });
+            if (next - same > 1 && goesOn) {
+                runs.push_back({run.nBegin + size_t(same - part.begin()),
+                                run.nBegin + size_t(next - part.begin()), end});
+            } else if (next - same > 1) {
+                std::stable_sort(same, next, [](const NameKey& a, const NameKey& b) {
+                    return a.nSize < b.nSize;
+                });
+            }
+            same = next;
+        }
     }
     std::vector<std::string> sorted;
     sorted.reserve(count);
-    // The names are read from all over the block now: asking for one a few places ahead lets
-    // the memory fetch them side by side instead of one miss after another.
+    // The names are read from all over the block now: asking for their places and bytes some
+    // names ahead lets the memory fetch them side by side instead of one miss after another.
     constexpr size_t AHEAD = 16;
     for (size_t k = 0; k < count; ++k) {
-        if (k + AHEAD < count) __builtin_prefetch(names.Name(keys[k + AHEAD].nIndex).data());
+        if (k + 2 * AHEAD < count) names.PrefetchStart(keys[k + 2 * AHEAD].nIndex);
+        if (k + AHEAD < count) names.PrefetchName(keys[k + AHEAD].nIndex);
         sorted.emplace_back(names.Name(keys[k].nIndex));
     }
     return sorted;

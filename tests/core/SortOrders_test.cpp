@@ -72,11 +72,16 @@ TEST(NameOrder, AgreesWithAStableSortOfTheLowerCasedNames) {
     const std::vector<std::string> pieces{"a", "A", "b", "B", "_", "0", "\xc3\xa4", "\xc3\x84",
                                           "\xce\xa3", "\xcf\x83", "\xe2\x82\xac", "\xff",
                                           "img_", "IMG_", ".jpg"};
+    // Long beginnings that many names share, equal or not once lower-cased, so that runs of
+    // names agreeing in their first 16, 32 and 48 bytes are long.
+    const std::vector<std::string> beginnings{"", "Screenshot from 2023-12-25 ",
+                                              "SCREENSHOT FROM 2023-12-25 ", "PXL_20231225_",
+                                              std::string(40, 'x') + "_"};
     std::mt19937 random(7);
     for (size_t count : {0u, 1u, 2u, 50u, 3000u}) {
         std::vector<std::string> listed;
         for (size_t i = 0; i < count; ++i) {
-            std::string name;
+            std::string name = beginnings[random() % beginnings.size()];
             const size_t parts = random() % 12;
             for (size_t p = 0; p < parts; ++p) name += pieces[random() % pieces.size()];
             listed.push_back(name);
