@@ -1,6 +1,6 @@
 // Reading a folder of 100,000 files into the name list and the buffer, against the floor of a
-// bare readdir loop plus a stable sort of the lower-cased names; the ratios of the fastest
-// repetitions end the output.
+// bare readdir loop plus a stable sort of the lower-cased names, for camera names and for the
+// longer names of phones; the ratios of the fastest repetitions end the output.
 #include <benchmark/benchmark.h>
 
 #include "NameFolder.h"
@@ -32,17 +32,26 @@ constexpr int REPETITIONS = 5;
 
 constexpr int FILE_COUNT = 100000;
 
+/// Names as cameras give them, and as phones and screenshots do: longer, and sharing far
+/// more than their first 16 bytes with their neighbours.
+enum class Names { Camera, Phone };
+
 /// The folder, made once, in memory where /dev/shm exists so the disk is not measured.
 class BenchFolder {
 public:
-    BenchFolder() {
+    explicit BenchFolder(Names names) {
         // Mixed case and a shuffled creation order, so the sort has real work to do.
         std::vector<int> order(FILE_COUNT);
         for (int i = 0; i < FILE_COUNT; ++i) order[size_t(i)] = i;
         std::shuffle(order.begin(), order.end(), std::mt19937(42));
         for (int i : order) {
             char file[64];
-            std::snprintf(file, sizeof file, i % 3 == 0 ? "IMG_%06d.JPG" : "img_%06d.jpg", i);
+            if (names == Names::Camera)
+                std::snprintf(file, sizeof file, i % 3 == 0 ? "IMG_%06d.JPG" : "img_%06d.jpg", i);
+            else  // about five a second, over half a day
+                std::snprintf(file, sizeof file, "%s_20231225_%02d%02d%02d%03d.jpg",
+                              i % 3 == 0 ? "PXL" : "pxl", i / 18000, i / 300 % 60, i / 5 % 60,
+                              i % 5 * 200 + i % 7);
             int fd = open((m_strPath + file).c_str(), O_CREAT | O_WRONLY, 0644);
             if (fd < 0) std::abort();
             close(fd);
@@ -57,11 +66,12 @@ private:
 };
 
 BenchFolder* g_pFolder = nullptr;
+BenchFolder* g_pPhoneFolder = nullptr;
 
-void BM_FloorReaddirAndSort(benchmark::State& state) {
+void FloorReaddirAndSort(benchmark::State& state, const BenchFolder& folder) {
     for (auto _ : state) {
         std::vector<std::string> lowered;
-        DIR* dir = opendir(g_pFolder->Path().c_str());
+        DIR* dir = opendir(folder.Path().c_str());
         while (dirent* entry = readdir(dir)) {
             if (entry->d_type == DT_DIR) continue;
             std::string name = entry->d_name;
@@ -76,23 +86,37 @@ void BM_FloorReaddirAndSort(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * FILE_COUNT);
 }
+
+void BM_FloorReaddirAndSort(benchmark::State& state) { FloorReaddirAndSort(state, *g_pFolder); }
 BENCHMARK(BM_FloorReaddirAndSort)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 
-void BM_LoadFolder(benchmark::State& state) {
+void BM_FloorReaddirAndSortPhoneNames(benchmark::State& state) {
+    FloorReaddirAndSort(state, *g_pPhoneFolder);
+}
+BENCHMARK(BM_FloorReaddirAndSortPhoneNames)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
+
+void LoadFolder(benchmark::State& state, const BenchFolder& folder, int sortMode) {
     quillet::CPosixFileSystem fileSystem;
     quillet::CScriptedPrompt prompt;
     quillet::CMemorySettings settings;
     quillet::CQuilletDoc doc(fileSystem, prompt, settings);
     doc.OnNewDocument();
-    doc.m_nSortMode = int(state.range(0));
+    doc.m_nSortMode = sortMode;
     for (auto _ : state) {
-        if (!doc.LoadFolder(g_pFolder->Path())) state.SkipWithError("cannot list the folder");
+        if (!doc.LoadFolder(folder.Path())) state.SkipWithError("cannot list the folder");
     }
     if (doc.m_TextBuffer.LineCount() != FILE_COUNT) state.SkipWithError("wrong line count");
     state.SetItemsProcessed(state.iterations() * FILE_COUNT);
 }
+
+void BM_LoadFolder(benchmark::State& state) { LoadFolder(state, *g_pFolder, int(state.range(0))); }
 BENCHMARK(BM_LoadFolder)->Arg(quillet::SORT_BY_NAME)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_LoadFolder)->Arg(quillet::SORT_AS_ON_DISK)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
+
+void BM_LoadFolderPhoneNames(benchmark::State& state) {
+    LoadFolder(state, *g_pPhoneFolder, quillet::SORT_BY_NAME);
+}
+BENCHMARK(BM_LoadFolderPhoneNames)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 
 /// The rename plan from scratch for every line of the folder, each line given the name three
 /// lines further down (the last three new names), so the resolved order follows chains that
@@ -128,14 +152,19 @@ BENCHMARK(BM_ComputePlan)->Arg(int(quillet::ApplyOrder::PLAN))->Unit(benchmark::
 }  // namespace
 
 int main(int argc, char** argv) {
-    BenchFolder folder;
+    BenchFolder folder(Names::Camera);
+    BenchFolder phoneFolder(Names::Phone);
     g_pFolder = &folder;
+    g_pPhoneFolder = &phoneFolder;
     quillet::bench::RatioReporter reporter;
     if (!reporter.RunAll(argc, argv)) return 1;
     reporter.PrintRatio("ratio (fastest repetitions) LoadFolder sorted by name / floor",
                         "BM_LoadFolder/0", "BM_FloorReaddirAndSort", "1.20 or less");
     reporter.PrintRatio("ratio (fastest repetitions) LoadFolder as on disk / floor",
                         "BM_LoadFolder/1", "BM_FloorReaddirAndSort");
+    reporter.PrintRatio("ratio (fastest repetitions) LoadFolder of phone names / their floor",
+                        "BM_LoadFolderPhoneNames", "BM_FloorReaddirAndSortPhoneNames",
+                        "1.20 or less");
     reporter.PrintRatio("ratio (fastest repetitions) rename plan in list order / LoadFolder",
                         "BM_ComputePlan/0", "BM_LoadFolder/0", "0.50 or less");
     reporter.PrintRatio("ratio (fastest repetitions) rename plan in resolved order / LoadFolder",
