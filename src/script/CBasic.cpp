@@ -101,11 +101,11 @@ void CBasic::StoreString(uint32_t nSlot, std::string_view strText) {
     Slot& slot = m_aSlots[nSlot];
     if (slot.bExists) {
         // Reuses the variable's storage: the host sets the same names for every file.
-        m_nVariableMemory -= EntryCost(slot.strName, slot.value);
+        std::string& str = slot.value.m_strString;
+        m_nVariableMemory = m_nVariableMemory - str.size() + strText.size();  // EntryCost's change
         slot.value.m_eKind = ValueKind::String;
         slot.value.m_fFloat = 0.0f;
         slot.value.m_nInteger = 0;
-        std::string& str = slot.value.m_strString;
         if (std::less<const char*>()(strText.data(), str.data()) ||
             std::less<const char*>()(str.data() + str.size(), strText.data())) {
             // A text from elsewhere: clear and append copy it without assign's overlap checks.
@@ -114,7 +114,6 @@ void CBasic::StoreString(uint32_t nSlot, std::string_view strText) {
         } else {
             str.assign(strText);
         }
-        m_nVariableMemory += EntryCost(slot.strName, slot.value);
         return;
     }
     WriteSlot(nSlot, ScriptValue::FromString(std::string(strText)), false, CodePos());

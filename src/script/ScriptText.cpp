@@ -102,17 +102,25 @@ void CAsciiNoCaseFinder::Scan(std::string_view haystack, std::size_t nFrom, Matc
         }
         return;
     }
-    std::size_t k = 0;
-    for (std::size_t i = nFrom; i < haystack.size(); ++i) {
-        char c = FoldAscii(haystack[i]);
-        if (k > 0 && c != pNeedle[k] && !m_bHaveFailureTable) MakeFailureTable();
-        while (k > 0 && c != pNeedle[k]) k = pFail[k - 1];
-        if (c == pNeedle[k]) ++k;
-        if (k == m) {
+    const char* const pHay = haystack.data();
+    const std::size_t n = haystack.size();
+    std::size_t k = 0;  // characters of the needle matched so far
+    for (std::size_t i = nFrom; i < n; ++i) {
+        const char c = FoldAscii(pHay[i]);
+        if (c == pNeedle[k]) {
+            if (++k < m) continue;
             if (!fnMatch(i + 1 - m)) return;
             if (!m_bHaveFailureTable) MakeFailureTable();
-            k = pFail[k - 1];
+            k = pFail[m - 1];
+            continue;
         }
+        if (k == 0) continue;
+        // A partial match failed: go on with its longest part that the needle begins with.
+        if (!m_bHaveFailureTable) MakeFailureTable();
+        do {
+            k = pFail[k - 1];
+        } while (k > 0 && c != pNeedle[k]);
+        if (c == pNeedle[k]) ++k;
     }
 }
 
