@@ -1,5 +1,6 @@
 // A typical renaming script run once per name through CBasic::Run, against the same transform
-// written as a plain C++ loop and, when lua5.4 is installed, as a Lua 5.4 program.
+// written as a plain C++ loop and, when lua5.4 is installed, as a Lua 5.4 program; and the
+// runner's loop as the command line runs it, against the same change in plain C++.
 #include <benchmark/benchmark.h>
 
 #include "NameFolder.h"
@@ -16,7 +17,11 @@
 
 #include <unistd.h>
 
+#include "meta/CFileFacts.h"
+#include "meta/FileFactFunctions.h"
 #include "script/CBasic.h"
+#include "script/CScriptRunner.h"
+#include "script/IOutputSink.h"
 
 namespace {
 
@@ -57,12 +62,17 @@ const std::vector<Name>& Names() {
     return s_aNames;
 }
 
-std::string RunScript(CBasic& basic, int nNumber, const Name& name) {
-    basic.SetVariableInt("FileNumber", nNumber);
-    basic.SetVariableString("FileName", name.strName);
-    basic.SetVariableString("FileExt", name.strExt);
+/// The variables the host sets for every name, looked up by their names once, as the runner does.
+struct HostVariables {
+    CBasic::CHostVariable number{"FileNumber"}, name{"FileName"}, ext{"FileExt"};
+};
+
+std::string RunScript(CBasic& basic, HostVariables& vars, int nNumber, const Name& name) {
+    basic.SetVariableInt(vars.number, nNumber);
+    basic.SetVariableString(vars.name, name.strName);
+    basic.SetVariableString(vars.ext, name.strExt);
     basic.Run(RENAME_SCRIPT);
-    return basic.GetVariableString("FileName") + "." + basic.GetVariableString("FileExt");
+    return basic.VariableString(vars.name) + "." + basic.VariableString(vars.ext);
 }
 
 std::string ReplaceAll(std::string s, char cOld, char cNew) {
@@ -168,10 +178,11 @@ BENCHMARK(BM_LuaScript)->Unit(benchmark::kMillisecond)->UseManualTime();
 void BM_InterpretedScript(benchmark::State& state) {
     CBasic basic;
     basic.Reset();
+    HostVariables vars;
     const auto& aNames = Names();
     for (auto _ : state) {
         for (int i = 0; i < NAME_COUNT; ++i) {
-            std::string str = RunScript(basic, i + 1, aNames[static_cast<std::size_t>(i)]);
+            std::string str = RunScript(basic, vars, i + 1, aNames[static_cast<std::size_t>(i)]);
             benchmark::DoNotOptimize(str);
         }
     }
@@ -192,15 +203,94 @@ void BM_PlainLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond);
 
+// The command line's script phase: the lines read in place, the file-fact functions registered
+// and each line's file named to them, no progress lines (--quiet).
+const char* const RUNNER_SCRIPT =
+    "FileName = Replace(FileName, \"photo\", \"img\")\r\n"
+    "FileName = FileName + \"_\" + Format(FileNumber, 6)\r\n";
+
+const std::vector<std::string>& PhotoNames() {
+    static const std::vector<std::string> s_aNames = [] {
+        std::vector<std::string> a;
+        char buf[32];
+        for (int i = 0; i < NAME_COUNT; ++i) {
+            std::snprintf(buf, sizeof buf, "photo%06d.JPG", i);
+            a.emplace_back(buf);
+        }
+        return a;
+    }();
+    return s_aNames;
+}
+
+struct QuietSink : quillet::IOutputSink {
+    void AddLine(const std::string&) override {}
+    bool KeepsLines() const override { return false; }
+};
+
+std::string RunnerOverPhotoNames() {
+    const std::vector<std::string>& aNames = PhotoNames();
+    CBasic basic;
+    QuietSink sink;
+    quillet::CScriptRunner runner(basic, sink);
+    quillet::CFileFacts facts;
+    quillet::RegisterFileFactFunctions(basic, facts);
+    basic.Reset();
+    const std::string strFolder = "/nonexistent/";
+    runner.SetBeforeEachLine([&](int i) { facts.SetFile(strFolder + aNames[size_t(i)]); });
+    quillet::CScriptRunner::Result result = runner.RunOverNames(
+        aNames.size(), [&](size_t i) { return std::string_view(aNames[i]); }, RUNNER_SCRIPT,
+        quillet::CScriptRunner::Finish::RunScript);
+    return result.bSucceeded ? result.strText : std::string();
+}
+
+/// The same change in C++, into one text as the runner gives it.
+std::string PlainOverPhotoNames() {
+    std::string strText;
+    char buf[16];
+    int nNumber = 0;
+    for (const std::string& str : PhotoNames()) {
+        const size_t nDot = str.rfind('.');
+        std::string strName = str.substr(0, nDot);
+        if (const size_t nAt = strName.find("photo"); nAt != std::string::npos)
+            strName.replace(nAt, 5, "img");
+        std::snprintf(buf, sizeof buf, "_%06d", ++nNumber);
+        if (!strText.empty()) strText += "\r\n";
+        strText += strName + buf + str.substr(nDot);
+    }
+    return strText;
+}
+
+void BM_RunnerOverNames(benchmark::State& state) {
+    PhotoNames();
+    for (auto _ : state) {
+        std::string str = RunnerOverPhotoNames();
+        if (str.empty()) state.SkipWithError("the script reported an error");
+        benchmark::DoNotOptimize(str);
+    }
+    state.SetItemsProcessed(state.iterations() * NAME_COUNT);
+}
+BENCHMARK(BM_RunnerOverNames)->Unit(benchmark::kMillisecond);
+
+void BM_PlainOverNames(benchmark::State& state) {
+    PhotoNames();
+    for (auto _ : state) {
+        std::string str = PlainOverPhotoNames();
+        benchmark::DoNotOptimize(str);
+    }
+    state.SetItemsProcessed(state.iterations() * NAME_COUNT);
+}
+BENCHMARK(BM_PlainOverNames)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // Both sides must compute the same names, or the comparison means nothing.
     CBasic basic;
     basic.Reset();
+    HostVariables vars;
     for (int i = 0; i < NAME_COUNT; i += 997) {
         const Name& name = Names()[static_cast<std::size_t>(i)];
-        std::string strScript = RunScript(basic, i + 1, name);
+        std::string strScript = RunScript(basic, vars, i + 1, name);
         std::string strPlain = PlainTransform(i + 1, name);
         if (strScript != strPlain) {
             std::fprintf(stderr, "transforms differ: %s vs %s\n", strScript.c_str(),
@@ -224,6 +314,10 @@ int main(int argc, char** argv) {
             }
         }
     }
+    if (RunnerOverPhotoNames() != PlainOverPhotoNames()) {
+        std::fprintf(stderr, "the runner and the plain loop give different names\n");
+        return 1;
+    }
     quillet::bench::RatioReporter reporter;
     if (!reporter.RunAll(argc, argv)) return 1;
     const double script = reporter.Time("BM_InterpretedScript");
@@ -237,5 +331,6 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("Lua 5.4 / interpreted", "BM_LuaScript/manual_time",
                         "BM_InterpretedScript",
                         "more than 2");
+    reporter.PrintRatio("runner / plain C++", "BM_RunnerOverNames", "BM_PlainOverNames", nullptr);
     return 0;
 }
