@@ -201,8 +201,11 @@ std::vector<std::string> CQuilletDoc::SortNames(const std::string& folder,
         std::vector<std::string> names = NamesSortedByName(listed);
         std::vector<int64_t> keys(names.size(), 0);
         FileStatus status;
+        std::string path = folder;  // one buffer for every file's path
         for (size_t i = 0; i < names.size(); ++i) {
-            if (!m_FileSystem.Status(folder + names[i], status)) continue;
+            path.resize(folder.size());
+            path += names[i];
+            if (!m_FileSystem.Status(path, status)) continue;
             keys[i] = m_nSortMode == SORT_BY_DATE ? status.nModifiedNs : int64_t(status.nSize);
         }
         SortByKeys(names, keys);
