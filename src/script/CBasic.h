@@ -119,9 +119,11 @@ public:
     void SetUserPrompt(IUserPrompt* pPrompt) { m_pPrompt = pPrompt; }
     /// Drained every 1001 statements so the user interface stays live. Not owned.
     void SetMessagePump(IMessagePump* pPump) { m_pPump = pPump; }
-    /// Called once in a run, just before its first call of a host function, so the host
-    /// prepares what its functions read only for the runs that call one; none for none.
-    void SetBeforeHostCall(std::function<void()> fnBefore) { m_fnBeforeHostCall = std::move(fnBefore); }
+    /// Called once in a run, just before its first call of a host function (never in a run
+    /// that calls none), so the host prepares what its functions read only when it is read.
+    void SetBeforeHostCall(std::function<void()> fnBefore) {
+        m_fnBeforeHostCall = std::move(fnBefore);
+    }
 
 private:
     struct LoopEntry {

@@ -2,7 +2,9 @@
 #include "script/CScriptRunner.h"
 
 #include <algorithm>
+#include <functional>
 #include <span>
+#include <utility>
 
 #include "platform/IMessagePump.h"
 #include "platform/IUserPrompt.h"
@@ -16,6 +18,21 @@ namespace quillet {
 namespace {
 
 constexpr char COLOUR = '\x03';
+
+/// Gives the interpreter the runner's hook for a batch and takes it back however the batch
+/// ends, so no later run calls into a loop that is gone.
+class CBeforeHostCallScope {
+public:
+    CBeforeHostCallScope(CBasic& basic, std::function<void()> fnBefore) : m_Basic(basic) {
+        m_Basic.SetBeforeHostCall(std::move(fnBefore));
+    }
+    ~CBeforeHostCallScope() { m_Basic.SetBeforeHostCall(nullptr); }
+    CBeforeHostCallScope(const CBeforeHostCallScope&) = delete;
+    CBeforeHostCallScope& operator=(const CBeforeHostCallScope&) = delete;
+
+private:
+    CBasic& m_Basic;
+};
 
 bool IsTrailingSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -156,7 +173,9 @@ CScriptRunner::Result CScriptRunner::Run(int count, size_t inputBytes, LineSourc
     // The variables of every file, looked up by name once for the batch.
     CBasic::CHostVariable fileNumber("FileNumber"), fileName("FileName"), fileExt("FileExt");
     int index = 0;
-    if (m_fnBeforeLine) m_Basic.SetBeforeHostCall([this, &index] { m_fnBeforeLine(index); });
+    std::function<void()> fnBefore;
+    if (m_fnBeforeLine) fnBefore = [this, &index] { m_fnBeforeLine(index); };
+    CBeforeHostCallScope hook(m_Basic, std::move(fnBefore));
     std::string line;
     std::string_view name, ext;
     const bool keepsLines = m_Output.KeepsLines();
@@ -186,7 +205,6 @@ CScriptRunner::Result CScriptRunner::Run(int count, size_t inputBytes, LineSourc
             break;
         }
     }
-    m_Basic.SetBeforeHostCall(nullptr);
     Write("04,00>Script Test END ");
 
     result.bSucceeded = m_Basic.ErrorLine() == -1;
