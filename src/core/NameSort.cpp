@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <span>
 #include <string_view>
@@ -155,9 +156,10 @@ std::vector<std::string> NamesSortedByName(const CNameBlock& names) {
     const size_t count = names.Count();
     // Lower-cased bytes past the first 16 are kept only where a name has some, at the name's
     // own offset in a block as long as the names' and a word more, so that every name is
-    // written in whole words (the zeros past a name's end land where the next one goes).
-    std::string lowered;
-    if (names.LongestName() > KEY_BYTES) lowered.resize(names.Bytes().size() + 8);
+    // written in whole words (the zeros past a name's end land where the next one goes). The
+    // block is left unset, so the memory of the short names' places is never touched.
+    std::unique_ptr<char[]> lowered;
+    if (names.LongestName() > KEY_BYTES) lowered.reset(new char[names.Bytes().size() + 8]);
     std::vector<NameKey> keys(count);
     std::string scratch;
     for (size_t i = 0; i < count; ++i) {
@@ -166,8 +168,8 @@ std::vector<std::string> NamesSortedByName(const CNameBlock& names) {
         char head[KEY_BYTES] = {};
         const char* bytes = head;
         if (name.size() > KEY_BYTES) {
-            bytes = lowered.data() + names.Start(i);
-            LowerNameTo(name, readable, lowered.data() + names.Start(i), scratch);
+            bytes = lowered.get() + names.Start(i);
+            LowerNameTo(name, readable, lowered.get() + names.Start(i), scratch);
         } else {
             LowerNameTo(name, readable, head, scratch);
         }
@@ -177,7 +179,7 @@ std::vector<std::string> NamesSortedByName(const CNameBlock& names) {
     const auto loadBytesFrom = [&](NameKey& key, size_t offset) {
         char bytes[KEY_BYTES] = {};
         if (key.nSize > offset)
-            std::memcpy(bytes, lowered.data() + names.Start(key.nIndex) + offset,
+            std::memcpy(bytes, lowered.get() + names.Start(key.nIndex) + offset,
                         std::min(KEY_BYTES, key.nSize - offset));
         key.nHead = BigEndianWord(bytes);
         key.nNext = BigEndianWord(bytes + 8);
@@ -193,9 +195,9 @@ std::vector<std::string> NamesSortedByName(const CNameBlock& names) {
                 // (a name from a file system holds no NUL, one from elsewhere may).
                 if (a.nSize != b.nSize) return a.nSize < b.nSize;
             } else {
-                const std::string_view restA(lowered.data() + names.Start(a.nIndex) + end,
+                const std::string_view restA(lowered.get() + names.Start(a.nIndex) + end,
                                              a.nSize - end);
-                const std::string_view restB(lowered.data() + names.Start(b.nIndex) + end,
+                const std::string_view restB(lowered.get() + names.Start(b.nIndex) + end,
                                              b.nSize - end);
                 if (const int rest = restA.compare(restB); rest != 0) return rest < 0;
             }
