@@ -10,7 +10,7 @@ void CBatchSteps::Reserve(size_t steps, size_t bytes) {
 
 size_t CBatchSteps::Append(std::string_view first, std::string_view second, uint32_t& length) {
     const size_t offset = m_strBlock.size();
-    m_strBlock.append(first).append(second);
+    m_strBlock.append(first).append(second).push_back('\0');
     length = uint32_t(first.size() + second.size());
     return offset;
 }

@@ -38,6 +38,7 @@ public:
     /// Sets the step's note (a refusal or a temporary path); the text is copied.
     void SetNote(Step& step, std::string_view note);
 
+    /// The step's paths and note; the byte after each is a NUL.
     std::string_view OldPath(const Step& step) const { return View(step.nOld, step.nOldLength); }
     std::string_view NewPath(const Step& step) const { return View(step.nNew, step.nNewLength); }
     std::string_view Note(const Step& step) const { return View(step.nNote, step.nNoteLength); }
@@ -58,7 +59,9 @@ private:
     /// Appends the pieces to the block as one text; its offset and length.
     size_t Append(std::string_view first, std::string_view second, uint32_t& length);
 
-    std::string m_strBlock;  ///< every path and note, one after another
+    /// Every path and note, one after another, each followed by a NUL (not in its length), so
+    /// that the end of a path is a C string.
+    std::string m_strBlock;
     std::vector<Step> m_aSteps;
 };
 

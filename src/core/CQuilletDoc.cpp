@@ -506,9 +506,26 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, const std::string& f
             }
             m_nJournalMove = k;
             m_strPlannedTemp.assign(steps.Note(step));
-            oldPath.assign(steps.OldPath(step));
-            newPath.assign(steps.NewPath(step));
-            outcomes[k] = MoveWithChecks(oldPath, newPath, step.bCaseOnly, tempPath);
+            const std::string_view oldFull = steps.OldPath(step), newFull = steps.NewPath(step);
+            const std::string_view oldName = RelativeTo(folder, oldFull);
+            const std::string_view newName = RelativeTo(folder, newFull);
+            if (!step.bCaseOnly && oldName.size() < oldFull.size() &&
+                newName.size() < newFull.size() && !HasNul(oldName) && !HasNul(newName)) {
+                // The usual move, by the names below the open folder (each ends in the block's
+                // NUL): it makes no path unless it fails, as MoveWithChecks would do it.
+                const FsResult moved = m_FileSystem.MoveNameInFolder(openFolder, oldName.data(),
+                                                                     newName.data(), m_pNameIndex);
+                outcomes[k] = moved ? MoveOutcome::DONE : MoveOutcome::FAILED;
+                if (!moved) {
+                    oldPath.assign(oldFull);
+                    newPath.assign(newFull);
+                    ReportFailedMove(oldPath, newPath, moved.nError);
+                }
+            } else {
+                oldPath.assign(oldFull);
+                newPath.assign(newFull);
+                outcomes[k] = MoveWithChecks(oldPath, newPath, step.bCaseOnly, tempPath);
+            }
             if (outcomes[k] == MoveOutcome::AT_TEMP) tempsLeft.push_back(tempPath);
             if (m_pWriter != nullptr) m_pWriter->NoteOutcome(k, outcomes[k]);
             ++k;

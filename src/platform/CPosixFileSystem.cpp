@@ -99,6 +99,23 @@ FsResult CPosixFileSystem::MoveInFolder(const CFolderHandle& folder, const std::
     return MoveFrom(&folder, oldPath, newPath, names);
 }
 
+FsResult CPosixFileSystem::MoveNameInFolder(const CFolderHandle& folder, const char* oldName,
+                                            const char* newName, CFolderNameIndex* names) {
+    // What Resolve would not take relative to the folder goes as full paths.
+    if (folder.Descriptor() < 0 || *oldName == '\0' || *newName == '\0')
+        return IFileSystem::MoveNameInFolder(folder, oldName, newName, names);
+    const int error =
+        Call(MoveCall::RenameNoReplace, folder.Descriptor(), oldName, folder.Descriptor(), newName);
+    if (error == 0) {
+        if (names != nullptr && names->HasListed())
+            names->NoteMoved(folder.Path() + oldName, folder.Path() + newName);
+        return {true, 0};
+    }
+    const std::string oldPath = folder.Path() + oldName, newPath = folder.Path() + newName;
+    if (error == EINVAL || error == ENOSYS) return MoveByLink(oldPath, newPath, names, &folder);
+    return FileError(newPath, error);
+}
+
 int CPosixFileSystem::OpenFolder(const std::string& path) {
     if (HasNul(path)) return -1;
     return open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -19,6 +19,10 @@ public:
                   CFolderNameIndex* names) override;
     FsResult MoveInFolder(const CFolderHandle& folder, const std::string& oldPath,
                           const std::string& newPath, CFolderNameIndex* names) override;
+    /// One renameat2 on the two names relative to the folder's descriptor; the paths are made
+    /// only for what a failure or a listed folder needs.
+    FsResult MoveNameInFolder(const CFolderHandle& folder, const char* oldName,
+                              const char* newName, CFolderNameIndex* names) override;
     int OpenFolder(const std::string& path) override;
     void CloseFolder(int descriptor) override;
     std::string ProgramPath() override;

@@ -23,6 +23,11 @@ FsResult IFileSystem::ForEachBatch(const std::string& path, const DirBatchVisito
     });
 }
 
+FsResult IFileSystem::MoveNameInFolder(const CFolderHandle& folder, const char* oldName,
+                                       const char* newName, CFolderNameIndex* names) {
+    return MoveInFolder(folder, folder.Path() + oldName, folder.Path() + newName, names);
+}
+
 FsResult IFileSystem::Status(const std::string& /*path*/, FileStatus& status) {
     status = FileStatus();
     return FsResult{false, ENOSYS};

@@ -59,6 +59,8 @@ public:
     bool Contains(const std::string& path);
     /// Records a move that took place, in the folders already listed.
     void NoteMoved(const std::string& oldPath, const std::string& newPath);
+    /// False until a folder was listed: until then a move has nothing to record.
+    bool HasListed() const { return !m_mapFolders.empty(); }
 
 private:
     IFileSystem& m_FileSystem;
@@ -121,6 +123,12 @@ public:
         (void)folder;
         return Move(oldPath, newPath, names);
     }
+    /// MoveInFolder for two names below the folder, given relative to it (the batch's own
+    /// moves), so that a move makes no path: the same result and messages as MoveInFolder on
+    /// the folder's path plus each name. Each name ends at its first NUL, so the caller makes
+    /// sure that neither holds one. This default makes the two paths and calls MoveInFolder.
+    virtual FsResult MoveNameInFolder(const CFolderHandle& folder, const char* oldName,
+                                      const char* newName, CFolderNameIndex* names);
     /// A descriptor of the folder for MoveInFolder, or -1 where there is none.
     virtual int OpenFolder(const std::string& path) {
         (void)path;

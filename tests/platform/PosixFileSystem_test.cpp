@@ -172,14 +172,15 @@ TEST(FolderNameIndex, TheCheckedMoveRefusesANameTheListingHolds) {
     EXPECT_EQ(fileSystem.m_nListings, 1);
 }
 
-// Move and each of its fallbacks must behave the same wherever they run, by full paths and
-// relative to an open folder.
+// Move and each of its fallbacks must behave the same wherever they run: by full paths,
+// relative to an open folder, and by the names below an open folder.
 enum class Route { Direct, ByLink, Checked };
+enum class Via { Paths, Folder, Names };
 
 struct MoveCase {
     const char* szLabel;
     Route route;
-    bool bInFolder;
+    Via via;
 };
 
 class PosixMove : public testing::TestWithParam<MoveCase> {
@@ -195,10 +196,14 @@ protected:
         };
     }
     FsResult DoMove(const std::string& oldPath, const std::string& newPath) {
-        if (!GetParam().bInFolder) return m_FileSystem.Move(oldPath, newPath);
+        if (GetParam().via == Via::Paths) return m_FileSystem.Move(oldPath, newPath);
         const CFolderHandle folder(m_FileSystem, m_Folder.Path());
         EXPECT_GE(folder.Descriptor(), 0);
-        return m_FileSystem.MoveInFolder(folder, oldPath, newPath, nullptr);
+        if (GetParam().via == Via::Folder)
+            return m_FileSystem.MoveInFolder(folder, oldPath, newPath, nullptr);
+        const size_t below = folder.Path().size();
+        return m_FileSystem.MoveNameInFolder(folder, oldPath.c_str() + below,
+                                             newPath.c_str() + below, nullptr);
     }
     test::CInjectingFileSystem m_FileSystem;
     TempFolder m_Folder;
@@ -234,6 +239,7 @@ TEST_P(PosixMove, FailsForAMissingFileOrFolderAndForANulByte) {
     EXPECT_EQ(missing.nError, ENOENT);
     EXPECT_EQ(missing.strMessage, m_Folder / "x" + ": " + std::strerror(ENOENT));
     EXPECT_EQ(DoMove(m_Folder / "a", m_Folder / "nosub/x").nError, ENOENT);
+    if (GetParam().via == Via::Names) return;  // its caller keeps NUL bytes out of the names
     // A truncated path would rename "a" to "x"; the move must fail instead.
     FsResult result = DoMove(m_Folder / "a", m_Folder / std::string("x\0y", 3));
     EXPECT_FALSE(result);
@@ -243,12 +249,15 @@ TEST_P(PosixMove, FailsForAMissingFileOrFolderAndForANulByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, PosixMove,
-                         testing::Values(MoveCase{"Move", Route::Direct, false},
-                                         MoveCase{"ByLink", Route::ByLink, false},
-                                         MoveCase{"Checked", Route::Checked, false},
-                                         MoveCase{"MoveInFolder", Route::Direct, true},
-                                         MoveCase{"ByLinkInFolder", Route::ByLink, true},
-                                         MoveCase{"CheckedInFolder", Route::Checked, true}),
+                         testing::Values(MoveCase{"Move", Route::Direct, Via::Paths},
+                                         MoveCase{"ByLink", Route::ByLink, Via::Paths},
+                                         MoveCase{"Checked", Route::Checked, Via::Paths},
+                                         MoveCase{"MoveInFolder", Route::Direct, Via::Folder},
+                                         MoveCase{"ByLinkInFolder", Route::ByLink, Via::Folder},
+                                         MoveCase{"CheckedInFolder", Route::Checked, Via::Folder},
+                                         MoveCase{"MoveNameInFolder", Route::Direct, Via::Names},
+                                         MoveCase{"ByLinkByName", Route::ByLink, Via::Names},
+                                         MoveCase{"CheckedByName", Route::Checked, Via::Names}),
                          [](const testing::TestParamInfo<MoveCase>& info) {
                              return std::string(info.param.szLabel);
                          });
