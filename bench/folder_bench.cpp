@@ -93,7 +93,9 @@ BENCHMARK(BM_FloorReaddirAndSort)->Unit(benchmark::kMillisecond)->Repetitions(RE
 void BM_FloorReaddirAndSortPhoneNames(benchmark::State& state) {
     FloorReaddirAndSort(state, *g_pPhoneFolder);
 }
-BENCHMARK(BM_FloorReaddirAndSortPhoneNames)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
+BENCHMARK(BM_FloorReaddirAndSortPhoneNames)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(REPETITIONS);
 
 void LoadFolder(benchmark::State& state, const BenchFolder& folder, int sortMode) {
     quillet::CPosixFileSystem fileSystem;

@@ -154,11 +154,11 @@ bool CQuilletDoc::LoadFolder(const std::string& path) {
     std::vector<DirEntry> subFolders;
     FsResult result = m_FileSystem.ForEachBatch(folder, [&](std::span<const DirName> batch) {
         for (const DirName& entry : batch) {
-            if (entry.name == "." || entry.name == "..") continue;
+            if (entry.strName == "." || entry.strName == "..") continue;
             if (entry.bDirectory)
-                subFolders.push_back({std::string(entry.name), true});
+                subFolders.push_back({std::string(entry.strName), true});
             else
-                listed.Add(entry.name);
+                listed.Add(entry.strName);
         }
         return true;
     });

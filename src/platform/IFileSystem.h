@@ -18,10 +18,10 @@ struct DirEntry {
     bool bDirectory = false;  ///< a folder, or a link to one
 };
 
-/// An entry as a listing hands it over in a batch: name points into the listing's own buffer
+/// An entry as a listing hands it over in a batch: strName points into the listing's own buffer
 /// and lives only while the batch is being visited.
 struct DirName {
-    std::string_view name;
+    std::string_view strName;
     bool bDirectory = false;  ///< a folder, or a link to one
 };
 

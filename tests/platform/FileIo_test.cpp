@@ -345,7 +345,8 @@ TEST(FileIo, AFolderIsReadInBatchesThatTogetherHoldEveryEntryOnce) {
     std::vector<DirEntry> batched;
     ASSERT_TRUE(ForEachBatch(folder.Path(), [&](std::span<const DirName> batch) {
         ++batches;
-        for (const DirName& entry : batch) batched.push_back({std::string(entry.name), entry.bDirectory});
+        for (const DirName& entry : batch)
+            batched.push_back({std::string(entry.strName), entry.bDirectory});
         return true;
     }));
     EXPECT_GT(batches, 1u);
@@ -360,7 +361,9 @@ TEST(FileIo, AFolderIsReadInBatchesThatTogetherHoldEveryEntryOnce) {
     }
 
     batches = 0;
-    EXPECT_TRUE(ForEachBatch(folder.Path(), [&](std::span<const DirName>) { return ++batches < 1; }));
+    EXPECT_TRUE(ForEachBatch(folder.Path(), [&](std::span<const DirName>) {
+        return ++batches < 1;
+    }));
     EXPECT_EQ(batches, 1u) << "stops when asked";
     const FsResult missing = ForEachBatch(folder / "missing", [](std::span<const DirName>) {
         return true;
