@@ -1,4 +1,4 @@
-// The steps of one batch of moves, with every path the batch names kept in one block.
+// The steps of one batch of moves, with every name the batch uses kept in one block.
 #include "core/CBatchSteps.h"
 
 namespace quillet {
@@ -8,18 +8,44 @@ void CBatchSteps::Reserve(size_t steps, size_t bytes) {
     m_strBlock.reserve(bytes);
 }
 
-size_t CBatchSteps::Append(std::string_view first, std::string_view second, uint32_t& length) {
+size_t CBatchSteps::Append(std::string_view text, uint32_t& length) {
     const size_t offset = m_strBlock.size();
-    m_strBlock.append(first).append(second).push_back('\0');
-    length = uint32_t(first.size() + second.size());
+    m_strBlock.append(text).push_back('\0');
+    length = uint32_t(text.size());
     return offset;
 }
 
-CBatchSteps::Step& CBatchSteps::AddMove(std::string_view folder, std::string_view oldName,
-                                        std::string_view newName, bool caseOnly) {
+bool CBatchSteps::AppendPath(std::string_view path, size_t& offset, uint32_t& length) {
+    // The journal's reading of "below": the folder's text starts the path.
+    const bool below = path.compare(0, m_strFolder.size(), m_strFolder) == 0;
+    if (below) path.remove_prefix(m_strFolder.size());
+    offset = Append(path, length);
+    return below;
+}
+
+std::string CBatchSteps::Full(std::string_view kept, bool below) const {
+    if (!below) return std::string(kept);
+    std::string path;
+    path.reserve(m_strFolder.size() + kept.size());
+    path.append(m_strFolder).append(kept);
+    return path;
+}
+
+CBatchSteps::Step& CBatchSteps::AddMoveBelow(std::string_view oldName, std::string_view newName,
+                                             bool caseOnly) {
     Step& step = m_aSteps.emplace_back();
-    step.nOld = Append(folder, oldName, step.nOldLength);
-    step.nNew = Append(folder, newName, step.nNewLength);
+    step.nOld = Append(oldName, step.nOldLength);
+    step.nNew = Append(newName, step.nNewLength);
+    step.bOldBelow = step.bNewBelow = true;
+    step.bCaseOnly = caseOnly;
+    return step;
+}
+
+CBatchSteps::Step& CBatchSteps::AddMove(std::string_view oldPath, std::string_view newPath,
+                                        bool caseOnly) {
+    Step& step = m_aSteps.emplace_back();
+    step.bOldBelow = AppendPath(oldPath, step.nOld, step.nOldLength);
+    step.bNewBelow = AppendPath(newPath, step.nNew, step.nNewLength);
     step.bCaseOnly = caseOnly;
     return step;
 }
@@ -27,7 +53,7 @@ CBatchSteps::Step& CBatchSteps::AddMove(std::string_view folder, std::string_vie
 void CBatchSteps::AddEmptyLine() { m_aSteps.emplace_back().bEmptyLine = true; }
 
 void CBatchSteps::SetNote(Step& step, std::string_view note) {
-    step.nNote = Append(note, {}, step.nNoteLength);
+    step.nNote = Append(note, step.nNoteLength);
 }
 
 }  // namespace quillet

@@ -71,6 +71,15 @@ std::string_view RelativeTo(const std::string& folder, std::string_view path) {
 
 bool HasNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
+/// A case change goes through a temporary name in the file's folder, chosen before the batch
+/// starts so that the journal's plan holds it.
+void ChooseCaseTemp(CBatchSteps& steps, CBatchSteps::Step& step) {
+    if (!step.bCaseOnly) return;
+    std::string sourceFolder, name;
+    SplitPath(steps.OldPath(step), sourceFolder, name);
+    steps.SetNote(step, sourceFolder + CaseTempName());
+}
+
 /// folder + name in one allocation: an apply makes two such paths for every line it renames.
 std::string PathIn(const std::string& folder, std::string_view name) {
     std::string path;
@@ -283,13 +292,13 @@ void CQuilletDoc::OnApplyChanges() {
 
     // The whole plan comes first, since the journal holds it before the first move; the
     // empty-line messages keep their places among the moves' messages.
-    CBatchSteps steps;
+    CBatchSteps steps(m_strFolder);
     std::string_view newName;
     if (m_Plan.Order() == ApplyOrder::PLAN) {
         AddOrderedSteps(steps);
     } else {
-        // Room for two paths a line of the usual lengths; a longer name grows the block.
-        steps.Reserve(nameCount, nameCount * 2 * (m_strFolder.size() + 40));
+        // Room for two names a line of the usual lengths; a longer name grows the block.
+        steps.Reserve(nameCount, nameCount * 2 * 40);
         for (size_t i = 0; i < nameCount; ++i) {
             const LineKind outcome = LineOutcome(i, newName);
             if (outcome == LINE_UNCHANGED) continue;
@@ -299,10 +308,10 @@ void CQuilletDoc::OnApplyChanges() {
             }
             const std::string& oldName = m_aOriginalNames[i];
             // The folder is the same on both sides: the names alone decide.
-            steps.AddMove(m_strFolder, oldName, newName, IsCaseOnlyChange(oldName, newName));
+            steps.AddMoveBelow(oldName, newName, IsCaseOnlyChange(oldName, newName));
         }
     }
-    if (!RunBatch(BatchKind::APPLY, 0, m_strFolder, steps)) return;
+    if (!RunBatch(BatchKind::APPLY, 0, steps)) return;
     m_TextBuffer.DiscardUndoHistory();
     ReloadFolder();
 }
@@ -350,7 +359,10 @@ void CQuilletDoc::OnUndoWrittenChanges() {
     }
     const size_t count = m_aWrittenOld.size();
     if (count < 1) return;
-    CBatchSteps steps;
+    // The folder of the apply, which need not be the one shown now.
+    std::string applyFolder, name;
+    SplitPath(m_aWrittenOld.front(), applyFolder, name);
+    CBatchSteps steps(applyFolder);
     // Last to first: a chain such as a->x, b->a is undone only when b leaves a first.
     for (size_t k = count; k-- > 0;) {
         const std::string& oldPath = m_aWrittenOld[k];
@@ -358,10 +370,7 @@ void CQuilletDoc::OnUndoWrittenChanges() {
         if (oldPath == newPath) continue;
         steps.AddMove(newPath, oldPath, IsCaseOnlyChange(newPath, oldPath));
     }
-    // The folder of the apply, which need not be the one shown now.
-    std::string applyFolder, name;
-    SplitPath(m_aWrittenOld.front(), applyFolder, name);
-    RunBatch(BatchKind::UNDO, 0, applyFolder, steps);
+    RunBatch(BatchKind::UNDO, 0, steps);
     m_aWrittenOld.clear();
     m_aWrittenNew.clear();
     m_TextBuffer.DiscardUndoHistory();
@@ -385,7 +394,7 @@ void CQuilletDoc::AddOrderedSteps(CBatchSteps& steps) {
         if (!IsRefusal(outcome)) continue;
         const std::string newPath = PathIn(m_strFolder, plan.Target(i));
         const std::string refusal = PlanRefusal(outcome, newPath);
-        BatchStep& step = steps.AddMove(m_strFolder, m_aOriginalNames[i], plan.Target(i), false);
+        BatchStep& step = steps.AddMoveBelow(m_aOriginalNames[i], plan.Target(i), false);
         step.bRefused = !refusal.empty();
         if (step.bRefused) steps.SetNote(step, refusal);
         step.bEmptyLine = outcome == PlanOutcome::EMPTY_LINE;
@@ -440,21 +449,10 @@ std::string CQuilletDoc::FreeTempPath(const std::string& folder, const char* pre
     return path;
 }
 
-bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, const std::string& folder,
-                           CBatchSteps& steps) {
+bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, CBatchSteps& steps) {
+    const std::string& folder = steps.Folder();
     size_t moveCount = 0;
-    size_t planBytes = 64 + folder.size();
-    for (BatchStep& step : steps) {
-        if (step.IsMessageOnly()) continue;
-        ++moveCount;
-        // A case change's temporary name is chosen now, so the plan holds it.
-        if (step.bCaseOnly) {
-            std::string sourceFolder, name;
-            SplitPath(std::string(steps.OldPath(step)), sourceFolder, name);
-            steps.SetNote(step, sourceFolder + CaseTempName());
-        }
-        planBytes += step.nOldLength + step.nNewLength + step.nNoteLength + 32;
-    }
+    for (const BatchStep& step : steps) moveCount += !step.IsMessageOnly();
     CJournalWriter writer;
     // An apply that moves nothing is recorded too: it empties the batch of written changes,
     // also for the next start.
@@ -464,15 +462,16 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, const std::string& f
         header.nUndoes = undoes;
         header.nTime = int64_t(std::time(nullptr));
         header.strFolder = folder;
-        // Written straight from the steps: a large batch is not held a second time as moves.
+        // Written straight from the steps, whose names are the plan's: a large batch is not
+        // held a second time as moves.
         std::string plan;
-        plan.reserve(planBytes);
+        plan.reserve(64 + folder.size() + moveCount * 48);
         AppendPlanHeader(plan, header, moveCount);
-        for (const BatchStep& step : steps) {
+        for (BatchStep& step : steps) {
             if (step.IsMessageOnly()) continue;
+            ChooseCaseTemp(steps, step);  // before the move is written, so the plan holds it
             const std::string_view temp = steps.Note(step);
-            AppendPlanMove(plan, RelativeTo(folder, steps.OldPath(step)),
-                           RelativeTo(folder, steps.NewPath(step)),
+            AppendPlanMove(plan, steps.OldName(step), steps.NewName(step),
                            temp.empty() ? std::string_view() : RelativeTo(folder, temp));
         }
         AppendPlanEnd(plan);
@@ -483,6 +482,9 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, const std::string& f
         }
         m_pWriter = &writer;
         m_strBatchFolder = folder;
+    } else {
+        for (BatchStep& step : steps)
+            if (!step.IsMessageOnly()) ChooseCaseTemp(steps, step);
     }
     {
         const CProgressScope progress(m_fnProgress, steps.Size());
@@ -490,14 +492,12 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, const std::string& f
         // Opened once for the whole batch: each move then names its files relative to it.
         const CFolderHandle openFolder(m_FileSystem, folder);
         m_pOpenFolder = &openFolder;
-        // The loop does little besides the moves: what moved is gathered after it, and each
-        // move's paths are made again in the same two strings, so no move allocates.
-        std::vector<MoveOutcome> outcomes(moveCount, MoveOutcome::FAILED);
+        // The loop does little besides the moves: what moved is gathered after it.
         std::vector<std::string> tempsLeft;  // where each AT_TEMP move left its file, in order
-        std::string oldPath, newPath, tempPath;
-        size_t k = 0;
+        std::string tempPath;
+        size_t k = 0, moved = 0;
         for (size_t nStep = 0; nStep < steps.Size(); ++nStep) {
-            const BatchStep& step = steps[nStep];
+            BatchStep& step = steps[nStep];
             progress.Step(nStep);
             if (step.IsMessageOnly()) {
                 m_Prompt.MessageBox(step.bEmptyLine ? std::string(MSG_EMPTY_LINE)
@@ -506,28 +506,22 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, const std::string& f
             }
             m_nJournalMove = k;
             m_strPlannedTemp.assign(steps.Note(step));
-            const std::string_view oldFull = steps.OldPath(step), newFull = steps.NewPath(step);
-            const std::string_view oldName = RelativeTo(folder, oldFull);
-            const std::string_view newName = RelativeTo(folder, newFull);
-            if (!step.bCaseOnly && oldName.size() < oldFull.size() &&
-                newName.size() < newFull.size() && !HasNul(oldName) && !HasNul(newName)) {
-                // The usual move, by the names below the open folder (each ends in the block's
-                // NUL): it makes no path unless it fails, as MoveWithChecks would do it.
+            const std::string_view oldName = steps.OldName(step), newName = steps.NewName(step);
+            if (!step.bCaseOnly && step.bOldBelow && step.bNewBelow && !HasNul(oldName) &&
+                !HasNul(newName)) {
+                // The usual move, by the two names below the open folder (each ends in the
+                // block's NUL): no path is made unless it fails, as MoveWithChecks would say.
                 const FsResult moved = m_FileSystem.MoveNameInFolder(openFolder, oldName.data(),
                                                                      newName.data(), m_pNameIndex);
-                outcomes[k] = moved ? MoveOutcome::DONE : MoveOutcome::FAILED;
-                if (!moved) {
-                    oldPath.assign(oldFull);
-                    newPath.assign(newFull);
-                    ReportFailedMove(oldPath, newPath, moved.nError);
-                }
+                step.eOutcome = moved ? MoveOutcome::DONE : MoveOutcome::FAILED;
+                if (!moved) ReportFailedMove(steps.OldPath(step), steps.NewPath(step), moved.nError);
             } else {
-                oldPath.assign(oldFull);
-                newPath.assign(newFull);
-                outcomes[k] = MoveWithChecks(oldPath, newPath, step.bCaseOnly, tempPath);
+                step.eOutcome = MoveWithChecks(steps.OldPath(step), steps.NewPath(step),
+                                               step.bCaseOnly, tempPath);
             }
-            if (outcomes[k] == MoveOutcome::AT_TEMP) tempsLeft.push_back(tempPath);
-            if (m_pWriter != nullptr) m_pWriter->NoteOutcome(k, outcomes[k]);
+            if (step.eOutcome == MoveOutcome::AT_TEMP) tempsLeft.push_back(tempPath);
+            moved += step.eOutcome != MoveOutcome::FAILED;
+            if (m_pWriter != nullptr) m_pWriter->NoteOutcome(k, step.eOutcome);
             ++k;
         }
         m_pOpenFolder = nullptr;
@@ -536,22 +530,16 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, const std::string& f
             m_aWrittenOld.clear();
             m_aWrittenNew.clear();
             if (m_bKeepWrittenBatch) {
-                size_t moved = 0;
-                for (const MoveOutcome outcome : outcomes) moved += outcome != MoveOutcome::FAILED;
                 m_aWrittenOld.reserve(moved);
                 m_aWrittenNew.reserve(moved);
             }
             auto temp = tempsLeft.begin();
-            k = 0;
             for (const BatchStep& step : steps) {
-                if (step.IsMessageOnly() || !m_bKeepWrittenBatch) continue;
-                const MoveOutcome outcome = outcomes[k++];
-                if (outcome == MoveOutcome::FAILED) continue;
-                m_aWrittenOld.emplace_back(steps.OldPath(step));
-                if (outcome == MoveOutcome::DONE)
-                    m_aWrittenNew.emplace_back(steps.NewPath(step));
-                else
-                    m_aWrittenNew.push_back(std::move(*temp++));
+                if (!m_bKeepWrittenBatch) break;
+                if (step.IsMessageOnly() || step.eOutcome == MoveOutcome::FAILED) continue;
+                m_aWrittenOld.push_back(steps.OldPath(step));
+                m_aWrittenNew.push_back(step.eOutcome == MoveOutcome::DONE ? steps.NewPath(step)
+                                                                          : std::move(*temp++));
             }
         }
     }

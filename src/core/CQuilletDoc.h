@@ -171,8 +171,7 @@ private:
     /// it cannot be written, and false says so), then every move in order, each recorded.
     /// The moves of an apply that took place become the batch of written changes (old path,
     /// where it went), unless the journal was set without it.
-    bool RunBatch(BatchKind kind, uint64_t undoes, const std::string& folder,
-                  CBatchSteps& steps);
+    bool RunBatch(BatchKind kind, uint64_t undoes, CBatchSteps& steps);
     /// m_aWrittenOld/m_aWrittenNew from the journal's newest batch, when that is an apply
     /// that moved files and was not undone; empty otherwise.
     void ReadWrittenBatch();

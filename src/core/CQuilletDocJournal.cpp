@@ -74,15 +74,15 @@ bool CQuilletDoc::UndoJournalBatch(uint64_t id, bool ask) {
     if (ask && !AskYesNo(MSG_UNDO_QUESTION)) return false;
 
     // Last to first: a chain such as a->x, b->a is undone only when b leaves a first.
-    CBatchSteps steps;
+    CBatchSteps steps(batch.strFolder);
     for (size_t k = batch.aMoves.size(); k-- > 0;) {
         const std::string landedAt = batch.LandedAt(k);
         if (landedAt.empty()) continue;
         // The folder is the same on both sides: the names alone decide.
-        steps.AddMove(batch.strFolder, landedAt, batch.aMoves[k].strOld,
-                      IsCaseOnlyChange(landedAt, batch.aMoves[k].strOld));
+        steps.AddMoveBelow(landedAt, batch.aMoves[k].strOld,
+                           IsCaseOnlyChange(landedAt, batch.aMoves[k].strOld));
     }
-    if (!RunBatch(BatchKind::UNDO, id, batch.strFolder, steps)) return false;
+    if (!RunBatch(BatchKind::UNDO, id, steps)) return false;
     ReadWrittenBatch();
     m_TextBuffer.DiscardUndoHistory();
     ReloadFolder();
