@@ -24,6 +24,7 @@ public:
         uint32_t nOldLength = 0, nNewLength = 0, nNoteLength = 0;
         bool bOldBelow = false;  ///< the old path is kept relative to the folder
         bool bNewBelow = false;
+        bool bNul = false;  ///< a NUL byte in either name, which a C string would cut
         bool bCaseOnly = false;
         bool bEmptyLine = false;
         /// The note is the plan's refusal: the move is not tried and only the note is said.
@@ -31,6 +32,8 @@ public:
         bool bRefused = false;
         MoveOutcome eOutcome = MoveOutcome::PLANNED;  ///< what the move did, once it ran
         bool IsMessageOnly() const { return bEmptyLine || bRefused; }
+        /// Both names below the folder and free of NUL bytes: a move by the names alone.
+        bool IsByNames() const { return bOldBelow && bNewBelow && !bNul; }
     };
 
     /// folder ends in "/".
@@ -45,6 +48,12 @@ public:
     Step& AddMove(std::string_view oldPath, std::string_view newPath, bool caseOnly);
     /// A line left empty: the apply says so at its place and moves nothing for it.
     void AddEmptyLine();
+    /// A line the plan refuses: refusal (not empty) is said in its place and nothing moves;
+    /// with an empty refusal the move is tried as any other.
+    Step& AddRefused(std::string_view oldName, std::string_view newName,
+                     std::string_view refusal, bool caseOnly);
+    /// How many steps are moves (not messages only).
+    size_t MoveCount() const { return m_nMoves; }
     /// Sets the step's note (a refusal or a temporary path); the text is copied.
     void SetNote(Step& step, std::string_view note);
 
@@ -70,15 +79,16 @@ private:
         return std::string_view(m_strBlock).substr(offset, length);
     }
     std::string Full(std::string_view kept, bool below) const;
-    /// Appends text and its NUL to the block; its offset.
-    size_t Append(std::string_view text, uint32_t& length);
+    /// Appends text and its NUL to the block; its offset. nul is set when text holds one.
+    size_t Append(std::string_view text, uint32_t& length, bool& nul);
     /// Appends path, relative to the folder where it lies below it; whether it does.
-    bool AppendPath(std::string_view path, size_t& offset, uint32_t& length);
+    bool AppendPath(std::string_view path, size_t& offset, uint32_t& length, bool& nul);
 
     std::string m_strFolder;
     /// Every name and note, one after another, each followed by a NUL (not in its length).
     std::string m_strBlock;
     std::vector<Step> m_aSteps;
+    size_t m_nMoves = 0;
 };
 
 }  // namespace quillet

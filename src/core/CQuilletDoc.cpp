@@ -393,15 +393,14 @@ void CQuilletDoc::AddOrderedSteps(CBatchSteps& steps) {
         const PlanOutcome outcome = plan.Outcome(i);
         if (!IsRefusal(outcome)) continue;
         const std::string newPath = PathIn(m_strFolder, plan.Target(i));
-        const std::string refusal = PlanRefusal(outcome, newPath);
-        BatchStep& step = steps.AddMoveBelow(m_aOriginalNames[i], plan.Target(i), false);
-        step.bRefused = !refusal.empty();
-        if (step.bRefused) steps.SetNote(step, refusal);
-        step.bEmptyLine = outcome == PlanOutcome::EMPTY_LINE;
+        if (outcome == PlanOutcome::EMPTY_LINE) {
+            steps.AddEmptyLine();
+            continue;
+        }
         // The line's own fault (a NUL, a length, a character): the move is tried after all
         // the others, so it can take no name they need, and says the system's reason.
-        if (!step.IsMessageOnly())
-            step.bCaseOnly = IsCaseOnlyChange(m_aOriginalNames[i], plan.Target(i));
+        steps.AddRefused(m_aOriginalNames[i], plan.Target(i), PlanRefusal(outcome, newPath),
+                         IsCaseOnlyChange(m_aOriginalNames[i], plan.Target(i)));
     }
 }
 
@@ -451,8 +450,7 @@ std::string CQuilletDoc::FreeTempPath(const std::string& folder, const char* pre
 
 bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, CBatchSteps& steps) {
     const std::string& folder = steps.Folder();
-    size_t moveCount = 0;
-    for (const BatchStep& step : steps) moveCount += !step.IsMessageOnly();
+    const size_t moveCount = steps.MoveCount();
     CJournalWriter writer;
     // An apply that moves nothing is recorded too: it empties the batch of written changes,
     // also for the next start.
@@ -506,13 +504,12 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, CBatchSteps& steps) 
             }
             m_nJournalMove = k;
             m_strPlannedTemp.assign(steps.Note(step));
-            const std::string_view oldName = steps.OldName(step), newName = steps.NewName(step);
-            if (!step.bCaseOnly && step.bOldBelow && step.bNewBelow && !HasNul(oldName) &&
-                !HasNul(newName)) {
+            if (!step.bCaseOnly && step.IsByNames()) {
                 // The usual move, by the two names below the open folder (each ends in the
                 // block's NUL): no path is made unless it fails, as MoveWithChecks would say.
-                const FsResult moved = m_FileSystem.MoveNameInFolder(openFolder, oldName.data(),
-                                                                     newName.data(), m_pNameIndex);
+                const FsResult moved = m_FileSystem.MoveNameInFolder(
+                    openFolder, steps.OldName(step).data(), steps.NewName(step).data(),
+                    m_pNameIndex);
                 step.eOutcome = moved ? MoveOutcome::DONE : MoveOutcome::FAILED;
                 if (!moved) ReportFailedMove(steps.OldPath(step), steps.NewPath(step), moved.nError);
             } else {
