@@ -6,6 +6,7 @@
 #include "NameFolder.h"
 #include "RatioReporter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -192,8 +193,9 @@ bool RunCommandLineApply(ApplyFolder& folder, std::string& error) {
     return status == 0;
 }
 
-/// The fastest pass of each, in milliseconds, for the ratio at the end.
-double g_fFloorMs = 0, g_fApplyMs = 0;
+/// The fastest pass of each, in milliseconds, and the median of the pairs' own ratios, for the
+/// figures at the end.
+double g_fFloorMs = 0, g_fApplyMs = 0, g_fMedianRatio = 0;
 
 /// The apply and its floor in pairs over the same folder, one right after the other, the
 /// order turning each pair: both meet the same load of the machine and the same history of
@@ -203,9 +205,11 @@ void BM_ApplyAgainstFloor(benchmark::State& state) {
     ApplyFolder& folder = TheApplyFolder();
     const CFloorRenames floor;
     double fastestFloor = 0, fastestApply = 0;
+    std::vector<double> ratios;
     bool applyFirst = false;
     std::string error;
     for (auto _ : state) {
+        double pair[2] = {0, 0};  // floor, apply
         for (int k = 0; k < 2; ++k) {
             const bool apply = applyFirst == (k == 0);
             const auto start = std::chrono::steady_clock::now();
@@ -215,13 +219,18 @@ void BM_ApplyAgainstFloor(benchmark::State& state) {
             if (!ok) state.SkipWithError(apply ? error.c_str() : "renameat2 failed");
             double& fastest = apply ? fastestApply : fastestFloor;
             if (fastest == 0 || ms < fastest) fastest = ms;
+            pair[apply ? 1 : 0] = ms;
         }
+        ratios.push_back(pair[1] / pair[0]);
         applyFirst = !applyFirst;
     }
     state.counters["floor_ms"] = fastestFloor;
     state.counters["apply_ms"] = fastestApply;
     g_fFloorMs = fastestFloor;
     g_fApplyMs = fastestApply;
+    std::sort(ratios.begin(), ratios.end());
+    g_fMedianRatio = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    state.counters["pair_ratio"] = g_fMedianRatio;
     state.SetItemsProcessed(state.iterations() * 2 * FILE_COUNT);
 }
 // Ten pairs: the ratio takes the fastest of each, which the rest of a shared machine disturbs
@@ -420,8 +429,8 @@ int main(int argc, char** argv) {
                         "1.5 or more");
     if (g_fFloorMs > 0 && g_fApplyMs > 0)
         std::printf("--apply / bare renameat2 loop: %.2f (fastest of 10 each, %.0f / %.0f ms; "
-                    "goal: 1.10 or less)\n",
-                    g_fApplyMs / g_fFloorMs, g_fApplyMs, g_fFloorMs);
+                    "median of the pairs %.2f; goal: 1.10 or less)\n",
+                    g_fApplyMs / g_fFloorMs, g_fApplyMs, g_fFloorMs, g_fMedianRatio);
     std::printf("memory: see the counters of BM_PreviewPeakMemory (copies: goal 4 or fewer) and "
                 "BM_WindowPeakMemory (peak_MB: goal 80 or less)\n");
     return 0;
