@@ -639,10 +639,39 @@ void CTextBuffer::UpdateChangeMarksFrom(int line) {
 
 void CTextBuffer::RefreshChangeMarks() { UpdateChangeMarksFrom(0); }
 
+TextPos CTextBuffer::RewriteAllLines(std::string_view text) {
+    // With no view to tell of a deletion and an insertion, 100,000 lines are neither freed nor
+    // made again: the first keeps its flags, as the line an insertion goes into does, and the
+    // others start without any, as new lines do.
+    size_t count = 0, at = 0, breakLen = 0;
+    for (;;) {
+        const size_t next = FindBreak(text.data(), at, text.size(), false, breakLen);
+        if (count < m_aLines.size()) {
+            LineRecord& rec = m_aLines[count];
+            rec.nLength = 0;
+            AppendToLine(rec, text.data() + at, next - at);
+            if (count > 0) rec.nFlags = 0;
+        } else {
+            m_aLines.push_back(MakeLine(text.data() + at, next - at));
+        }
+        ++count;
+        if (breakLen == 0) break;
+        at = next + breakLen;
+    }
+    for (size_t i = count; i < m_aLines.size(); ++i) FreeLine(m_aLines[i]);
+    m_aLines.erase(m_aLines.begin() + std::ptrdiff_t(count), m_aLines.end());
+    if (!m_bModified) SetModified(true);
+    DiscardUndoHistory();
+    RefreshChangeMarks();
+    return TextPos(m_aLines.back().nLength, int(count) - 1);
+}
+
 TextPos CTextBuffer::ReplaceAll(ITextBufferView* source, std::string_view text,
                                 ReplaceUndo undo) {
     const int last = LineCount() - 1;
     int endLine = 0, endChar = 0;
+    if (undo == ReplaceUndo::NONE && m_aViews.empty() && CanEditNow() && !m_aLines.empty())
+        return RewriteAllLines(text);
     if (undo == ReplaceUndo::NONE) {
         // Neither text is copied into an undo record that would be dropped at once, so a
         // large folder is not held twice; the history goes, as no step of it fits any more.

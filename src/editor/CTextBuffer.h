@@ -210,6 +210,9 @@ private:
     /// An edit made while views are being told would change the text under the views still
     /// waiting for the notice, so it is refused, as on a read-only buffer.
     bool CanEditNow() const { return !m_bReadOnly && m_nNotifyDepth == 0; }
+    /// ReplaceAll without undo where no view is attached: each line takes its new text in its
+    /// own storage, leaving what deleting everything and inserting the text would leave.
+    TextPos RewriteAllLines(std::string_view text);
     void UpdateChangeMark(int line);
     void UpdateChangeMarksFrom(int line);
     void ResetState(int lineBreakMode);

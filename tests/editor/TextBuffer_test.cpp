@@ -489,6 +489,59 @@ TEST(TextBufferReplaceAll, ReplacesEveryLineWithTwoUndoStepsOrNone) {
     }
 }
 
+// Without a view to tell, ReplaceAll without undo rewrites the lines in place; it must leave
+// exactly what the deletion and insertion leave where a view is attached.
+TEST(TextBufferReplaceAll, WithoutUndoLeavesTheSameWithAndWithoutAView) {
+    struct Case {
+        const char* szLabel;
+        std::string strBefore, strAfter;
+    };
+    const Case cases[] = {
+        {"same count", "a.txt\r\nb.txt\r\nc.txt", "x\r\ny\r\nz"},
+        {"fewer lines", "a\r\nb\r\nc\r\nd", "one\r\ntwo"},
+        {"more lines", "a", "1\r\n2\r\n3\r\n4"},
+        {"longer texts", "a\r\nb", std::string(40, 'L') + "\r\n" + std::string(70, 'M')},
+        {"a lone CR breaks, a lone LF does not", "a\r\nb", "x\ry\nz\r\n"},
+        {"empty text", "a\r\nb\r\nc", ""},
+        {"NUL bytes", "a\r\nb", std::string("p\0q\r\n\0", 6)},
+        {"trailing break", "a\r\nb", "a\r\nb\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szLabel);
+        HookedBuffer lone, watched;
+        RecordingView view;
+        watched.AddView(&view);
+        TextPos ends[2];
+        int k = 0;
+        for (HookedBuffer* buffer : {&lone, &watched}) {
+            Load(*buffer, c.strBefore);
+            buffer->ReferenceLines = {"a", "x", "c"};
+            buffer->SetLineFlag(0, LINE_BOOKMARK, true, false);
+            if (buffer->LineCount() > 1) buffer->SetLineFlag(1, LINE_BOOKMARK, true, false);
+            buffer->SetModified(false);
+            buffer->m_aSetModified.clear();
+            ends[k++] = buffer->ReplaceAll(nullptr, c.strAfter, CTextBuffer::ReplaceUndo::NONE);
+        }
+        watched.RemoveView(&view);
+        EXPECT_EQ(ends[0], ends[1]);
+        EXPECT_EQ(Lines(lone), Lines(watched));
+        ASSERT_EQ(lone.LineCount(), watched.LineCount());
+        for (int i = 0; i < lone.LineCount(); ++i)
+            EXPECT_EQ(lone.LineFlags(i), watched.LineFlags(i)) << "line " << i;
+        EXPECT_TRUE(lone.IsModified());
+        EXPECT_EQ(lone.IsModified(), watched.IsModified());
+        EXPECT_EQ(lone.m_aSetModified, watched.m_aSetModified);
+        EXPECT_FALSE(lone.CanUndo());
+        EXPECT_FALSE(watched.CanUndo());
+    }
+    // A read-only buffer refuses the change either way.
+    CTextBuffer locked;
+    Load(locked, "a\r\nb");
+    locked.SetReadOnly(true);
+    locked.ReplaceAll(nullptr, "x", CTextBuffer::ReplaceUndo::NONE);
+    EXPECT_EQ(Lines(locked), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(TextBufferRange, CopiesWithTheBreakTextBetweenLines) {
     CTextBuffer buffer;
     Load(buffer, "abc\r\ndef\r\nghi");
