@@ -392,11 +392,11 @@ void CQuilletDoc::AddOrderedSteps(CBatchSteps& steps) {
     for (size_t i = 0; i < plan.LineCount(); ++i) {
         const PlanOutcome outcome = plan.Outcome(i);
         if (!IsRefusal(outcome)) continue;
-        const std::string newPath = PathIn(m_strFolder, plan.Target(i));
         if (outcome == PlanOutcome::EMPTY_LINE) {
             steps.AddEmptyLine();
             continue;
         }
+        const std::string newPath = PathIn(m_strFolder, plan.Target(i));
         // The line's own fault (a NUL, a length, a character): the move is tried after all
         // the others, so it can take no name they need, and says the system's reason.
         steps.AddRefused(m_aOriginalNames[i], plan.Target(i), PlanRefusal(outcome, newPath),
@@ -493,7 +493,7 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, CBatchSteps& steps) 
         // The loop does little besides the moves: what moved is gathered after it.
         std::vector<std::string> tempsLeft;  // where each AT_TEMP move left its file, in order
         std::string tempPath;
-        size_t k = 0, moved = 0;
+        size_t k = 0, landed = 0;  // moves tried, and those that left the old name
         for (size_t nStep = 0; nStep < steps.Size(); ++nStep) {
             BatchStep& step = steps[nStep];
             progress.Step(nStep);
@@ -517,22 +517,21 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, CBatchSteps& steps) 
                                                step.bCaseOnly, tempPath);
             }
             if (step.eOutcome == MoveOutcome::AT_TEMP) tempsLeft.push_back(tempPath);
-            moved += step.eOutcome != MoveOutcome::FAILED;
+            landed += step.eOutcome != MoveOutcome::FAILED;
             if (m_pWriter != nullptr) m_pWriter->NoteOutcome(k, step.eOutcome);
             ++k;
         }
         m_pOpenFolder = nullptr;
         if (kind == BatchKind::APPLY) {
-            // Only what moved is recorded, so an undo never touches a file the apply left.
             m_aWrittenOld.clear();
             m_aWrittenNew.clear();
-            if (m_bKeepWrittenBatch) {
-                m_aWrittenOld.reserve(moved);
-                m_aWrittenNew.reserve(moved);
-            }
+        }
+        // Only what moved is recorded, so an undo never touches a file the apply left.
+        if (kind == BatchKind::APPLY && m_bKeepWrittenBatch) {
+            m_aWrittenOld.reserve(landed);
+            m_aWrittenNew.reserve(landed);
             auto temp = tempsLeft.begin();
             for (const BatchStep& step : steps) {
-                if (!m_bKeepWrittenBatch) break;
                 if (step.IsMessageOnly() || step.eOutcome == MoveOutcome::FAILED) continue;
                 m_aWrittenOld.push_back(steps.OldPath(step));
                 m_aWrittenNew.push_back(step.eOutcome == MoveOutcome::DONE ? steps.NewPath(step)

@@ -167,7 +167,7 @@ private:
     static std::string PlanRefusal(PlanOutcome outcome, const std::string& newPath);
     /// A path in folder, prefix plus a random part, where nothing is now.
     std::string FreeTempPath(const std::string& folder, const char* prefix);
-    /// Runs the steps as one batch below folder: the journal's plan first (nothing moves when
+    /// Runs the steps as one batch in their folder: the journal's plan first (nothing moves when
     /// it cannot be written, and false says so), then every move in order, each recorded.
     /// The moves of an apply that took place become the batch of written changes (old path,
     /// where it went), unless the journal was set without it.
