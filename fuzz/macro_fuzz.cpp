@@ -29,11 +29,16 @@ void Check(bool ok, const char* what) {
     if (!ok) Fail(what);
 }
 
-/// One scratch file for the whole run, removed at exit. It lies in memory where the system
-/// keeps a folder for that, since every save flushes the file to disk.
+/// One scratch file for the whole run, in $TMPDIR when it is set (tools/fuzz gives each run a
+/// folder it removes afterwards, since libFuzzer ends a run at its time limit without calling
+/// the clean-up below), else in memory where the system keeps a folder for that, since every
+/// save flushes the file to disk.
 const std::string& ScratchPath() {
     static std::string s_strPath = [] {
-        std::string name = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        const char* tmp = std::getenv("TMPDIR");
+        std::string name = tmp != nullptr && *tmp != '\0'       ? std::string(tmp)
+                           : ::access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                                             : "/tmp";
         name += "/macro_fuzz.XXXXXX";
         const int fd = ::mkstemp(name.data());
         if (fd < 0) Fail("no scratch file");
