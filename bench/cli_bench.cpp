@@ -31,6 +31,7 @@
 #include "core/CQuilletDoc.h"
 #include "platform/CMemorySettings.h"
 #include "platform/CPosixFileSystem.h"
+#include "platform/Descriptor.h"
 #include "platform/CScriptedPrompt.h"
 
 namespace {
@@ -295,14 +296,7 @@ private:
         return true;
     }
     static bool WriteAll(int fd, const void* data, size_t size) {
-        for (const char* p = static_cast<const char*>(data); size > 0;) {
-            const ssize_t put = write(fd, p, size);
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) return false;
-            p += put;
-            size -= size_t(put);
-        }
-        return true;
+        return bool(quillet::WriteAll(fd, {static_cast<const char*>(data), size}, "pipe"));
     }
 
     static void Serve(int in, int out) {
