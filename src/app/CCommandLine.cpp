@@ -356,7 +356,10 @@ int RunOverFolder(const Options& options, const std::string& script, std::ostrea
     const NameLineAt lineAt = [&buffer](size_t i) {
         return std::string_view(buffer.LineText(int(i)), size_t(buffer.LineLength(int(i))));
     };
-    const NameLineAt nameAt = [&lineAt](size_t i) { return TrimBlanks(lineAt(i)); };
+    const NameLineAt nameAt = [&buffer](size_t i) {
+        return TrimBlanks(
+            std::string_view(buffer.LineText(int(i)), size_t(buffer.LineLength(int(i)))));
+    };
     std::string replacement;
     {
         auto fileOfLine = [&doc](int index) { return doc.FileOfLine(index); };

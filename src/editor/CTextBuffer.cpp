@@ -640,9 +640,8 @@ void CTextBuffer::UpdateChangeMarksFrom(int line) {
 void CTextBuffer::RefreshChangeMarks() { UpdateChangeMarksFrom(0); }
 
 TextPos CTextBuffer::RewriteAllLines(std::string_view text) {
-    // With no view to tell of a deletion and an insertion, 100,000 lines are neither freed nor
-    // made again: the first keeps its flags, as the line an insertion goes into does, and the
-    // others start without any, as new lines do.
+    // 100,000 lines are neither freed nor made again: the first keeps its flags, as the line an
+    // insertion goes into does, and the others start without any, as new lines do.
     size_t count = 0, at = 0, breakLen = 0;
     for (;;) {
         const size_t next = FindBreak(text.data(), at, text.size(), false, breakLen);
@@ -660,9 +659,22 @@ TextPos CTextBuffer::RewriteAllLines(std::string_view text) {
     }
     for (size_t i = count; i < m_aLines.size(); ++i) FreeLine(m_aLines[i]);
     m_aLines.erase(m_aLines.begin() + std::ptrdiff_t(count), m_aLines.end());
+    // The change marks straight into the flags: the views hear of them with the reset below,
+    // not once per line.
+    for (size_t i = 0; i < count; ++i) {
+        LineRecord& rec = m_aLines[i];
+        const bool changed =
+            rec.nLength > 0 &&
+            IsLineMarkedChanged(std::string_view(rec.pText, size_t(rec.nLength)),
+                                i < ReferenceLines.size() ? std::string_view(ReferenceLines[i])
+                                                          : std::string_view());
+        rec.nFlags = changed ? rec.nFlags | LINE_CHANGED : rec.nFlags & ~LINE_CHANGED;
+    }
     if (!m_bModified) SetModified(true);
     DiscardUndoHistory();
-    RefreshChangeMarks();
+    // Every position a view kept may lie in text that is gone: the views start again, as
+    // after a load.
+    UpdateViews(nullptr, nullptr, HINT_RESET, -1);
     return TextPos(m_aLines.back().nLength, int(count) - 1);
 }
 
@@ -670,7 +682,7 @@ TextPos CTextBuffer::ReplaceAll(ITextBufferView* source, std::string_view text,
                                 ReplaceUndo undo) {
     const int last = LineCount() - 1;
     int endLine = 0, endChar = 0;
-    if (undo == ReplaceUndo::NONE && m_aViews.empty() && CanEditNow() && !m_aLines.empty())
+    if (undo == ReplaceUndo::NONE && CanEditNow() && !m_aLines.empty())
         return RewriteAllLines(text);
     if (undo == ReplaceUndo::NONE) {
         // Neither text is copied into an undo record that would be dropped at once, so a

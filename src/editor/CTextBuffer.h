@@ -179,7 +179,8 @@ public:
     /// Whether ReplaceAll keeps its deletion and insertion as two undo steps or keeps no undo.
     enum class ReplaceUndo { TWO_STEPS, NONE };
     /// Replaces the whole text with text, split into lines at its breaks, as a script's result
-    /// replaces the names; returns the end of the new text.
+    /// replaces the names; returns the end of the new text. Without undo the lines take their
+    /// new texts in place and the views are told once, of a reset.
     TextPos ReplaceAll(ITextBufferView* source, std::string_view text, ReplaceUndo undo);
 
     /// Reference text of line i at index i; filled (or shared) by the owner, emptied by Clear.
@@ -210,8 +211,8 @@ private:
     /// An edit made while views are being told would change the text under the views still
     /// waiting for the notice, so it is refused, as on a read-only buffer.
     bool CanEditNow() const { return !m_bReadOnly && m_nNotifyDepth == 0; }
-    /// ReplaceAll without undo where no view is attached: each line takes its new text in its
-    /// own storage, leaving what deleting everything and inserting the text would leave.
+    /// ReplaceAll without undo: each line takes its new text in its own storage, leaving the
+    /// lines and flags that deleting everything and inserting the text would leave.
     TextPos RewriteAllLines(std::string_view text);
     void UpdateChangeMark(int line);
     void UpdateChangeMarksFrom(int line);

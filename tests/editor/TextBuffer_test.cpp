@@ -489,9 +489,10 @@ TEST(TextBufferReplaceAll, ReplacesEveryLineWithTwoUndoStepsOrNone) {
     }
 }
 
-// Without a view to tell, ReplaceAll without undo rewrites the lines in place; it must leave
-// exactly what the deletion and insertion leave where a view is attached.
-TEST(TextBufferReplaceAll, WithoutUndoLeavesTheSameWithAndWithoutAView) {
+// ReplaceAll without undo rewrites the lines in place; it must leave exactly the lines, flags
+// and end that the deletion and insertion of the two-step form leave, with or without a view,
+// and a view hears of it once, as a reset.
+TEST(TextBufferReplaceAll, WithoutUndoLeavesWhatTheDeletionAndInsertionLeave) {
     struct Case {
         const char* szLabel;
         std::string strBefore, strAfter;
@@ -505,34 +506,44 @@ TEST(TextBufferReplaceAll, WithoutUndoLeavesTheSameWithAndWithoutAView) {
         {"empty text", "a\r\nb\r\nc", ""},
         {"NUL bytes", "a\r\nb", std::string("p\0q\r\n\0", 6)},
         {"trailing break", "a\r\nb", "a\r\nb\r\n"},
+        {"change marks come and go", "a\r\nx\r\nq", "b\r\nx\r\nc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szLabel);
-        HookedBuffer lone, watched;
-        RecordingView view;
+        HookedBuffer twoSteps, lone, watched;
+        RecordingView twoStepsView, view;
+        twoSteps.AddView(&twoStepsView);
         watched.AddView(&view);
-        TextPos ends[2];
+        TextPos ends[3];
         int k = 0;
-        for (HookedBuffer* buffer : {&lone, &watched}) {
+        for (HookedBuffer* buffer : {&twoSteps, &lone, &watched}) {
             Load(*buffer, c.strBefore);
             buffer->ReferenceLines = {"a", "x", "c"};
             buffer->SetLineFlag(0, LINE_BOOKMARK, true, false);
             if (buffer->LineCount() > 1) buffer->SetLineFlag(1, LINE_BOOKMARK, true, false);
+            buffer->RefreshChangeMarks();
             buffer->SetModified(false);
             buffer->m_aSetModified.clear();
-            ends[k++] = buffer->ReplaceAll(nullptr, c.strAfter, CTextBuffer::ReplaceUndo::NONE);
         }
+        view.m_aCalls.clear();
+        ends[k++] = twoSteps.ReplaceAll(nullptr, c.strAfter, CTextBuffer::ReplaceUndo::TWO_STEPS);
+        ends[k++] = lone.ReplaceAll(nullptr, c.strAfter, CTextBuffer::ReplaceUndo::NONE);
+        ends[k++] = watched.ReplaceAll(nullptr, c.strAfter, CTextBuffer::ReplaceUndo::NONE);
+        twoSteps.RemoveView(&twoStepsView);
         watched.RemoveView(&view);
-        EXPECT_EQ(ends[0], ends[1]);
-        EXPECT_EQ(Lines(lone), Lines(watched));
-        ASSERT_EQ(lone.LineCount(), watched.LineCount());
-        for (int i = 0; i < lone.LineCount(); ++i)
-            EXPECT_EQ(lone.LineFlags(i), watched.LineFlags(i)) << "line " << i;
-        EXPECT_TRUE(lone.IsModified());
-        EXPECT_EQ(lone.IsModified(), watched.IsModified());
-        EXPECT_EQ(lone.m_aSetModified, watched.m_aSetModified);
-        EXPECT_FALSE(lone.CanUndo());
-        EXPECT_FALSE(watched.CanUndo());
+        for (const HookedBuffer* buffer : {&lone, &watched}) {
+            EXPECT_EQ(ends[0], buffer == &lone ? ends[1] : ends[2]);
+            EXPECT_EQ(Lines(twoSteps), Lines(*buffer));
+            ASSERT_EQ(twoSteps.LineCount(), buffer->LineCount());
+            for (int i = 0; i < buffer->LineCount(); ++i)
+                EXPECT_EQ(twoSteps.LineFlags(i), buffer->LineFlags(i)) << "line " << i;
+            EXPECT_TRUE(buffer->IsModified());
+            EXPECT_EQ(buffer->m_aSetModified, std::vector<bool>{true});
+            EXPECT_FALSE(buffer->CanUndo());
+        }
+        ASSERT_EQ(view.m_aCalls.size(), 1u);
+        EXPECT_EQ(view.m_aCalls[0].nHints, HINT_RESET);
+        EXPECT_EQ(view.m_aCalls[0].nLine, -1);
     }
     // A read-only buffer refuses the change either way.
     CTextBuffer locked;
