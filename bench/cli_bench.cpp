@@ -234,8 +234,8 @@ void BM_ApplyAgainstFloor(benchmark::State& state) {
     state.counters["pair_ratio"] = g_fMedianRatio;
     state.SetItemsProcessed(state.iterations() * 2 * FILE_COUNT);
 }
-// Ten pairs: the ratio takes the fastest of each, which the rest of a shared machine disturbs
-// least.
+// Ten pairs: enough for the fastest of each and a median of the pairs that the rest of a shared
+// machine disturbs little.
 BENCHMARK(BM_ApplyAgainstFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 /// Runs the program in processes of its own and gives their peak resident size. A child's peak

@@ -100,13 +100,6 @@ void CScriptRunner::SplitName(std::string_view line, std::string_view& name,
     ext = dot == std::string_view::npos ? std::string_view() : line.substr(dot + 1);
 }
 
-void CScriptRunner::SplitName(const std::string& line, std::string& name, std::string& ext) {
-    std::string_view nameView, extView;
-    SplitName(line, nameView, extView);
-    name.assign(nameView);
-    ext.assign(extView);
-}
-
 void CScriptRunner::AppendName(std::string& out, std::string_view line, std::string_view name,
                                std::string_view ext) {
     // A trailing dot is part of a name here: add one only where the name had it or an

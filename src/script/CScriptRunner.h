@@ -71,7 +71,6 @@ public:
     static bool NextLine(const std::string& text, size_t& at, std::string* line);
     /// "FileName" and "FileExt" of a line: split at its last dot.
     static void SplitName(std::string_view line, std::string_view& name, std::string_view& ext);
-    static void SplitName(const std::string& line, std::string& name, std::string& ext);
     /// Appends the new name: name and ext joined with a dot when ext is not empty or the input
     /// line ended with a dot, so a script that changes nothing changes no name.
     static void AppendName(std::string& out, std::string_view line, std::string_view name,

@@ -3,6 +3,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/CScriptedPrompt.h"
@@ -75,7 +76,7 @@ TEST(ScriptRunnerSplit, NameAndExtensionAtTheLastDot) {
         {"", "", ""},
     };
     for (const Case& c : cases) {
-        std::string name, ext;
+        std::string_view name, ext;
         CScriptRunner::SplitName(c.line, name, ext);
         EXPECT_EQ(name, c.name) << c.line;
         EXPECT_EQ(ext, c.ext) << c.line;
