@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,6 +183,19 @@ private:
     std::vector<std::string> m_aPhoto, m_aImg;
 };
 
+/// What the apply must do before its first rename and the floor never does: the kernel's
+/// listing of the folder, in a bare loop of getdents64 calls; false when it failed.
+bool ListFolderBare(const std::string& path) {
+    const int dir = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return false;
+    static char buffer[64 * 1024];
+    long got = 0;
+    while ((got = syscall(SYS_getdents64, dir, buffer, sizeof buffer)) > 0)
+        benchmark::DoNotOptimize(buffer[0]);
+    close(dir);
+    return got == 0;
+}
+
 /// quillet --script S --apply --quiet FOLDER: read, run the script per name, rename them all.
 bool RunCommandLineApply(ApplyFolder& folder, std::string& error) {
     std::istringstream in;
@@ -196,7 +210,7 @@ bool RunCommandLineApply(ApplyFolder& folder, std::string& error) {
 
 /// The fastest pass of each, in milliseconds, and the median of the pairs' own ratios, for the
 /// figures at the end.
-double g_fFloorMs = 0, g_fApplyMs = 0, g_fMedianRatio = 0;
+double g_fFloorMs = 0, g_fApplyMs = 0, g_fMedianRatio = 0, g_fListMs = 0;
 
 /// The apply and its floor in pairs over the same folder, one right after the other, the
 /// order turning each pair: both meet the same load of the machine and the same history of
@@ -224,6 +238,12 @@ void BM_ApplyAgainstFloor(benchmark::State& state) {
         }
         ratios.push_back(pair[1] / pair[0]);
         applyFirst = !applyFirst;
+        // After the pair, so that the pair itself stays as it was.
+        const auto start = std::chrono::steady_clock::now();
+        if (!ListFolderBare(folder.strPath)) state.SkipWithError("getdents64 failed");
+        const double ms = std::chrono::duration<double, std::milli>(
+                              std::chrono::steady_clock::now() - start).count();
+        if (g_fListMs == 0 || ms < g_fListMs) g_fListMs = ms;
     }
     state.counters["floor_ms"] = fastestFloor;
     state.counters["apply_ms"] = fastestApply;
@@ -232,6 +252,7 @@ void BM_ApplyAgainstFloor(benchmark::State& state) {
     std::sort(ratios.begin(), ratios.end());
     g_fMedianRatio = ratios.empty() ? 0 : ratios[ratios.size() / 2];
     state.counters["pair_ratio"] = g_fMedianRatio;
+    state.counters["list_ms"] = g_fListMs;
     state.SetItemsProcessed(state.iterations() * 2 * FILE_COUNT);
 }
 // Ten pairs: enough for the fastest of each and a median of the pairs that the rest of a shared
@@ -425,6 +446,10 @@ int main(int argc, char** argv) {
         std::printf("--apply / bare renameat2 loop: %.2f (fastest of 10 each, %.0f / %.0f ms; "
                     "median of the pairs %.2f; goal: 1.10 or less)\n",
                     g_fApplyMs / g_fFloorMs, g_fApplyMs, g_fFloorMs, g_fMedianRatio);
+    if (g_fFloorMs > 0 && g_fListMs > 0)
+        std::printf("  of which the kernel's listing of the folder alone (bare getdents64 loop): "
+                    "%.0f ms, %.2f of the floor\n",
+                    g_fListMs, g_fListMs / g_fFloorMs);
     std::printf("memory: see the counters of BM_PreviewPeakMemory (copies: goal 4 or fewer) and "
                 "BM_WindowPeakMemory (peak_MB: goal 80 or less)\n");
     return 0;
