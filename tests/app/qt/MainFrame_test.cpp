@@ -124,7 +124,7 @@ TEST_F(MainFrameTest, TitleMenusAndTheirEntriesInOrder) {
          "&Paste\tCtrl+V", "&Delete\tDel", "Select &All\tCtrl+A", "|", "&Find...\tCtrl+F",
          "Fast Find\tCtrl+F3", "Find &Next\tF3", "Find Previous\tShift+F3", "R&eplace...\tCtrl+H",
          "Next Conflict\tF8", "|", "Read &Only", "|", "Swap Case\tCtrl+K", "Lower Case\tCtrl+L",
-         "Upper Case\tCtrl+U", "Capitalize\tCtrl+J", "Add Number\tCtrl+N", "&Unicode"},
+         "Upper Case\tCtrl+U", "Capitalize\tCtrl+J", "Add Number\tCtrl+N", "Un&icode"},
         {"&Toolbar", "&Status Bar", "|", "Sort by &Name", "Sort as &Written", "Nat&ural Order",
          "&Date Modified", "Si&ze"},
         {"Register Shell Extension", "UnRegister Shell Extension", "|", "Record Macro",
@@ -162,6 +162,32 @@ TEST_F(MainFrameTest, AltWithAMenusLetterOpensItFromEitherPane) {
             if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
         }
     }
+}
+
+TEST_F(MainFrameTest, EachEntrysLetterIsItsOwnWithinItsMenu) {
+    // Qt only moves between entries that share a letter, so a shared one would run neither.
+    std::vector<QMenu*> menus;
+    for (int i = 0; m_pFrame->Menu(i) != nullptr; ++i) menus.push_back(m_pFrame->Menu(i));
+    for (size_t i = 0; i < menus.size(); ++i) {
+        std::map<int, std::string> owners;
+        for (QAction* action : menus[i]->actions()) {
+            if (action->menu() != nullptr) menus.push_back(action->menu());
+            const int letter = QKeySequence::mnemonic(action->text())[0].toCombined();
+            if (letter == 0) continue;
+            const auto [it, added] = owners.emplace(letter, action->text().toStdString());
+            EXPECT_TRUE(added) << it->second << " and " << action->text().toStdString();
+        }
+    }
+
+    // Alt+E, then U: the Edit menu's Undo runs.
+    ShowAndActivate();
+    m_pEditorWidget->setFocus();
+    QTest::keyClick(m_pEditorWidget, Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == m_pFrame->Menu(1); }));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_U);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    EXPECT_EQ(m_Editor.m_aCommands, std::vector<int>{ID_EDIT_UNDO});
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
 }
 
 TEST_F(MainFrameTest, KeysOfTheMenuAndTheFrameAreBound) {
