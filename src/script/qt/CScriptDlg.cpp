@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -238,6 +239,7 @@ void CScriptDlg::BuildLibraryControls() {
     connect(pDelete, &QPushButton::clicked, this, [this] { OnDeleteScript(); });
     connect(m_pScriptList, &QListWidget::itemSelectionChanged, this, [this] { OnSelectScript(); });
     connect(m_pSnippetList, &QListWidget::itemDoubleClicked, this, [this] { OnInsertSnippet(); });
+    m_pSnippetList->installEventFilter(this);
 }
 
 QGroupBox* CScriptDlg::BuildTestBox() {
@@ -386,6 +388,20 @@ void CScriptDlg::done(int nResult) {
     if (m_bRunning) return;  // Escape or the close box under a running script: use "Stop"
     if (m_bInitialised) CopyEditorText();  // before that the editor never showed the script
     QDialog::done(nResult);
+}
+
+bool CScriptDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    // The list would hand Enter on to the default button, and a keyboard user who picked a
+    // snippet would run the script over every name instead of inserting the snippet.
+    if (pWatched == m_pSnippetList && pEvent->type() == QEvent::KeyPress) {
+        const auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        const bool bEnter = pKey->key() == Qt::Key_Return || pKey->key() == Qt::Key_Enter;
+        if (bEnter && (pKey->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            OnInsertSnippet();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(pWatched, pEvent);
 }
 
 void CScriptDlg::ReadBoxes() {

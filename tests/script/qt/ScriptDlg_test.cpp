@@ -854,6 +854,29 @@ TEST_F(ScriptDlgKeyboardTest, EscapeDuringARunLeavesTheDialogOpen) {
     EXPECT_TRUE(m_pDlg->isVisible());
 }
 
+TEST_F(ScriptDlgKeyboardTest, EnterOnASnippetInsertsItAndRunsNothing) {
+    for (int nKey : {Qt::Key_Return, Qt::Key_Enter}) {
+        OpenActive("ab");
+        m_pDlg->m_strNames = "a.txt";
+        m_pDlg->Editor()->GotoPosition(1);
+        Snippets()->setFocus();
+        Snippets()->setCurrentRow(2);  // "FileName", reached with the arrow keys
+        Press(nKey);
+        EXPECT_TRUE(m_pDlg->isVisible()) << nKey;
+        EXPECT_EQ(EditorText(), "aFileName b") << nKey;
+        EXPECT_EQ(FocusName(), "snippets") << nKey;  // the next entry is one key away
+        EXPECT_FALSE(OutputHas("Script")) << nKey;  // no run started
+        m_pDlg->reject();
+    }
+    // Elsewhere Enter is still the dialog's default button.
+    OpenActive("FileName = \"x\"");
+    m_pDlg->m_strNames = "a.txt";
+    NameBox()->setFocus();
+    Press(Qt::Key_Return);
+    EXPECT_EQ(m_pDlg->result(), QDialog::Accepted);
+    EXPECT_EQ(m_pDlg->m_strResult, "x.txt");
+}
+
 TEST_F(ScriptDlgKeyboardTest, EveryButtonAndLabelHasItsOwnMnemonic) {
     OpenActive("");
     std::vector<std::pair<QChar, std::string>> letters;
