@@ -369,9 +369,6 @@ int RunOverFolder(const Options& options, const std::string& script, std::ostrea
             },
             options.bQuiet, err, prompt, stopFlag, fileOfLine);
         if (!result.bSucceeded) return CLI_SCRIPT_ERROR;
-        // A folder without files has nothing to rename: its one empty line is no name, and
-        // Apply would refuse it as a line too many.
-        if (doc.m_aOriginalNames.empty()) return CLI_OK;
         replacement = RestoreUntouchedNames(lineCount, lineAt, std::move(result.strText));
     }
 

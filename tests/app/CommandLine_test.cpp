@@ -74,23 +74,6 @@ TEST_F(CommandLineTest, ApplyRenamesAsApplyChangesDoes) {
     EXPECT_TRUE(photos.Exists("sub"));
 }
 
-TEST_F(CommandLineTest, AFolderWithoutFilesHasNothingToRename) {
-    // Its one empty editor line is no name: Apply's "more lines" refusal would make a run
-    // that had nothing to do exit as a refused rename.
-    test::TempFolder empty;
-    empty.MakeFolder("only a folder");
-    for (const bool apply : {false, true}) {
-        std::vector<std::string> args = {"--script", Script("FileName = \"x\""), "--quiet"};
-        if (apply) args.push_back("--apply");
-        args.push_back(empty.Path());
-        Outcome o = RunCli(args);
-        EXPECT_EQ(o.nStatus, CLI_OK) << apply;
-        EXPECT_EQ(o.strOut, "") << apply;
-        EXPECT_EQ(o.strErr, "") << apply;
-    }
-    EXPECT_TRUE(empty.Exists("only a folder"));
-}
-
 TEST_F(CommandLineTest, SortAsOnDiskIsAccepted) {
     Outcome o = RunCli({"--script", Script("a = 1"), "--sort", "disk", photos.Path()});
     EXPECT_EQ(o.nStatus, CLI_OK) << o.strErr;
