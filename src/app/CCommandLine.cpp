@@ -49,12 +49,13 @@ std::string StripColourCodes(const std::string& line) {
     return text;
 }
 
-/// The output list of the dialog, written to standard error; quiet, without the runner's
-/// progress lines.
+/// The output list of the dialog, written to standard error.
 class CStreamOutput : public IOutputSink {
 public:
     CStreamOutput(std::ostream& err, bool quiet) : m_Err(err), m_bQuiet(quiet) {}
-    void AddLine(const std::string& line) override { m_Err << StripColourCodes(line) << '\n'; }
+    void AddLine(const std::string& line) override {
+        if (!m_bQuiet) m_Err << StripColourCodes(line) << '\n';
+    }
     bool KeepsLines() const override { return !m_bQuiet; }
 
 private:

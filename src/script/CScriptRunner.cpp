@@ -157,12 +157,8 @@ CScriptRunner::Result CScriptRunner::Run(int count, size_t inputBytes, LineSourc
     result.strText.reserve(inputBytes + std::min(inputBytes, size_t(count) * 8));
 
     m_Output.Clear();
-    // Only the progress lines depend on it: the script's own lines and errors always come.
-    const bool keepsLines = m_Output.KeepsLines();
-    if (keepsLines) {
-        Write("04,00>Script Test START");
-        Write("05,00>FileCount=" + std::to_string(count));
-    }
+    Write("04,00>Script Test START");
+    Write("05,00>FileCount=" + std::to_string(count));
     m_Basic.SetVariableInt("FileCount", count);
     m_Basic.SetErrorLine(-1);
     if (m_fnProgress) m_fnProgress(0, count);
@@ -175,10 +171,11 @@ CScriptRunner::Result CScriptRunner::Run(int count, size_t inputBytes, LineSourc
     CBeforeHostCallScope hook(m_Basic, std::move(fnBefore));
     std::string line;
     std::string_view name, ext;
+    const bool keepsLines = m_Output.KeepsLines();
     for (int i = 0; i < count; ++i) {
         nextLine(line);
         if (IsStopRequested()) {
-            if (keepsLines) Write("04,00>BREAK ");
+            Write("04,00>BREAK ");
             result.bStopped = true;
             break;
         }
@@ -196,12 +193,12 @@ CScriptRunner::Result CScriptRunner::Run(int count, size_t inputBytes, LineSourc
         ++result.nProcessed;
         if (m_fnProgress) m_fnProgress(i + 1, count);
         if (m_Basic.TerminateRequested()) {
-            if (keepsLines) Write("04,00>File loop Terminated ");
+            Write("04,00>File loop Terminated ");
             result.bTerminated = true;
             break;
         }
     }
-    if (keepsLines) Write("04,00>Script Test END ");
+    Write("04,00>Script Test END ");
 
     result.bSucceeded = m_Basic.ErrorLine() == -1;
 

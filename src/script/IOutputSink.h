@@ -12,9 +12,8 @@ public:
     virtual void AddLine(const std::string& line) = 0;
     /// Removes every line; the runner starts each run with an empty output.
     virtual void Clear() {}
-    /// False for a sink that wants no progress (the command line's --quiet): the runner then
-    /// leaves out its progress lines, down to the one it would make for each file. The lines
-    /// of the script (print, trace, its errors) and "Errors in Script!" still come.
+    /// False for a sink that throws every line away (the command line's --quiet): the runner
+    /// then spares itself the line it would make for each file.
     virtual bool KeepsLines() const { return true; }
 };
 

@@ -181,32 +181,6 @@ TEST_F(CommandLineTest, ScriptErrorInAFolderRunRenamesNothing) {
     EXPECT_TRUE(photos.Exists("b.TXT"));
 }
 
-TEST_F(CommandLineTest, QuietLeavesOutTheProgressButNotWhatTheScriptSays) {
-    // Without its error line a quiet run that fails would end with status 1 and no word why.
-    scripts.WriteFile("fails.txt", "print \"n=\", FileNumber\r\nif FileNumber == 2 then\r\n"
-                                   "y = 1 / 0\r\nendif");
-    scripts.WriteFile("stops.txt", "trace FileName\r\nif FileNumber == 1 then n = Terminate\r\n"
-                                   "endif");
-    const struct {
-        std::vector<std::string> args;
-        int nStatus;
-        std::string strErr;
-    } cases[] = {
-        {{"--script", scripts / "fails.txt", "--apply", "--quiet", photos.Path()},
-         CLI_SCRIPT_ERROR,
-         "n=1\nn=2\n>Error on line:3 Divizion by zero\nn=3\n Errors in Script! - nothing was done\n"},
-        {{"--script", scripts / "fails.txt", "--quiet", "--names", "-"}, CLI_SCRIPT_ERROR,
-         "n=1\nn=2\n>Error on line:3 Divizion by zero\n"},
-        {{"--script", scripts / "stops.txt", "--quiet", "--names", "-"}, CLI_OK, "a\n"},
-    };
-    for (const auto& c : cases) {
-        Outcome o = RunCli(c.args, "a\nb\n");
-        EXPECT_EQ(o.nStatus, c.nStatus) << c.args[1];
-        EXPECT_EQ(o.strErr, c.strErr) << c.args[1];
-    }
-    EXPECT_TRUE(photos.Exists("a.doc"));
-}
-
 TEST_F(CommandLineTest, ColourCodesAreRemovedAsTheOutputListReadsThem) {
     // The character after the code character always belongs to the code, even a letter.
     Outcome o = RunCli({"--script", Script("print Char(3), 'xab', Char(3), '1,yc'"), "--names",
