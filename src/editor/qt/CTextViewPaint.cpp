@@ -143,8 +143,11 @@ void CTextView::DrawMarginRow(QPainter& painter, const QRect& rect, int line) {
             const int right = rect.right() + 1 - (icon >= 0 ? 23 : 7);
             painter.setClipRect(QRect(textLeft, rect.top(), std::max(0, right - textLeft), lineHeight));
             painter.setPen(ColorOf(COLOR_REFERENCE));
-            painter.drawText(QPoint(textLeft, baseline),
-                             QString::fromUtf8(reference->data(), qsizetype(reference->size())));
+            // As in the text area, a control character shows as its picture: a line feed
+            // would otherwise vanish and the name look like one without it.
+            QString shown = QString::fromUtf8(reference->data(), qsizetype(reference->size()));
+            for (QChar& c : shown) c = QChar(char16_t(DisplayedChar(c.unicode())));
+            painter.drawText(QPoint(textLeft, baseline), shown);
         } else {
             painter.fillRect(inner, ColorOf(COLOR_MARGIN_EMPTY));
             painter.setClipRect(rect);

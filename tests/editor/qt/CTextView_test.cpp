@@ -863,6 +863,19 @@ TEST_F(TextViewPaintTest, EveryCharacterIsDrawnInsideItsOwnCells) {
     }
 }
 
+TEST_F(TextViewPaintTest, TheMarginShowsEveryControlCharacterOfTheNameAsRead) {
+    // Each pair would look alike in the margin if a control character drew as nothing.
+    Load({"new\nline.txt", "newline.txt", "a\x1b" "b", "ab", "a\x7f" "b", "ab"});
+    m_pView->show();
+    const QImage image = Paint();
+    const int height = m_pView->LineHeight();
+    const auto marginText = [&](int line) {
+        return image.copy(18, line * height, m_pView->MarginWidth() - 7 - 18, height - 1);
+    };
+    for (int line : {0, 2, 4})
+        EXPECT_NE(marginText(line), marginText(line + 1)) << "line " << line;
+}
+
 TEST_F(TextViewPaintTest, LookAlikesAreMarkedOnLightAndDarkPalettes) {
     QFont mono("DejaVu Sans Mono");
     mono.setPixelSize(20);  // room above the glyphs for the marks' top pixels
