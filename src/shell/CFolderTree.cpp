@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileIconProvider>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QStorageInfo>
 #include <QStyle>
@@ -17,6 +18,7 @@
 #include "platform/FileIo.h"
 #include "platform/Utf8.h"
 #include "shell/CMountWatch.h"
+#include "shell/CWaitCursor.h"
 #include "shell/FolderPath.h"
 
 namespace quillet {
@@ -313,6 +315,34 @@ void CFolderTree::ScrollToShow(QTreeWidgetItem* item) {
         shift = std::min(rect.left() + labelWidth - width, rect.left() - indentation());
     }
     if (shift != 0) horizontalScrollBar()->setValue(horizontalScrollBar()->value() + shift);
+}
+
+void CFolderTree::ExpandBranch(QTreeWidgetItem* item) {
+    if (item == nullptr) return;
+    CWaitCursor wait;
+    std::vector<QTreeWidgetItem*> pending = {item};
+    while (!pending.empty()) {
+        QTreeWidgetItem* at = pending.back();
+        pending.pop_back();
+        expandItem(at);  // reads its sub-folders the first time
+        for (int i = 0; i < at->childCount(); ++i) {
+            QTreeWidgetItem* child = at->child(i);
+            FileKind kind = FileKind::Other;
+            if (KindOfFile(DisplayFolderPath(ItemPath(child)), kind, Links::Stop) &&
+                kind == FileKind::Folder)
+                pending.push_back(child);
+        }
+    }
+}
+
+void CFolderTree::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Asterisk &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        ExpandBranch(currentItem());
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 std::string CFolderTree::ItemPath(const QTreeWidgetItem* item) {

@@ -60,6 +60,9 @@ public:
 
     /// Shows the item's label whole, scrolling sideways as far as a deep item needs.
     void ScrollToShow(QTreeWidgetItem* item);
+    /// Expands the item and every folder below it, reading them as it goes, but never opens
+    /// a link to a folder below the item: a link can lead back up and make the walk endless.
+    void ExpandBranch(QTreeWidgetItem* item);
 
 signals:
     /// A right click on the item's icon or label, or the menu key, after the item was selected.
@@ -67,6 +70,8 @@ signals:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    /// "*" is ExpandBranch, in place of the view's own walk, which follows every link.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QTreeWidgetItem* MakeItem(const std::string& path, const QString& label, const QIcon& icon);

@@ -164,6 +164,41 @@ TEST_F(FolderTreeTest, ADeepSelectionIsScrolledIntoSightSideways) {
     EXPECT_GE(rect.left(), 0);
 }
 
+TEST_F(FolderTreeTest, StarExpandsTheWholeBranchButNeverThroughALinkToAFolder) {
+    // A link back to a parent makes a cycle, as /proc's root links do: followed, "*" would
+    // read the same folders again and again until the system refuses the path.
+    m_Folder.MakeFolder("b/sub/deep");
+    std::filesystem::create_directory_symlink(m_Folder / "b", m_Folder / "b/sub/up");
+    m_Tree.RefreshChildren(Root());
+    m_Tree.show();
+    QTreeWidgetItem* b = Child("b");
+    ASSERT_NE(b, nullptr);
+    m_Tree.setCurrentItem(b);
+    int expansions = 0;
+    QObject::connect(&m_Tree, &QTreeWidget::itemExpanded, [&] { ++expansions; });
+    QTest::keyClick(&m_Tree, Qt::Key_Asterisk);
+
+    QTreeWidgetItem* sub = m_Tree.FindChild(b, "sub");
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(b->isExpanded());
+    EXPECT_TRUE(sub->isExpanded());
+    EXPECT_EQ(ChildLabels(sub), (QStringList{"deep", "up"}));  // the link shows, not opened
+    QTreeWidgetItem* up = m_Tree.FindChild(sub, "up");
+    ASSERT_NE(up, nullptr);
+    EXPECT_FALSE(up->isExpanded());
+    EXPECT_FALSE(CFolderTree::IsFilled(up));
+    EXPECT_EQ(expansions, 3);  // b, sub and deep
+    EXPECT_EQ(m_Tree.currentItem(), b);  // and nothing else was selected on the way
+
+    // The branch may start at a link: the user chose it.
+    QTreeWidgetItem* linkToB = Child("link-to-b");
+    ASSERT_NE(linkToB, nullptr);
+    m_Tree.setCurrentItem(linkToB);
+    QTest::keyClick(&m_Tree, Qt::Key_Asterisk);
+    EXPECT_TRUE(linkToB->isExpanded());
+    EXPECT_TRUE(m_Tree.FindChild(linkToB, "sub")->isExpanded());
+}
+
 /// A mount table the test writes, and the folders its volumes stand for.
 class FolderTreeMountTest : public ::testing::Test {
 protected:
