@@ -128,7 +128,7 @@ bool SafeWindowsName(std::string_view text, std::string& out) {
     const size_t dot = safe.find('.');
     if (IsReservedDeviceName(std::string_view(safe).substr(0, dot)))
         safe.insert(dot == std::string::npos ? safe.size() : dot, "_");
-    out = safe.empty() ? "_" : safe;
+    out = safe.empty() && !text.empty() ? "_" : safe;
     return true;
 }
 

@@ -21,7 +21,8 @@ bool RemoveAccents(std::string_view text, std::string& out);
 bool ToAscii(std::string_view text, std::string& out);
 /// Each of " * : < > ? \ | and every control character becomes "_", trailing dots and blanks
 /// go, and a reserved device name (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, in any case) gets
-/// "_" before its extension. A name that would be left empty becomes "_".
+/// "_" before its extension. A name that would be left empty becomes "_"; an empty text (a
+/// script's empty extension, an empty line) stays empty.
 bool SafeWindowsName(std::string_view text, std::string& out);
 
 /// The NFD (or NFC) form of a text together with where each of its pieces came from:

@@ -69,7 +69,7 @@ TEST(UnicodeText, MakesNamesThatWindowsAccepts) {
                 {"tab\there", "tab_here"}, {"ends with dots...", "ends with dots"},
                 {"blank .txt ", "blank .txt"}, {"CON.txt", "CON_.txt"}, {"nul", "nul_"},
                 {"Com1.tar.gz", "Com1_.tar.gz"}, {"LPT9", "LPT9_"}, {"COM0.txt", "COM0.txt"},
-                {"CONSOLE.txt", "CONSOLE.txt"}, {"...", "_"}, {CAFE_NFC, CAFE_NFC}});
+                {"CONSOLE.txt", "CONSOLE.txt"}, {"...", "_"}, {"", ""}, {CAFE_NFC, CAFE_NFC}});
 }
 
 TEST(UnicodeText, LeavesBytesThatAreNoUtf8AsTheyAre) {

@@ -32,6 +32,21 @@ TEST(UnicodeFunctions, CleanNamesAsTheNameEditorsCommandsDo) {
     for (const Case& c : cases) EXPECT_EQ(host.Eval(c.expression), c.expected) << c.expression;
 }
 
+TEST(UnicodeFunctions, SafeNameLeavesTheEmptyPartsOfANameEmpty) {
+    // A name without an extension, or one that starts with its only dot, has an empty part;
+    // an empty text holds nothing unsafe, so it must not come back as "_".
+    CBasic basic;
+    testing::CRecordingSink sink;
+    CScriptRunner runner(basic, sink);
+    basic.Reset();
+    CScriptRunner::Result result =
+        runner.RunOverNames("README\r\n.profile\r\na:b.\r\nc?.t|t\r\n",
+                            "FileName = SafeName(FileName)\r\nFileExt = SafeName(FileExt)",
+                            CScriptRunner::Finish::RunScript);
+    EXPECT_TRUE(result.bSucceeded);
+    EXPECT_EQ(result.strText, "README\r\n.profile\r\na_b.\r\nc_.t_t");
+}
+
 TEST(UnicodeFunctions, EveryRunnerOffersThem) {
     CBasic basic;
     testing::CRecordingSink sink;

@@ -189,6 +189,11 @@ TEST_F(QuilletViewTest, UnicodeCommandsCleanEveryLineOrTheSelectionAsOneUndoStep
     Select({0, 1}, {3, 1});
     m_View.OnCommand(ID_UNICODE_SAFE_FOR_WINDOWS);
     EXPECT_EQ(Text(), (Lines{"a:b", "c_d", "e:f"}));
+    // Whole lines selected down to the start of the next one: that line gains nothing.
+    Load({"a:b", "c:d", "e:f"});
+    Select({0, 0}, {0, 2});
+    m_View.OnCommand(ID_UNICODE_SAFE_FOR_WINDOWS);
+    EXPECT_EQ(Text(), (Lines{"a_b", "c_d", "e:f"}));
 }
 
 TEST_F(QuilletViewTest, AddNumberWithoutSelectionNumbersTheCaretLine) {
