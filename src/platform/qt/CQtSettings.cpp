@@ -3,6 +3,8 @@
 
 #include <QSettings>
 
+#include "platform/Utf8.h"
+
 namespace quillet {
 
 namespace {
@@ -29,6 +31,7 @@ std::string CQtSettings::GetString(const std::string& section, const std::string
                                    const std::string& def) const {
     QVariant value = m_pSettings->value(Key(section, name));
     if (!value.isValid()) return def;
+    if (value.typeId() == QMetaType::QByteArray) return value.toByteArray().toStdString();
     return value.toString().toStdString();
 }
 
@@ -38,7 +41,11 @@ void CQtSettings::SetInt(const std::string& section, const std::string& name, in
 
 void CQtSettings::SetString(const std::string& section, const std::string& name,
                             const std::string& value) {
-    m_pSettings->setValue(Key(section, name), QString::fromStdString(value));
+    // A path need not be UTF-8; its bytes are kept as bytes, which a text would not keep.
+    if (utf8::IsValid(value))
+        m_pSettings->setValue(Key(section, name), QString::fromStdString(value));
+    else
+        m_pSettings->setValue(Key(section, name), QByteArray::fromStdString(value));
 }
 
 bool CQtSettings::Exists(const std::string& section, const std::string& name) const {
