@@ -46,8 +46,11 @@ MacroFileResult DecodeNamed(const char* data, size_t size, std::vector<MacroEven
     events.clear();
     MacroFileResult result;
     const auto* p = reinterpret_cast<const unsigned char*>(data);
+    // Too short to announce anything: saying "announces 0" would be untrue.
     if (size < MACRO_FILE_COUNT_SIZE)
-        return {MacroFileStatus::CutShort, FileError(name, CutShortText(0, 0))};
+        return {MacroFileStatus::CutShort,
+                FileError(name, "the file is cut short; it ends before its count of macro "
+                                "events.")};
     result.nAnnounced = GetWord(p);
     const size_t held = (size - MACRO_FILE_COUNT_SIZE) / MACRO_FILE_EVENT_SIZE;
     const size_t count = std::min<size_t>(result.nAnnounced, held);

@@ -84,9 +84,16 @@ TEST_F(MacroFileTest, FileEndingEarlyKeepsTheEventsReadAndSaysSo) {
               path + ": the file is cut short; it announces 3 macro events and holds 2.");
     EXPECT_EQ(read, (std::vector<MacroEvent>{THREE[0], THREE[1]}));
 
-    m_Folder.WriteFile("tiny.mkr", "\x01\x00");
-    EXPECT_EQ(CMacroFile::Load(m_Folder / "tiny.mkr", read).status, MacroFileStatus::CutShort);
-    EXPECT_TRUE(read.empty());
+    // Shorter than the count itself: it announces nothing, and the message says what it lacks.
+    for (const std::string& bytes : {std::string(), std::string("\x01\x00", 2)}) {
+        m_Folder.WriteFile("tiny.mkr", bytes);
+        const MacroFileResult tiny = CMacroFile::Load(m_Folder / "tiny.mkr", read);
+        EXPECT_EQ(tiny.status, MacroFileStatus::CutShort);
+        EXPECT_EQ(tiny.strMessage, m_Folder / "tiny.mkr" +
+                                       ": the file is cut short; it ends before its count of "
+                                       "macro events.");
+        EXPECT_TRUE(read.empty());
+    }
 }
 
 TEST_F(MacroFileTest, HugeCountIsNeverAllocated) {
