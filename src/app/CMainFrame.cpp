@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QByteArray>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -428,7 +429,8 @@ void CMainFrame::AddQuickFindText(const std::string& text) {
     m_QuickFindList.AddQuickFindText(text);
     m_pQuickFind->clear();
     for (const std::string& entry : m_QuickFindList.Entries())
-        m_pQuickFind->addItem(QString::fromStdString(entry));
+        m_pQuickFind->addItem(QString::fromStdString(entry),
+                              QByteArray(entry.data(), qsizetype(entry.size())));
     m_pQuickFind->setCurrentIndex(0);
     m_pQuickFind->setEditText(QString::fromStdString(m_QuickFindList.EditText()));
 }
@@ -436,7 +438,12 @@ void CMainFrame::AddQuickFindText(const std::string& text) {
 void CMainFrame::OnQuickFind() {
     const QString text = m_pQuickFind->currentText();
     if (text.isEmpty()) return;
-    const std::string bytes = text.toStdString();
+    // An entry keeps the bytes it was given (Fast Find takes a name's, which need not be UTF-8);
+    // the text shown for it would search for replacement characters instead.
+    int index = m_pQuickFind->currentIndex();
+    if (index < 0 || m_pQuickFind->itemText(index) != text) index = m_pQuickFind->findText(text);
+    const QByteArray kept = index >= 0 ? m_pQuickFind->itemData(index).toByteArray() : QByteArray();
+    const std::string bytes = kept.isEmpty() ? text.toStdString() : kept.toStdString();
     AddQuickFindText(bytes);
     FocusPane(m_Parts.editor.pWidget);
     if (m_Parts.fnFindInEditor) m_Parts.fnFindInEditor(bytes);

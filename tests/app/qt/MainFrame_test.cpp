@@ -385,6 +385,30 @@ TEST_F(MainFrameTest, EnterInTheBoxSearchesTheEditorAndMovesTheFocus) {
     EXPECT_EQ(box->currentText().toStdString(), "photo");
 }
 
+// Fast Find hands the box a name's own bytes, which need not be UTF-8: F3 searches for those
+// bytes, not for the replacement characters the box shows in their place.
+TEST_F(MainFrameTest, F3SearchesForTheBytesFastFindPutInTheBox) {
+    ShowAndActivate();
+    const std::string latin1 = "caf\xe9", other = "caf\xe8";
+    m_pFrame->AddQuickFindText(other);
+    m_pFrame->AddQuickFindText(latin1);
+    QComboBox* box = m_pFrame->QuickFindBox();
+    ASSERT_EQ(box->count(), 2);
+    m_pEditorWidget->setFocus();
+    QTest::keyClick(m_pEditorWidget, Qt::Key_F3);
+    EXPECT_EQ(m_aSearches, std::vector<std::string>{latin1});
+    EXPECT_EQ(box->count(), 2);  // the entry moved to the top, no second spelling of it
+    // An older entry picked from the list is searched for as its own bytes too.
+    box->setCurrentIndex(1);
+    QTest::keyClick(m_pEditorWidget, Qt::Key_F3);
+    EXPECT_EQ(m_aSearches, (std::vector<std::string>{latin1, other}));
+    // A text typed into the box is searched for as typed.
+    box->setFocus();
+    box->setEditText("caf\u00e9");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(m_aSearches.back(), "caf\xc3\xa9");
+}
+
 TEST_F(MainFrameTest, EnterInTheBoxOfAFloatingToolbarRunsTheQuickFind) {
     ShowAndActivate();
     QToolBar* bar = m_pFrame->ToolBar();
