@@ -1,6 +1,8 @@
 // The steps of one batch of moves, with every name the batch uses kept in one block.
 #include "core/CBatchSteps.h"
 
+#include <unordered_set>
+
 namespace quillet {
 
 void CBatchSteps::Reserve(size_t steps, size_t bytes) {
@@ -67,6 +69,16 @@ CBatchSteps::Step& CBatchSteps::AddRefused(std::string_view oldName, std::string
         --m_nMoves;
     }
     return step;
+}
+
+void CBatchSteps::MarkMovesFromBatchTargets() {
+    // Views into the block, which stays as it is meanwhile.
+    std::unordered_set<std::string_view> targets;
+    for (Step& step : m_aSteps) {
+        if (step.IsMessageOnly()) continue;
+        step.bFromBatchTarget = targets.count(OldName(step)) != 0;
+        targets.insert(NewName(step));
+    }
 }
 
 void CBatchSteps::SetNote(Step& step, std::string_view note) {

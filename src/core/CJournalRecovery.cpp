@@ -1,6 +1,8 @@
 // Recovery of batches that stopped before their end.
 #include "core/CJournalRecovery.h"
 
+#include <limits>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/CJournal.h"
@@ -8,6 +10,25 @@
 #include "platform/FileIo.h"
 
 namespace quillet {
+
+namespace {
+
+constexpr size_t NO_MOVE = std::numeric_limits<size_t>::max();
+
+/// For each move, the last earlier move whose new name is its old one (a cycle's temporary
+/// name), or NO_MOVE.
+std::vector<size_t> MovesThatFilledTheSource(const JournalBatch& batch) {
+    std::vector<size_t> filledBy(batch.aMoves.size(), NO_MOVE);
+    std::unordered_map<std::string_view, size_t> lastTo;
+    for (size_t k = 0; k < batch.aMoves.size(); ++k) {
+        if (auto it = lastTo.find(batch.aMoves[k].strOld); it != lastTo.end())
+            filledBy[k] = it->second;
+        lastTo[batch.aMoves[k].strNew] = k;
+    }
+    return filledBy;
+}
+
+}  // namespace
 
 std::vector<JournalBatch> CJournalRecovery::FindInterrupted(std::vector<std::string>& errors) {
     std::vector<JournalBatch> found;
@@ -35,13 +56,20 @@ void CJournalRecovery::ReadDisk(JournalBatch& batch) {
     auto there = [&](const std::string& name) {
         return !name.empty() && names.Contains(batch.strFolder + name);
     };
+    const std::vector<size_t> filledBy = MovesThatFilledTheSource(batch);
     // Last to first, so that a name a later move filled again is known when an earlier move
     // that freed it is judged.
     std::unordered_set<std::string> refilled;
     for (size_t k = batch.aMoves.size(); k-- > 0;) {
         const JournalMove& move = batch.aMoves[k];
         MoveOutcome& outcome = batch.aOutcomes[k];
-        if (outcome == MoveOutcome::PLANNED) {
+        // A move out of a name the batch filled (a swap's temporary name) leaves the same
+        // names whether it was made or never begun; the writer records the move that filled
+        // it before trying this one, so without that record this one was not tried. (Moves
+        // before k still hold their records here.)
+        const bool mayHaveRun =
+            filledBy[k] == NO_MOVE || batch.aOutcomes[filledBy[k]] == MoveOutcome::DONE;
+        if (outcome == MoveOutcome::PLANNED && mayHaveRun) {
             if (there(move.strTemp) && !there(move.strOld)) {
                 outcome = MoveOutcome::AT_TEMP;
             } else if (there(move.strNew) &&
@@ -52,6 +80,33 @@ void CJournalRecovery::ReadDisk(JournalBatch& batch) {
         if (outcome == MoveOutcome::DONE) refilled.insert(move.strNew);
         if (outcome == MoveOutcome::AT_TEMP) refilled.insert(move.strTemp);
     }
+}
+
+void CJournalRecovery::EmptyTemporaryName(JournalBatch& batch, size_t k, size_t filler,
+                                          CJournalWriter& writer,
+                                          std::vector<std::string>& messages) {
+    const std::string& folder = batch.strFolder;
+    const std::string tempPath = folder + batch.aMoves[k].strOld;
+    auto moveOn = [&](size_t j) {
+        if (!m_FileSystem.Move(folder + batch.aMoves[j].strOld, folder + batch.aMoves[j].strNew))
+            return false;
+        batch.aOutcomes[j] = MoveOutcome::DONE;
+        writer.NoteOutcome(j, MoveOutcome::DONE);
+        return true;
+    };
+    if (moveOn(k)) return;
+    // The file's own name, when no move of the cycle took it yet (a swap stopped after its
+    // first move): as if the cycle had not begun.
+    if (m_FileSystem.Move(tempPath, folder + batch.aMoves[filler].strOld)) {
+        batch.aOutcomes[filler] = MoveOutcome::FAILED;
+        writer.NoteOutcome(filler, MoveOutcome::FAILED);
+        return;
+    }
+    // Otherwise the rest of the cycle, as the apply would have gone on, frees the planned name.
+    for (size_t j = filler + 1; j < k; ++j)
+        if (batch.aOutcomes[j] == MoveOutcome::PLANNED) moveOn(j);
+    if (moveOn(k)) return;
+    messages.push_back(folder + batch.aMoves[filler].strOld + "\nwas left as " + tempPath);
 }
 
 std::string CJournalRecovery::Sentence(const JournalBatch& batch) {
@@ -74,8 +129,16 @@ FsResult CJournalRecovery::Settle(uint64_t id, SettleTowards towards, JournalBat
     }
     batch = recorded;
     ReadDisk(batch);
+    const std::vector<size_t> filledBy = MovesThatFilledTheSource(batch);
     for (size_t k = 0; k < batch.aMoves.size(); ++k) {
         const JournalMove& move = batch.aMoves[k];
+        const size_t filler = filledBy[k];
+        // A cycle stopped with a file under its temporary name. Undone, the undo takes the
+        // file back from there; kept, it must not stay hidden under that name.
+        if (towards == SettleTowards::NEW_NAME && batch.aOutcomes[k] == MoveOutcome::PLANNED &&
+            filler != NO_MOVE && batch.aOutcomes[filler] == MoveOutcome::DONE &&
+            m_FileSystem.Exists(batch.strFolder + move.strOld))
+            EmptyTemporaryName(batch, k, filler, writer, messages);
         if (batch.aOutcomes[k] == MoveOutcome::AT_TEMP) {
             const std::string tempPath = batch.strFolder + move.strTemp;
             const std::string newPath = batch.strFolder + move.strNew;

@@ -12,6 +12,7 @@
 namespace quillet {
 
 class CJournal;
+class CJournalWriter;
 
 /// Where a file left under a case-only move's temporary name goes.
 enum class SettleTowards {
@@ -46,6 +47,12 @@ public:
                     std::vector<std::string>& messages);
 
 private:
+    /// Settle's part for move k of a batch that is kept, whose old name is the temporary name
+    /// move filler filled and which still holds the file: the file goes to k's new name, else
+    /// back to its own, else the moves between finish the cycle first.
+    void EmptyTemporaryName(JournalBatch& batch, size_t k, size_t filler, CJournalWriter& writer,
+                            std::vector<std::string>& messages);
+
     const CJournal& m_Journal;
     IFileSystem& m_FileSystem;
 };

@@ -99,7 +99,7 @@ void CJournalWriter::NoteOutcome(size_t move, MoveOutcome outcome) {
     if (outcome == MoveOutcome::DONE && m_File.IsOpen()) {
         AppendOutcomeRecord(m_strPending, move, outcome);
         if (m_strPending.size() < PENDING_BYTES) return;
-        Append({}, false);
+        WritePending();
         return;
     }
     Append(FormatOutcomeRecord(move, outcome), false);

@@ -18,7 +18,7 @@ public:
     CJournalWriter() = default;
     /// Without Close the batch stays open (it reads as interrupted), but what was noted is
     /// written.
-    ~CJournalWriter() { Append({}, false); }
+    ~CJournalWriter() { WritePending(); }
     CJournalWriter(const CJournalWriter&) = delete;
     CJournalWriter& operator=(const CJournalWriter&) = delete;
 
@@ -41,6 +41,9 @@ public:
     /// written with the next few, since the disk shows it too (its source gone, its target
     /// there); any other outcome is written at once.
     void NoteOutcome(size_t move, MoveOutcome outcome);
+    /// Writes the records noted so far, without flushing them to disk: due before a move out of
+    /// a name an earlier move of the batch filled, which the disk shows as the same names.
+    void WritePending() { Append({}, false); }
     /// Appends the temporary name a case-only move uses instead of the planned one, flushed:
     /// the disk cannot tell where a file went under a name the plan does not know.
     void NoteTemp(size_t move, const std::string& tempName);

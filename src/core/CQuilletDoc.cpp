@@ -465,6 +465,7 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, CBatchSteps& steps) 
         std::string plan;
         plan.reserve(64 + folder.size() + moveCount * 48);
         AppendPlanHeader(plan, header, moveCount);
+        steps.MarkMovesFromBatchTargets();
         for (BatchStep& step : steps) {
             if (step.IsMessageOnly()) continue;
             ChooseCaseTemp(steps, step);  // before the move is written, so the plan holds it
@@ -504,6 +505,9 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, CBatchSteps& steps) 
             }
             m_nJournalMove = k;
             m_strPlannedTemp.assign(steps.Note(step));
+            // The disk will show the same names whether this move is made or not (a cycle
+            // is closed): the moves before it must be on record first.
+            if (step.bFromBatchTarget && m_pWriter != nullptr) m_pWriter->WritePending();
             if (!step.bCaseOnly && step.IsByNames()) {
                 // The usual move, by the two names below the open folder (each ends in the
                 // block's NUL): no path is made unless it fails, as MoveWithChecks would say.

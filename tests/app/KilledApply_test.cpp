@@ -51,6 +51,10 @@ protected:
         }
         m_Scripts.WriteFile("suffix.txt", "FileName = FileName + \"_x\"");
         m_Scripts.WriteFile("upper.txt", "FileName = UCase(FileName)");
+        // Swaps every even file with the next one: each swap goes through a temporary name.
+        m_Scripts.WriteFile("swap.txt",
+                            "i = FileNumber - 1\nj = i + 1\nif i - INT(i / 2) * 2 == 1 then\n"
+                            "j = i - 1\nendif\nFileName = \"photo_\" + Format(j, 5)\n");
     }
 
     /// Starts the program with a clean environment: the journal in the test's state folder.
@@ -87,10 +91,10 @@ protected:
 
     /// Applies the script and kills the program once the journal holds about a third of the
     /// batch's records; true when the kill came before its end.
-    bool ApplyAndKill(const std::string& script) {
+    bool ApplyAndKill(const std::string& script, const std::string& order) {
         const size_t batchesBefore = BatchCount();
-        const pid_t pid = Start({"--script", m_Scripts / script, "--apply", "--quiet",
-                                 m_Folder.Path()});
+        const pid_t pid = Start({"--script", m_Scripts / script, "--order", order, "--apply",
+                                 "--quiet", m_Folder.Path()});
         const std::string journal = m_State / "Ashgrove/Quillet/journal/" +
                                     std::to_string(batchesBefore + 1) + ".journal";
         bool killed = false;
@@ -134,7 +138,7 @@ protected:
         size_t count = 0;
         for (const auto& entry : std::filesystem::directory_iterator(m_Folder.Path())) {
             const std::string name = entry.path().filename().string();
-            EXPECT_EQ(name.find(".quillet-case-"), std::string::npos) << name << " was left";
+            EXPECT_EQ(name.find(".quillet-"), std::string::npos) << name << " was left";
             ++seen[m_Folder.ReadFile(name)];
             ++count;
         }
@@ -159,12 +163,13 @@ protected:
 TEST_F(KilledApply, TheNextStartAccountsForEveryFileAndUndoGivesThemBack) {
     struct Case {
         const char* script;
+        const char* order;
         const char* renamedPart;  ///< what every renamed name holds
     };
-    const Case cases[] = {{"suffix.txt", "_x"}, {"upper.txt", "PHOTO_"}};
+    const Case cases[] = {{"suffix.txt", "list", "_x"}, {"upper.txt", "list", "PHOTO_"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        ASSERT_TRUE(ApplyAndKill(c.script)) << "the apply ended before it could be killed";
+        ASSERT_TRUE(ApplyAndKill(c.script, c.order)) << "the apply ended before it could be killed";
 
         // Any start recovers; the history lists the batch as interrupted.
         EXPECT_EQ(Run({"--history"}), 0);
@@ -183,6 +188,39 @@ TEST_F(KilledApply, TheNextStartAccountsForEveryFileAndUndoGivesThemBack) {
         for (const auto& [name, content] : m_Original)
             if (m_Folder.ReadFile(name) != content) ADD_FAILURE() << name << " did not come back";
     }
+}
+
+// Swaps in resolved order: the folder holds the same names before and after each swap, so only
+// the journal can tell which swaps took place.
+TEST_F(KilledApply, SwapsThroughTemporaryNamesAreAccountedForAndUndone) {
+    ASSERT_TRUE(ApplyAndKill("swap.txt", "plan")) << "the apply ended before it could be killed";
+
+    EXPECT_EQ(Run({"--history"}), 0);
+    size_t swapped = 0;  // files holding their partner's content
+    for (const auto& [name, content] : m_Original)
+        swapped += std::filesystem::exists(m_Folder / name) && m_Folder.ReadFile(name) != content;
+    EXPECT_GT(swapped, size_t(FILE_COUNT / 10));
+    EXPECT_LT(swapped, size_t(FILE_COUNT));
+    // Three moves a swap; a swap cut short is finished, as the batch is kept.
+    EXPECT_EQ(swapped % 2, 0u);
+    EXPECT_NE(Errors().find("The last apply in " + m_Folder.Path() + " stopped after " +
+                            std::to_string(swapped / 2 * 3) + " of 30000 renames.\n"),
+              std::string::npos)
+        << Errors();
+    ExpectEveryFileOnce();
+    for (const auto& [name, content] : m_Original) {
+        const int i = std::stoi(name.substr(6, 5));
+        const std::string partner = "photo_" + std::string(5 - std::to_string(i ^ 1).size(), '0') +
+                                    std::to_string(i ^ 1) + ".jpg";
+        const std::string now = m_Folder.ReadFile(name);
+        if (now != content && now != m_Original[partner])
+            ADD_FAILURE() << name << " holds " << now;
+    }
+
+    EXPECT_EQ(Run({"--undo"}), 0) << Errors();
+    ExpectEveryFileOnce();
+    for (const auto& [name, content] : m_Original)
+        if (m_Folder.ReadFile(name) != content) ADD_FAILURE() << name << " did not come back";
 }
 
 }  // namespace

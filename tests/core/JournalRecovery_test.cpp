@@ -93,6 +93,17 @@ TEST_F(JournalRecoveryTest, ReadsTheMovesWhoseRecordsAreMissingFromTheDisk) {
         {"a case change not begun", {"P.JPG"}, {{"P.JPG", "p.jpg", ".quillet-case-00000001"}},
          {PLANNED}},
         {"into a sub-folder", {"sub/a"}, {{"a", "sub/a", ""}}, {DONE}},
+        // A swap through a temporary name leaves the names it found: the moves before its
+        // last are on record before the last is tried, so without them it was not begun.
+        {"a swap half way", {".quillet-cycle-1", "a"},
+         {{"a", ".quillet-cycle-1", ""}, {"b", "a", ""}, {".quillet-cycle-1", "b", ""}},
+         {DONE, DONE, PLANNED}},
+        {"a swap made", {"a", "b"},
+         {{"a", ".quillet-cycle-1", "", DONE}, {"b", "a", "", DONE}, {".quillet-cycle-1", "b", ""}},
+         {DONE, DONE, DONE}},
+        {"a swap not begun", {"a", "b"},
+         {{"a", ".quillet-cycle-1", ""}, {"b", "a", ""}, {".quillet-cycle-1", "b", ""}},
+         {PLANNED, PLANNED, PLANNED}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,6 +213,56 @@ TEST_F(JournalRecoveryTest, SettlingGivesEveryFileLeftUnderATemporaryNameARealOn
         EXPECT_EQ(read.aOutcomes, c.outcomes);
         EXPECT_TRUE(read.bClosed && read.bRecovered);
         EXPECT_FALSE(recovery.Settle(batch.nId, c.towards, settled, messages));
+    }
+}
+
+// Kept, a cycle that stopped with a file under its temporary name does not leave it hidden
+// there: the file goes on to its planned name, back to its own, or the cycle is finished.
+TEST_F(JournalRecoveryTest, SettlingAKeptCycleEmptiesItsTemporaryName) {
+    const std::string temp = ".quillet-cycle-1";
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files;  ///< the folder as the crash left it
+        std::vector<Move> moves;
+        std::map<std::string, std::string> expected;
+        std::vector<MoveOutcome> outcomes;
+    };
+    const std::vector<Case> cases{
+        {"a swap after its first move", {{temp, "A"}, {"b", "B"}},
+         {{"a", temp, "", DONE}, {"b", "a", ""}, {temp, "b", ""}},
+         {{"a", "A"}, {"b", "B"}}, {FAILED, PLANNED, PLANNED}},
+        {"a swap after its second move", {{temp, "A"}, {"a", "B"}},
+         {{"a", temp, "", DONE}, {"b", "a", ""}, {temp, "b", ""}},
+         {{"a", "B"}, {"b", "A"}}, {DONE, DONE, DONE}},
+        {"a cycle of three after its second move", {{temp, "A"}, {"a", "B"}, {"c", "C"}},
+         {{"a", temp, "", DONE}, {"b", "a", "", DONE}, {"c", "b", ""}, {temp, "c", ""}},
+         {{"a", "B"}, {"b", "C"}, {"c", "A"}}, {DONE, DONE, DONE, DONE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder state;
+        CJournal journal(state / "journal/");
+        CJournalRecovery recovery(journal, m_FileSystem);
+        TempFolder folder;
+        for (const auto& [name, content] : c.files) folder.WriteFile(name, content);
+        JournalBatch batch;
+        batch.strFolder = folder.Path();
+        for (const Move& move : c.moves) batch.AddMove(move.strOld, move.strNew);
+        {
+            CJournalWriter writer;
+            ASSERT_TRUE(writer.Begin(journal.Folder(), batch));
+            for (size_t k = 0; k < c.moves.size(); ++k)
+                if (c.moves[k].nRecorded != PLANNED) writer.NoteOutcome(k, c.moves[k].nRecorded);
+        }
+        JournalBatch settled;
+        std::vector<std::string> messages;
+        ASSERT_TRUE(recovery.Settle(batch.nId, SettleTowards::NEW_NAME, settled, messages));
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(FilesIn(folder), c.expected);
+        EXPECT_EQ(settled.aOutcomes, c.outcomes);
+        JournalBatch read;
+        ASSERT_TRUE(journal.Read(batch.nId, read));
+        EXPECT_EQ(read.aOutcomes, c.outcomes);
     }
 }
 
