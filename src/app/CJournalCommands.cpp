@@ -31,8 +31,12 @@ bool IsJournalCommand(const std::vector<std::string>& args) {
 }
 
 void RecoverForCommandLine(CQuilletDoc& doc, std::ostream& err) {
-    for (const std::string& sentence : doc.RecoverInterrupted(RecoveryChoice::KEEP))
-        err << sentence << "\nThe renames were kept; \"quillet --undo\" undoes them.\n";
+    for (const std::string& sentence : doc.RecoverInterrupted(RecoveryChoice::KEEP)) {
+        // The undo of an undo is refused; what an undo cut short left is undone instead.
+        const bool undo = sentence.rfind("The last undo ", 0) == 0;
+        err << sentence << "\nThe renames were kept; \"quillet --undo\" "
+            << (undo ? "finishes the undo" : "undoes them") << ".\n";
+    }
 }
 
 int RunJournalCommand(const std::vector<std::string>& args, IUserPrompt& prompt,

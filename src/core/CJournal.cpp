@@ -105,11 +105,26 @@ bool CJournal::IsUndone(uint64_t id) const {
     if (!ListIds(ids)) return false;
     for (uint64_t later : ids) {
         JournalBatch batch;
-        if (later > id && Read(later, batch) && batch.nKind == BatchKind::UNDO &&
-            batch.nUndoes == id)
+        if (later > id && Read(later, batch) && batch.nUndoes == id && batch.UndoesAll())
             return true;
     }
     return false;
+}
+
+std::set<std::pair<std::string, std::string>> CJournal::ReversedMoves(uint64_t id) const {
+    std::set<std::pair<std::string, std::string>> reversed;
+    std::vector<uint64_t> ids;
+    if (!ListIds(ids)) return reversed;
+    for (uint64_t later : ids) {
+        JournalBatch batch;
+        if (later <= id || !Read(later, batch) || batch.nKind != BatchKind::UNDO ||
+            batch.nUndoes != id)
+            continue;
+        for (size_t k = 0; k < batch.aMoves.size(); ++k)
+            if (batch.aOutcomes[k] == MoveOutcome::DONE)
+                reversed.emplace(batch.aMoves[k].strOld, batch.aMoves[k].strNew);
+    }
+    return reversed;
 }
 
 std::vector<BatchSummary> CJournal::History() const {
@@ -137,12 +152,13 @@ std::vector<BatchSummary> CJournal::History() const {
             summary.nMoved = batch.MovedCount();
             summary.bRunning = !batch.bClosed && IsRunning(*it);
             summary.bInterrupted = batch.bRecovered || (!batch.bClosed && !summary.bRunning);
+            summary.bUndoesAll = batch.UndoesAll();
         }
         lineOfId[*it] = lines.size();
         lines.push_back(std::move(summary));
     }
     for (const BatchSummary& line : lines) {
-        if (line.strError.empty() && line.nKind == BatchKind::UNDO) {
+        if (line.strError.empty() && line.nKind == BatchKind::UNDO && line.bUndoesAll) {
             auto it = lineOfId.find(line.nUndoes);
             if (it != lineOfId.end()) lines[it->second].bUndone = true;
         }

@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/JournalBatch.h"
@@ -27,6 +29,7 @@ struct BatchSummary {
     bool bUndone = false;       ///< a later batch reverses it
     bool bInterrupted = false;  ///< it stopped before its end (closed by recovery, or not yet)
     bool bRunning = false;      ///< its writer is at work right now
+    bool bUndoesAll = false;    ///< an undo that reversed the whole of its batch
     std::string strError;       ///< the file cannot be read; the other fields are then empty
 };
 
@@ -51,8 +54,11 @@ public:
     /// True when the batch's writer still holds its lock: a running batch, not a stopped one.
     bool IsRunning(uint64_t id) const;
 
-    /// True when a later batch of the journal is the undo of batch id.
+    /// True when a later batch of the journal is the undo of batch id and reversed all of it.
     bool IsUndone(uint64_t id) const;
+    /// The moves (from, to) that later undos of batch id made, among them those of an undo
+    /// that stopped half way.
+    std::set<std::pair<std::string, std::string>> ReversedMoves(uint64_t id) const;
     /// Every batch, newest first, each marked undone, interrupted or running where it applies.
     std::vector<BatchSummary> History() const;
     /// The history line: id, local time, folder, number of renames and the marks.

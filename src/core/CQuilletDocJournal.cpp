@@ -38,11 +38,17 @@ void CQuilletDoc::ReadWrittenBatch() {
     // nothing is left to undo, as without the journal; older batches are undone from the
     // history.
     JournalBatch batch;
-    if (!m_pJournal->Read(ids.back(), batch) || batch.nKind != BatchKind::APPLY || !batch.bClosed)
-        return;
+    if (!m_pJournal->Read(ids.back(), batch)) return;
+    // An undo that a crash cut short leaves the rest of its apply to undo.
+    if (batch.nKind == BatchKind::UNDO && batch.bClosed && !batch.UndoesAll()) {
+        const uint64_t undone = batch.nUndoes;
+        if (!m_pJournal->Read(undone, batch)) return;
+    }
+    if (batch.nKind != BatchKind::APPLY || !batch.bClosed) return;
+    const auto reversed = m_pJournal->ReversedMoves(batch.nId);
     for (size_t k = 0; k < batch.aMoves.size(); ++k) {
         const std::string landedAt = batch.LandedAt(k);
-        if (landedAt.empty()) continue;
+        if (landedAt.empty() || reversed.count({landedAt, batch.aMoves[k].strOld}) != 0) continue;
         m_aWrittenOld.push_back(batch.strFolder + batch.aMoves[k].strOld);
         m_aWrittenNew.push_back(batch.strFolder + landedAt);
     }
@@ -67,21 +73,27 @@ bool CQuilletDoc::UndoJournalBatch(uint64_t id, bool ask) {
         refusal = " renamed no file.";
     else if (m_pJournal->IsUndone(id))
         refusal = " was undone already.";
+    // Last to first: a chain such as a->x, b->a is undone only when b leaves a first. What an
+    // undo cut short by a crash reversed already is left as it is.
+    CBatchSteps steps(batch.strFolder);
+    if (refusal == nullptr) {
+        const auto reversed = m_pJournal->ReversedMoves(id);
+        for (size_t k = batch.aMoves.size(); k-- > 0;) {
+            const std::string landedAt = batch.LandedAt(k);
+            if (landedAt.empty() || reversed.count({landedAt, batch.aMoves[k].strOld}) != 0)
+                continue;
+            // The folder is the same on both sides: the names alone decide.
+            steps.AddMoveBelow(landedAt, batch.aMoves[k].strOld,
+                               IsCaseOnlyChange(landedAt, batch.aMoves[k].strOld));
+        }
+        if (steps.MoveCount() == 0) refusal = " was undone already.";
+    }
     if (refusal != nullptr) {
         m_Prompt.MessageBox(BatchName(id) + refusal);
         return false;
     }
     if (ask && !AskYesNo(MSG_UNDO_QUESTION)) return false;
 
-    // Last to first: a chain such as a->x, b->a is undone only when b leaves a first.
-    CBatchSteps steps(batch.strFolder);
-    for (size_t k = batch.aMoves.size(); k-- > 0;) {
-        const std::string landedAt = batch.LandedAt(k);
-        if (landedAt.empty()) continue;
-        // The folder is the same on both sides: the names alone decide.
-        steps.AddMoveBelow(landedAt, batch.aMoves[k].strOld,
-                           IsCaseOnlyChange(landedAt, batch.aMoves[k].strOld));
-    }
     if (!RunBatch(BatchKind::UNDO, id, steps)) return false;
     ReadWrittenBatch();
     m_TextBuffer.DiscardUndoHistory();

@@ -52,6 +52,12 @@ struct JournalBatch {
             count += outcome == MoveOutcome::DONE || outcome == MoveOutcome::AT_TEMP;
         return count;
     }
+    /// An undo batch that reversed the whole of its batch: it ran to its end, or every move of
+    /// it took place before it stopped. An undo cut short leaves the rest to undo.
+    bool UndoesAll() const {
+        return nKind == BatchKind::UNDO &&
+               ((bClosed && !bRecovered) || MovedCount() == aMoves.size());
+    }
     /// Where move k put the file: the new or the temporary name; empty when it did not move.
     std::string LandedAt(size_t k) const {
         if (aOutcomes[k] == MoveOutcome::DONE) return aMoves[k].strNew;

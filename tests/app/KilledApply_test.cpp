@@ -92,9 +92,13 @@ protected:
     /// Applies the script and kills the program once the journal holds about a third of the
     /// batch's records; true when the kill came before its end.
     bool ApplyAndKill(const std::string& script, const std::string& order) {
+        return RunAndKill({"--script", m_Scripts / script, "--order", order, "--apply", "--quiet",
+                           m_Folder.Path()});
+    }
+    /// Runs the program and kills it once its new batch holds a third of the records.
+    bool RunAndKill(const std::vector<std::string>& args) {
         const size_t batchesBefore = BatchCount();
-        const pid_t pid = Start({"--script", m_Scripts / script, "--order", order, "--apply",
-                                 "--quiet", m_Folder.Path()});
+        const pid_t pid = Start(args);
         const std::string journal = m_State / "Ashgrove/Quillet/journal/" +
                                     std::to_string(batchesBefore + 1) + ".journal";
         bool killed = false;
@@ -221,6 +225,28 @@ TEST_F(KilledApply, SwapsThroughTemporaryNamesAreAccountedForAndUndone) {
     ExpectEveryFileOnce();
     for (const auto& [name, content] : m_Original)
         if (m_Folder.ReadFile(name) != content) ADD_FAILURE() << name << " did not come back";
+}
+
+// An undo killed half way: the next start keeps what it reversed, and --undo finishes it.
+TEST_F(KilledApply, AnUndoCutShortIsFinishedByTheNextUndo) {
+    ASSERT_EQ(Run({"--script", m_Scripts / "suffix.txt", "--apply", "--quiet", m_Folder.Path()}),
+              0);
+    ASSERT_TRUE(RunAndKill({"--undo"})) << "the undo ended before it could be killed";
+
+    EXPECT_EQ(Run({"--history"}), 0);
+    const size_t back = FILE_COUNT - CountNamesWith("_x");
+    EXPECT_GT(back, size_t(FILE_COUNT / 3));
+    EXPECT_NE(Errors().find("The last undo in " + m_Folder.Path() + " stopped after " +
+                            std::to_string(back) + " of 20000 renames.\nThe renames were kept; "
+                            "\"quillet --undo\" finishes the undo.\n"),
+              std::string::npos)
+        << Errors();
+    ExpectEveryFileOnce();
+
+    EXPECT_EQ(Run({"--undo"}), 0) << Errors();
+    for (const auto& [name, content] : m_Original)
+        if (m_Folder.ReadFile(name) != content) ADD_FAILURE() << name << " did not come back";
+    EXPECT_EQ(Run({"--undo"}), 2) << "the apply was undone, once";
 }
 
 }  // namespace

@@ -233,5 +233,43 @@ TEST_F(JournalRecoveryAtStart, TheCommandLinesChoiceKeepsWithoutAsking) {
     EXPECT_EQ(Contents(), (Files{{"x", "a"}, {"d", "D"}, {"y", "b"}, {"c", "c"}}));
 }
 
+// An undo that a crash cut short is kept as far as it went; the rest of its apply is then
+// what Undo Last Written Changes undoes, once.
+TEST_F(JournalRecoveryAtStart, AnUndoCutShortIsFinishedByTheNextUndo) {
+    MakeFiles({"a", "b", "c"});
+    ApplyRenames({{"a", "x"}, {"b", "y"}, {"c", "z"}});
+    JournalBatch undo;  // the undo of batch 1 as a crash left it: z went back to c
+    undo.nKind = BatchKind::UNDO;
+    undo.nUndoes = 1;
+    undo.strFolder = m_Folder.Path();
+    undo.AddMove("z", "c");
+    undo.AddMove("y", "b");
+    undo.AddMove("x", "a");
+    {
+        CJournalWriter writer;
+        ASSERT_TRUE(writer.Begin(m_pJournal->Folder(), undo));
+        std::filesystem::rename(m_Folder / "z", m_Folder / "c");
+        writer.NoteOutcome(0, MoveOutcome::DONE);
+    }
+    Recreate();
+    EXPECT_EQ(Doc().RecoverInterrupted(RecoveryChoice::KEEP),
+              Texts{"The last undo in " + m_Folder.Path() + " stopped after 1 of 3 renames."});
+    EXPECT_EQ(History(), (Texts{"2: 1 of 3, undo of 1, interrupted", "1: 3 of 3"}));
+
+    Recreate();  // and the program started again
+    ASSERT_TRUE(UndoEnabled());
+    EXPECT_EQ(Doc().m_aWrittenOld, (Texts{m_Folder / "a", m_Folder / "b"}));
+    m_Prompt.ClearRecord();
+    Undo();
+    EXPECT_EQ(m_Prompt.Texts(), Texts{test::UNDO_QUESTION}) << "no file was missing";
+    EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"b", "b"}, {"c", "c"}}));
+    EXPECT_FALSE(UndoEnabled());
+    EXPECT_EQ(History(), (Texts{"3: 2 of 2, undo of 1", "2: 1 of 3, undo of 1, interrupted",
+                                "1: 3 of 3, undone"}));
+    m_Prompt.ClearRecord();
+    EXPECT_FALSE(Doc().UndoJournalBatch(1, false));
+    EXPECT_EQ(m_Prompt.Texts(), Texts{"Batch 1 was undone already."});
+}
+
 }  // namespace
 }  // namespace quillet
