@@ -13,6 +13,9 @@ namespace {
 
 std::string BatchName(uint64_t id) { return "Batch " + std::to_string(id); }
 
+constexpr const char* MSG_UNDO_KEPT =
+    "\nThe renames were kept; Undo Last Written Changes finishes the undo.";
+
 }  // namespace
 
 void CQuilletDoc::SetJournal(CJournal* journal, WrittenChanges written) {
@@ -108,9 +111,11 @@ std::vector<std::string> CQuilletDoc::RecoverInterrupted(RecoveryChoice choice) 
     std::vector<std::string> unreadable;  // the history shows them; no question to ask here
     bool settledAny = false;
     for (const JournalBatch& found : recovery.FindInterrupted(unreadable)) {
-        // A batch that stopped before its first move leaves nothing to choose.
+        // A batch that stopped before its first move leaves nothing to choose, and neither
+        // does an undo, which cannot be undone: it is kept, and the next undo finishes it.
         const bool anyMoved = found.MovedCount() > 0;
-        const bool undo = anyMoved && choice == RecoveryChoice::ASK &&
+        const bool isUndo = found.nKind == BatchKind::UNDO;
+        const bool undo = anyMoved && !isUndo && choice == RecoveryChoice::ASK &&
                           m_Prompt.AskWithButtons(CJournalRecovery::Sentence(found), "Undo Them",
                                                   "Keep Them") == PromptAnswer::Yes;
         JournalBatch settled;
@@ -119,6 +124,8 @@ std::vector<std::string> CQuilletDoc::RecoverInterrupted(RecoveryChoice choice) 
         if (!recovery.Settle(found.nId, towards, settled, messages)) continue;  // taken over
         for (const std::string& message : messages) m_Prompt.MessageBox(message);
         if (anyMoved) sentences.push_back(CJournalRecovery::Sentence(settled));
+        if (anyMoved && isUndo && choice == RecoveryChoice::ASK)
+            m_Prompt.MessageBox(sentences.back() + MSG_UNDO_KEPT);
         if (undo && settled.MovedCount() > 0) UndoJournalBatch(settled.nId, false);
         settledAny = true;
     }

@@ -252,8 +252,15 @@ TEST_F(JournalRecoveryAtStart, AnUndoCutShortIsFinishedByTheNextUndo) {
         writer.NoteOutcome(0, MoveOutcome::DONE);
     }
     Recreate();
-    EXPECT_EQ(Doc().RecoverInterrupted(RecoveryChoice::KEEP),
-              Texts{"The last undo in " + m_Folder.Path() + " stopped after 1 of 3 renames."});
+    m_Prompt.ClearRecord();
+    const std::string sentence =
+        "The last undo in " + m_Folder.Path() + " stopped after 1 of 3 renames.";
+    // The window: an undo cannot be undone, so there is nothing to choose, only to be told.
+    EXPECT_EQ(Doc().RecoverInterrupted(RecoveryChoice::ASK), Texts{sentence});
+    EXPECT_EQ(m_Prompt.Texts(),
+              Texts{sentence + "\nThe renames were kept; Undo Last Written Changes finishes the "
+                               "undo."});
+    EXPECT_EQ(Contents(), (Files{{"x", "a"}, {"y", "b"}, {"c", "c"}}));
     EXPECT_EQ(History(), (Texts{"2: 1 of 3, undo of 1, interrupted", "1: 3 of 3"}));
 
     Recreate();  // and the program started again
