@@ -1,7 +1,9 @@
 // A folder as an apply would find it, move by move, without moving anything.
 #include "core/CDryRunFolder.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <utility>
 
 #include "core/NameCase.h"
@@ -131,6 +133,19 @@ void CDryRunFolder::DetectCaseFolding() {
 }
 
 int CDryRunFolder::Check(std::string_view newName, bool caseOnly) const {
+    // Lengths as the kernel meets them: the whole name first, then each part in turn, a part
+    // below a missing folder being refused for the folder.
+    if (newName.size() >= size_t(PATH_MAX)) return ENAMETOOLONG;
+    for (size_t from = 0; from <= newName.size();) {
+        const size_t slash = std::min(newName.find('/', from), newName.size());
+        if (slash - from > size_t(NAME_MAX)) {
+            if (from == 0) return ENAMETOOLONG;
+            return m_FileSystem.Exists(m_strFolder + std::string(newName.substr(0, from)))
+                       ? ENAMETOOLONG
+                       : ENOENT;
+        }
+        from = slash + 1;
+    }
     if (newName.find('/') != std::string_view::npos) {
         // Into a sub-folder, which no line of the batch moves out of: the disk tells.
         if (Holds(newName) || m_FileSystem.Exists(m_strFolder + std::string(newName)))

@@ -58,6 +58,37 @@ TEST_F(DryRunApply, SaysWhatApplySaysAboutAFolderThatChangedSinceItWasRead) {
         EXPECT_EQ(Doc().m_aWrittenNew[k], m_Folder / moves[k].second);
 }
 
+TEST_F(DryRunApply, SaysWhatApplySaysAboutNamesTooLongForTheSystem) {
+    const std::string longest(255, 'n'), tooLong(256, 'n');
+    std::string longPath;  // parts that each fit, too long as a whole
+    while (longPath.size() < 4096) longPath += "sub/" + std::string(200, 'p');
+    const std::vector<std::pair<const char*, std::string>> edits = {
+        {"a", longest},              // fits: moves
+        {"b", tooLong},              //
+        {"c", "sub/" + tooLong},     // too long below a folder that is there
+        {"d", "none/" + tooLong},    // the missing folder is met first
+        {"e", tooLong + "/x"},       // a folder part too long
+        {"f", longPath},             //
+    };
+    for (const auto& [from, to] : edits) m_Folder.WriteFile(from, from);
+    m_Folder.MakeFolder("sub");
+    Load();
+    for (const auto& [from, to] : edits) Rename(from, to);
+
+    const auto [messages, moves] = DryRun();
+    EXPECT_EQ(moves, (Moves{{"a", longest}}));
+
+    Apply();
+    std::vector<std::string> shown = m_Prompt.Texts();
+    ASSERT_FALSE(shown.empty());
+    shown.erase(shown.begin());  // the question before the apply
+    EXPECT_EQ(messages, shown);
+    ASSERT_EQ(messages.size(), 5u);
+    EXPECT_NE(messages[0].find(tooLong + "\n"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[2].find("none/" + tooLong + "\n"), std::string::npos) << messages[2];
+    EXPECT_TRUE(Contents().count(longest));
+}
+
 TEST_F(DryRunApply, AFolderThatCannotBeListedAnyMoreHoldsNothing) {
     m_Folder.MakeFolder("gone");
     const std::string folder = m_Folder / "gone/";
