@@ -1,7 +1,7 @@
 // The steps of one batch of moves, with every name the batch uses kept in one block.
 #include "core/CBatchSteps.h"
 
-#include <unordered_set>
+#include <unordered_map>
 
 namespace quillet {
 
@@ -73,11 +73,13 @@ CBatchSteps::Step& CBatchSteps::AddRefused(std::string_view oldName, std::string
 
 void CBatchSteps::MarkMovesFromBatchTargets() {
     // Views into the block, which stays as it is meanwhile.
-    std::unordered_set<std::string_view> targets;
-    for (Step& step : m_aSteps) {
+    std::unordered_map<std::string_view, uint32_t> targets;  // new name -> 1 + its step
+    for (size_t i = 0; i < m_aSteps.size(); ++i) {
+        Step& step = m_aSteps[i];
         if (step.IsMessageOnly()) continue;
-        step.bFromBatchTarget = targets.count(OldName(step)) != 0;
-        targets.insert(NewName(step));
+        const auto it = targets.find(OldName(step));
+        step.nFilledBy = it != targets.end() ? it->second : 0;
+        targets[NewName(step)] = uint32_t(i + 1);
     }
 }
 

@@ -30,9 +30,9 @@ public:
         /// The note is the plan's refusal: the move is not tried and only the note is said.
         /// Otherwise the note of a case-only move is its planned temporary path (full).
         bool bRefused = false;
-        /// The old name is one an earlier move of the batch moved a file to (a cycle's
-        /// temporary name): only the journal can tell whether this move took place.
-        bool bFromBatchTarget = false;
+        /// 1 + the earlier step whose new name is this step's old name (a cycle's temporary
+        /// name), or 0: only the journal can tell whether this move took place.
+        uint32_t nFilledBy = 0;
         MoveOutcome eOutcome = MoveOutcome::PLANNED;  ///< what the move did, once it ran
         bool IsMessageOnly() const { return bEmptyLine || bRefused; }
         /// Both names below the folder and free of NUL bytes: a move by the names alone.
@@ -57,7 +57,7 @@ public:
                      std::string_view refusal, bool caseOnly);
     /// How many steps are moves (not messages only).
     size_t MoveCount() const { return m_nMoves; }
-    /// Sets bFromBatchTarget on every move whose old name an earlier move takes as its new.
+    /// Sets nFilledBy on every move whose old name an earlier move takes as its new.
     void MarkMovesFromBatchTargets();
     /// Sets the step's note (a refusal or a temporary path); the text is copied.
     void SetNote(Step& step, std::string_view note);

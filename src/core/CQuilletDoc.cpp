@@ -451,6 +451,7 @@ std::string CQuilletDoc::FreeTempPath(const std::string& folder, const char* pre
 bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, CBatchSteps& steps) {
     const std::string& folder = steps.Folder();
     const size_t moveCount = steps.MoveCount();
+    steps.MarkMovesFromBatchTargets();
     CJournalWriter writer;
     // An apply that moves nothing is recorded too: it empties the batch of written changes,
     // also for the next start.
@@ -465,7 +466,6 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, CBatchSteps& steps) 
         std::string plan;
         plan.reserve(64 + folder.size() + moveCount * 48);
         AppendPlanHeader(plan, header, moveCount);
-        steps.MarkMovesFromBatchTargets();
         for (BatchStep& step : steps) {
             if (step.IsMessageOnly()) continue;
             ChooseCaseTemp(steps, step);  // before the move is written, so the plan holds it
@@ -507,7 +507,7 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, CBatchSteps& steps) 
             m_strPlannedTemp.assign(steps.Note(step));
             // The disk will show the same names whether this move is made or not (a cycle
             // is closed): the moves before it must be on record first.
-            if (step.bFromBatchTarget && m_pWriter != nullptr) m_pWriter->WritePending();
+            if (step.nFilledBy != 0 && m_pWriter != nullptr) m_pWriter->WritePending();
             if (!step.bCaseOnly && step.IsByNames()) {
                 // The usual move, by the two names below the open folder (each ends in the
                 // block's NUL): no path is made unless it fails, as MoveWithChecks would say.
@@ -521,6 +521,11 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, CBatchSteps& steps) 
                                                step.bCaseOnly, tempPath);
             }
             if (step.eOutcome == MoveOutcome::AT_TEMP) tempsLeft.push_back(tempPath);
+            // In list order a name the batch filled is one a line asked for, never a parking
+            // place; in the plan's order and in an undo it is a cycle's temporary name.
+            if (step.eOutcome == MoveOutcome::FAILED && step.nFilledBy != 0 &&
+                (kind == BatchKind::UNDO || m_Plan.Order() == ApplyOrder::PLAN))
+                PutBackParked(steps, nStep);
             landed += step.eOutcome != MoveOutcome::FAILED;
             if (m_pWriter != nullptr) m_pWriter->NoteOutcome(k, step.eOutcome);
             ++k;
@@ -551,6 +556,24 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, CBatchSteps& steps) 
     }
     m_nWrittenBatch = writer.Id();
     return true;
+}
+
+void CQuilletDoc::PutBackParked(CBatchSteps& steps, size_t nStep) {
+    const size_t nFiller = steps[nStep].nFilledBy - 1;
+    BatchStep& filler = steps[nFiller];
+    if (filler.eOutcome != MoveOutcome::DONE) return;
+    const std::string parked = steps.OldPath(steps[nStep]);
+    const std::string home = steps.OldPath(filler);
+    if (!MoveOne(parked, home)) {
+        m_Prompt.MessageBox(home + MSG_LEFT_AS + parked);
+        return;
+    }
+    // Back where it was: the batch of written changes and the journal leave it out.
+    filler.eOutcome = MoveOutcome::FAILED;
+    if (m_pWriter == nullptr) return;
+    size_t move = 0;  // the journal counts moves, not the messages between them
+    for (size_t i = 0; i < nFiller; ++i) move += !steps[i].IsMessageOnly();
+    m_pWriter->NoteOutcome(move, MoveOutcome::FAILED);
 }
 
 bool CQuilletDoc::RenameFile(const std::string& oldPath, const std::string& newPath,

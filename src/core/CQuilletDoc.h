@@ -181,6 +181,9 @@ private:
     /// the file is), FAILED when it did not move.
     MoveOutcome MoveWithChecks(const std::string& oldPath, const std::string& newPath,
                                bool caseOnly, std::string& tempPath);
+    /// After the move of step nStep out of a cycle's temporary name failed: the file parked
+    /// there goes back to its own name, or the user is told where it is.
+    void PutBackParked(CBatchSteps& steps, size_t nStep);
     /// One no-replace move, inside the batch's open folder when there is one.
     FsResult MoveOne(const std::string& oldPath, const std::string& newPath);
     MoveOutcome MoveCaseOnly(const std::string& oldPath, const std::string& newPath,

@@ -151,6 +151,63 @@ TEST_F(ResolvedOrder, RefusedLinesKeepTheirMessagesAndTheOthersStillMove) {
     EXPECT_EQ(Contents(), (Files{{"a", "b"}, {"b", "a"}, {"c", "c"}, {"d", "d"}, {"e", "e"}}));
 }
 
+// A move of a cycle that fails leaves the parked file under the temporary name unless it is
+// put back: under its own name where that is free, else said with where it is.
+TEST_F(ResolvedOrder, ACycleThatCannotCloseDoesNotLeaveItsParkedFileUnsaid) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> edits;
+        std::string failedFrom, failedTo;  ///< this move fails with EPERM, as another
+                                           ///< user's file in a sticky folder does
+        Files after;           ///< the folder after the apply, the parked file by content
+        bool parkedSaid;       ///< the last message says where the parked file was left
+    };
+    const std::vector<Case> cases{
+        {"a swap whose second move fails", {{"a", "b"}, {"b", "a"}}, "b", "a",
+         {{"a", "a"}, {"b", "b"}, {"c", "c"}}, false},
+        {"a cycle of three whose third move fails", {{"a", "b"}, {"b", "c"}, {"c", "a"}}, "b",
+         "c",
+         {{"a", "c"}, {"b", "b"}, {"parked", "a"}}, true},
+    };
+    UseJournal();
+    Doc().SetApplyOrder(ApplyOrder::PLAN);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Files original;
+        for (const auto& [file, line] : c.edits) original[file] = file;
+        const std::string folder = MakeFolder(m_Folder.Path(), {"a", "b", "c"});
+        original["c"] = "c";
+        ASSERT_TRUE(Doc().LoadFolder(folder));
+        Edit(c.edits);
+        m_FileSystem.m_fnFailMove = [&](const std::string& oldPath, const std::string& newPath) {
+            return oldPath == folder + c.failedFrom && newPath == folder + c.failedTo ? EPERM : 0;
+        };
+        m_Prompt.ClearRecord();
+        Apply();
+        m_FileSystem.m_fnFailMove = nullptr;
+        Files after;
+        std::string parked;
+        for (const auto& [name, content] : Contents(folder)) {
+            if (name.rfind(".quillet-cycle-", 0) == 0) {
+                parked = folder + name;
+                after["parked"] = content;
+            } else {
+                after[name] = content;
+            }
+        }
+        EXPECT_EQ(after, c.after);
+        const Texts shown = m_Prompt.Texts();
+        ASSERT_FALSE(shown.empty());
+        if (c.parkedSaid)
+            EXPECT_EQ(shown.back(), folder + "a\nwas left as " + parked);
+        else
+            EXPECT_EQ(shown.back().find("was left as"), std::string::npos) << shown.back();
+        // Undo puts back whatever did move.
+        if (UndoEnabled()) Undo();
+        EXPECT_EQ(Contents(folder), original);
+    }
+}
+
 TEST_F(ResolvedOrder, TheChoiceIsAFileMenuCommandKeptInTheSettings) {
     CommandState state;
     ASSERT_TRUE(Doc().OnUpdateCommand(ID_APPLY_ORDER, state));
