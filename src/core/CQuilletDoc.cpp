@@ -521,14 +521,15 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, CBatchSteps& steps) 
                                                step.bCaseOnly, tempPath);
             }
             if (step.eOutcome == MoveOutcome::AT_TEMP) tempsLeft.push_back(tempPath);
-            // In list order a name the batch filled is one a line asked for, never a parking
-            // place; in the plan's order and in an undo it is a cycle's temporary name.
-            if (step.eOutcome == MoveOutcome::FAILED && step.nFilledBy != 0 &&
-                (kind == BatchKind::UNDO || m_Plan.Order() == ApplyOrder::PLAN))
-                PutBackParked(steps, nStep);
             landed += step.eOutcome != MoveOutcome::FAILED;
             if (m_pWriter != nullptr) m_pWriter->NoteOutcome(k, step.eOutcome);
             ++k;
+            // In list order a name the batch filled is one a line asked for, never a parking
+            // place; in the plan's order and in an undo it is a cycle's temporary name. (After
+            // the failure's record, so a crash meanwhile never reads this move as made.)
+            if (step.eOutcome == MoveOutcome::FAILED && step.nFilledBy != 0 &&
+                (kind == BatchKind::UNDO || m_Plan.Order() == ApplyOrder::PLAN))
+                PutBackParked(steps, nStep);
         }
         m_pOpenFolder = nullptr;
         if (kind == BatchKind::APPLY) {
