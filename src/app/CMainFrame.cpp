@@ -197,6 +197,9 @@ void CMainFrame::CreateToolBar() {
             m_pQuickFind->setEditable(true);
             // Enter is the frame's quick find; the box must not add entries of its own.
             m_pQuickFind->setInsertPolicy(QComboBox::NoInsert);
+            // The box searches what was typed: Qt's completion would turn "ph" into an earlier
+            // "photo.jpg" (or "PHoto.jpg"), a text the user never asked for.
+            m_pQuickFind->setCompleter(nullptr);
             m_pQuickFind->setMaxCount(QUICK_FIND_ENTRIES);
             m_pQuickFind->setFixedWidth(QUICK_FIND_WIDTH);
             m_pQuickFind->setToolTip("Quick Find");

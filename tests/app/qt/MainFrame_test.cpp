@@ -409,6 +409,20 @@ TEST_F(MainFrameTest, F3SearchesForTheBytesFastFindPutInTheBox) {
     EXPECT_EQ(m_aSearches.back(), "caf\xc3\xa9");
 }
 
+TEST_F(MainFrameTest, TheBoxSearchesWhatWasTypedNotAnEarlierEntryItBegins) {
+    ShowAndActivate();
+    QComboBox* box = m_pFrame->QuickFindBox();
+    m_pFrame->AddQuickFindText("photo.jpg");
+    for (const char* typed : {"ph", "PH"}) {
+        box->setFocus();
+        box->clearEditText();
+        QTest::keyClicks(box, typed);
+        EXPECT_EQ(box->currentText().toStdString(), typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(m_aSearches.back(), typed);
+    }
+}
+
 TEST_F(MainFrameTest, EnterInTheBoxOfAFloatingToolbarRunsTheQuickFind) {
     ShowAndActivate();
     QToolBar* bar = m_pFrame->ToolBar();
