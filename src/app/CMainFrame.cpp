@@ -100,8 +100,12 @@ CMainFrame::CMainFrame(ISettings& settings, FrameParts parts, QWidget* parent)
         const QRect work = QGuiApplication::primaryScreen() != nullptr
                                ? QGuiApplication::primaryScreen()->availableGeometry()
                                : QRect(0, 0, 1024, 768);
+        // The window's frame lies outside its width: the toolbar asks no more than leaves it
+        // room on the screen.
+        const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
         const FirstStartLayout first =
-            FirstStartLayoutFor(work.width(), work.height(), EditorWidthForNames());
+            FirstStartLayoutFor(work.width(), work.height(), EditorWidthForNames(),
+                                std::min(m_pToolBar->sizeHint().width(), work.width() - frame));
         resize(first.nWidth, first.nHeight);
         m_pSplitter->setSizes({first.nFolderWidth, std::max(1, first.nWidth - first.nFolderWidth)});
     }
@@ -583,9 +587,11 @@ bool CMainFrame::PlacementFromSettings(const ISettings& settings, const ScreenMe
     return true;
 }
 
-FirstStartLayout CMainFrame::FirstStartLayoutFor(int width, int height, int editorWidth) {
+FirstStartLayout CMainFrame::FirstStartLayoutFor(int width, int height, int editorWidth,
+                                                 int toolbarWidth) {
     FirstStartLayout layout;
-    const int wanted = FIRST_FOLDER_WIDTH + editorWidth;
+    // Wide enough for the whole toolbar too, where the screen allows: Apply stands at its end.
+    const int wanted = std::max(FIRST_FOLDER_WIDTH + editorWidth, toolbarWidth);
     layout.nWidth = std::min(width, std::max(std::min(1000, width * 4 / 5), wanted));
     layout.nHeight = std::min(700, height * 4 / 5);
     // The folder pane gives way first: names need the room more than folder names do.

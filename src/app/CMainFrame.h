@@ -105,8 +105,9 @@ public:
     static ScreenMetrics CurrentScreenMetrics();
     /// The first start's layout on an available area of width by height: four fifths of it
     /// up to 1000 by 700, but wide enough, where the screen allows, for the folder pane and
-    /// an editor of editorWidth.
-    static FirstStartLayout FirstStartLayoutFor(int width, int height, int editorWidth);
+    /// an editor of editorWidth, and for a toolbar of toolbarWidth.
+    static FirstStartLayout FirstStartLayoutFor(int width, int height, int editorWidth,
+                                                int toolbarWidth = 0);
     /// The editor's width that leaves as much room for names as its margin takes.
     int EditorWidthForNames() const;
     /// Writes "Status", "Top", "Left", "Bottom" and "Right".

@@ -691,11 +691,35 @@ TEST(MainFramePlacement, TheFirstStartLeavesAsMuchRoomForNamesAsForTheMargin) {
     }
 }
 
+TEST(MainFramePlacement, TheFirstStartShowsTheWholeToolbarWhereTheScreenHasRoom) {
+    // The Apply button ends the toolbar: a narrower window hides it behind the overflow arrow.
+    const int editorWidth = 2 * MARGIN_WIDTH + 20;
+    const struct {
+        int nScreenWidth, nToolbarWidth, nWidth;
+    } cases[] = {
+        {853, 816, 816},   // 1280 x 800 at a scale of 1.5
+        {1280, 816, 1000},  // room to spare: the usual size
+        {800, 816, 800},   // too narrow for it: as wide as the screen, no wider
+        {853, 0, 720},     // no toolbar to show: names and folders decide
+    };
+    for (const auto& c : cases) {
+        const FirstStartLayout first =
+            CMainFrame::FirstStartLayoutFor(c.nScreenWidth, 533, editorWidth, c.nToolbarWidth);
+        EXPECT_EQ(first.nWidth, c.nWidth) << c.nScreenWidth << " " << c.nToolbarWidth;
+        EXPECT_EQ(first.nFolderWidth, std::clamp(first.nWidth - editorWidth, 100, 200));
+    }
+}
+
 TEST_F(MainFrameTest, TheFirstStartsEditorHasRoomForNamesBesideItsMargin) {
     ShowAndActivate();
     const int scrollBar = m_pFrame->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     EXPECT_GE(m_pEditorWidget->width(), 2 * MARGIN_WIDTH + scrollBar);
-    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(m_pFrame->geometry()));
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(work.contains(m_pFrame->geometry()));
+    // As wide as the toolbar, or as the screen leaves room for beside the window's frame.
+    const int frame = m_pFrame->frameGeometry().width() - m_pFrame->width();
+    EXPECT_GE(m_pFrame->width(),
+              std::min(work.width() - frame, m_pFrame->ToolBar()->sizeHint().width()));
 }
 
 TEST(MainFramePlacement, AnyMissingValueMeansDefaultPlacement) {
