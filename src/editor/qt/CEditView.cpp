@@ -134,15 +134,27 @@ bool CEditView::DeleteCurrentSelection() {
 }
 
 bool CEditView::ReplaceSelection(const std::string& text) {
-    if (!HasSelection()) return false;
-    return ReplaceMatch(text);
+    if (!HasSelection() || !QueryEditable()) return false;
+    DeleteCurrentSelection();
+    InsertReplacement(GetCaret(), text);
+    return true;
 }
 
-bool CEditView::ReplaceMatch(const std::string& text) {
+bool CEditView::ReplaceMatch(TextPos pos, int length, const std::string& text) {
     if (!QueryEditable()) return false;
-    if (!HasSelection() && text.empty()) return true;  // an empty match replaced by nothing
-    DeleteCurrentSelection();
-    const TextPos start = GetCaret();
+    if (length == 0 && text.empty()) return true;  // an empty match replaced by nothing
+    // The match's own bytes, not the selection that shows it: a selection stands on whole
+    // characters, and a match may end before one that joins its last letter (U+200B).
+    if (length > 0) {
+        MoveCaretTo(pos);
+        if (!Buffer()->DeleteText(this, pos.y, pos.x, pos.y, pos.x + length, ACTION_DELSEL))
+            return false;
+    }
+    InsertReplacement(pos, text);
+    return true;
+}
+
+void CEditView::InsertReplacement(TextPos start, const std::string& text) {
     int endLine = start.y, endChar = start.x;
     Buffer()->InsertText(this, start.y, start.x, text.c_str(), endLine, endChar, ACTION_REPLACE);
     const TextPos end(endChar, endLine);
@@ -151,7 +163,6 @@ bool CEditView::ReplaceMatch(const std::string& text) {
     SetSelection(start, end);
     EnsureVisible(end);
     UpdateCaret();
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -34,9 +34,9 @@ public:
 
     bool DeleteCurrentSelection();
     bool ReplaceSelection(const std::string& text);
-    /// ReplaceSelection for a match that may be empty: without a selection text is inserted
-    /// at the caret (nothing to delete, so one undo step) and selected the same way.
-    bool ReplaceMatch(const std::string& text);
+    /// Replaces the length bytes at pos on their line, which may be none (nothing to delete,
+    /// so one undo step), and selects the text put there as ReplaceSelection does.
+    bool ReplaceMatch(TextPos pos, int length, const std::string& text);
 
     void Cut();
     void Paste();
@@ -66,6 +66,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    /// Inserts text at start (ACTION_REPLACE), selects it and puts caret and anchor at its end.
+    void InsertReplacement(TextPos start, const std::string& text);
+
     bool m_bOvrMode = false;
     bool m_bSelectionPushed = false;  ///< the replace range is active
     TextPos m_ptSavedSelStart;

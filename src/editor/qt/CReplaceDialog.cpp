@@ -173,8 +173,9 @@ bool CReplaceDialog::ReplaceCurrent() {
     if (!m_View.ReplacementAt(m_strText, SearchFlags(), m_ptCurrentPos, m_strNewText, newText,
                               matchLength))
         return false;
-    // Nothing replaced, nothing moved: Replace All would otherwise find the same match again.
-    if (!m_View.ReplaceMatch(newText)) return false;
+    // The match found last, by its bytes; nothing replaced, nothing moved: Replace All would
+    // otherwise find the same match again.
+    if (!m_View.ReplaceMatch(m_ptCurrentPos, m_nMatchLength, newText)) return false;
     if (m_bEnableScopeSelection) {
         // The block is plain positions: what follows the match on its line moves by the
         // difference in length.

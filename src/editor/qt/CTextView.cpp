@@ -475,7 +475,11 @@ void CTextView::MoveCaretTo(TextPos pos) {
 }
 
 void CTextView::HighlightText(TextPos pos, int length) {
-    m_ptCursorPos = TextPos(pos.x + length, pos.y);
+    TextPos end(pos.x + length, pos.y);
+    // A match that ends before a character joining its last letter (an accent, U+200B) is
+    // shown with that character, as a selection cannot end between the two.
+    if (length > 0 && m_Layout.Snap(end.y, end.x) != end.x) end.x = m_Layout.NextStop(end.y, end.x);
+    m_ptCursorPos = end;
     m_ptAnchor = m_ptCursorPos;
     m_nIdealCharPos = -1;
     SetSelection(pos, m_ptCursorPos);

@@ -682,6 +682,58 @@ TEST_F(FindTest, ReplaceAllMovesOnAfterAnEmptyMatch) {
     EXPECT_FALSE(m_buffer.CanUndo());
 }
 
+// A match may end before a character that joins its last letter on screen (a zero-width space,
+// a variation selector, an accent that does not compose with it), where no selection can end:
+// Replace takes the match's own bytes, so it neither leaves the match nor loops over it.
+struct JoinedMatchCase {
+    const char* name;
+    bool bRegex;
+    const char* what;
+    const char* with;
+    const char* result;
+};
+
+TEST_F(FindTest, ReplaceTakesExactlyAMatchThatEndsBeforeAJoiningCharacter) {
+    const JoinedMatchCase cases[] = {
+        {"a\u200b.txt", false, "a", "x", "x\u200b.txt"},
+        {"a\u200b.txt", false, "a", "", "\u200b.txt"},
+        {"a\ufe0f b", false, "a", "c", "c\ufe0f b"},
+        {"a\u200b.txt", true, "a", "$0$0", "aa\u200b.txt"},
+        {"\u00e9\u0301 \u00e9", true, "\u00e9", "e", "e\u0301 e"},
+    };
+    for (const JoinedMatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load({c.name, "b"});
+        m_prompt.ClearRecord();
+        m_settings.SetInt(REPLACE, "Regex", c.bRegex ? 1 : 0);
+        m_settings.SetString(REPLACE, "FindWhat", c.what);
+        m_settings.SetString(REPLACE, "ReplaceWith", c.with);
+        ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
+            Click(dialog.ReplaceAllButton());
+            Click(dialog.CancelButton());
+        }));
+        EXPECT_EQ(Lines(), (Strings{c.result, "b"}));
+        EXPECT_EQ(m_prompt.Texts(), Strings{std::string("Cannot find string\"") + c.what + "\""});
+    }
+    // The Replace button replaces the match it found, then finds the next.
+    Load({"a\u200b a"});
+    m_settings.SetInt(REPLACE, "Regex", 0);
+    m_settings.SetString(REPLACE, "FindWhat", "a");
+    m_settings.SetString(REPLACE, "ReplaceWith", "x");
+    ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
+        Click(dialog.ReplaceButton());
+        Click(dialog.ReplaceButton());
+        EXPECT_EQ(Lines(), Strings{"x\u200b a"});
+        Click(dialog.CancelButton());
+    }));
+    // Find shows such a match selected with the character that joins it.
+    Load({"a\u200b.txt"});
+    m_pView->SetLastSearch("a", 0);
+    Key(Qt::Key_F3);
+    ExpectSelection({0, 0}, {4, 0});
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(4, 0));
+}
+
 TEST_F(FindTest, FindNextStepsOverTheEmptyMatchItFoundLast) {
     Load({"ab", "c"});
     m_pView->SetLastSearch("$", SEARCH_REGEX);
