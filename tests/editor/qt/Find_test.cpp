@@ -690,16 +690,19 @@ struct JoinedMatchCase {
     bool bRegex;
     const char* what;
     const char* with;
+    int nReplaceClicks;  ///< 0: Replace All
     const char* result;
 };
 
 TEST_F(FindTest, ReplaceTakesExactlyAMatchThatEndsBeforeAJoiningCharacter) {
     const JoinedMatchCase cases[] = {
-        {"a\u200b.txt", false, "a", "x", "x\u200b.txt"},
-        {"a\u200b.txt", false, "a", "", "\u200b.txt"},
-        {"a\ufe0f b", false, "a", "c", "c\ufe0f b"},
-        {"a\u200b.txt", true, "a", "$0$0", "aa\u200b.txt"},
-        {"\u00e9\u0301 \u00e9", true, "\u00e9", "e", "e\u0301 e"},
+        {"a\u200b.txt", false, "a", "x", 0, "x\u200b.txt"},
+        {"a\u200b.txt", false, "a", "", 0, "\u200b.txt"},
+        {"a\ufe0f b", false, "a", "c", 0, "c\ufe0f b"},
+        {"a\u200b.txt", true, "a", "$0$0", 0, "aa\u200b.txt"},
+        {"\u00e9\u0301 \u00e9", true, "\u00e9", "e", 0, "e\u0301 e"},
+        // Replace finds, replaces and finds the next, replaces and finds no more.
+        {"a\u200b a", false, "a", "x", 3, "x\u200b x"},
     };
     for (const JoinedMatchCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -709,23 +712,13 @@ TEST_F(FindTest, ReplaceTakesExactlyAMatchThatEndsBeforeAJoiningCharacter) {
         m_settings.SetString(REPLACE, "FindWhat", c.what);
         m_settings.SetString(REPLACE, "ReplaceWith", c.with);
         ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
-            Click(dialog.ReplaceAllButton());
+            if (c.nReplaceClicks == 0) Click(dialog.ReplaceAllButton());
+            for (int i = 0; i < c.nReplaceClicks; ++i) Click(dialog.ReplaceButton());
             Click(dialog.CancelButton());
         }));
         EXPECT_EQ(Lines(), (Strings{c.result, "b"}));
         EXPECT_EQ(m_prompt.Texts(), Strings{std::string("Cannot find string\"") + c.what + "\""});
     }
-    // The Replace button replaces the match it found, then finds the next.
-    Load({"a\u200b a"});
-    m_settings.SetInt(REPLACE, "Regex", 0);
-    m_settings.SetString(REPLACE, "FindWhat", "a");
-    m_settings.SetString(REPLACE, "ReplaceWith", "x");
-    ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
-        Click(dialog.ReplaceButton());
-        Click(dialog.ReplaceButton());
-        EXPECT_EQ(Lines(), Strings{"x\u200b a"});
-        Click(dialog.CancelButton());
-    }));
     // Find shows such a match selected with the character that joins it.
     Load({"a\u200b.txt"});
     m_pView->SetLastSearch("a", 0);
