@@ -699,6 +699,8 @@ TEST_F(FindTest, ReplaceTakesExactlyAMatchThatEndsBeforeAJoiningCharacter) {
         {"a\u200b.txt", false, "a", "x", 0, "x\u200b.txt"},
         {"a\u200b.txt", false, "a", "", 0, "\u200b.txt"},
         {"a\ufe0f b", false, "a", "c", 0, "c\ufe0f b"},
+        // The invisible character itself: the letter it joins stays.
+        {"a\u200bb.txt", false, "\u200b", "", 0, "ab.txt"},
         {"a\u200b.txt", true, "a", "$0$0", 0, "aa\u200b.txt"},
         {"\u00e9\u0301 \u00e9", true, "\u00e9", "e", 0, "e\u0301 e"},
         // Replace finds, replaces and finds the next, replaces and finds no more.
