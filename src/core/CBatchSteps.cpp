@@ -1,7 +1,8 @@
 // The steps of one batch of moves, with every name the batch uses kept in one block.
 #include "core/CBatchSteps.h"
 
-#include <unordered_map>
+#include <functional>
+#include <vector>
 
 namespace quillet {
 
@@ -72,14 +73,23 @@ CBatchSteps::Step& CBatchSteps::AddRefused(std::string_view oldName, std::string
 }
 
 void CBatchSteps::MarkMovesFromBatchTargets() {
-    // Views into the block, which stays as it is meanwhile.
-    std::unordered_map<std::string_view, uint32_t> targets;  // new name -> 1 + its step
+    // Open addressing over the new names so far, as 1 + their step (0: empty); the names are
+    // views into the block, which stays as it is meanwhile. A node per name would cost every
+    // apply an allocation per move.
+    size_t size = 16;
+    while (size * 3 < m_nMoves * 4) size *= 2;
+    std::vector<uint32_t> slots(size, 0);
+    const size_t mask = size - 1;
+    const auto slotOf = [&](std::string_view name) {
+        size_t i = std::hash<std::string_view>{}(name) & mask;
+        while (slots[i] != 0 && NewName(m_aSteps[slots[i] - 1]) != name) i = (i + 1) & mask;
+        return i;
+    };
     for (size_t i = 0; i < m_aSteps.size(); ++i) {
         Step& step = m_aSteps[i];
         if (step.IsMessageOnly()) continue;
-        const auto it = targets.find(OldName(step));
-        step.nFilledBy = it != targets.end() ? it->second : 0;
-        targets[NewName(step)] = uint32_t(i + 1);
+        step.nFilledBy = slots[slotOf(OldName(step))];
+        slots[slotOf(NewName(step))] = uint32_t(i + 1);
     }
 }
 

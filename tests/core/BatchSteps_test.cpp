@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/CBatchSteps.h"
 
@@ -57,6 +58,48 @@ TEST(BatchSteps, CountsMovesButNotMessages) {
     EXPECT_FALSE(steps[2].bCaseOnly) << "a refused line is never moved, so never a case change";
     EXPECT_FALSE(tried.IsMessageOnly());
     EXPECT_TRUE(tried.bCaseOnly);
+}
+
+TEST(BatchSteps, MarksEachMoveWhoseNameAnEarlierMoveFilled) {
+    struct Move {
+        const char *szOld, *szNew;  // a null old name: an empty line
+        uint32_t nFilledBy;
+    };
+    struct Case {
+        const char* szLabel;
+        std::vector<Move> moves;
+    };
+    const Case cases[] = {
+        {"independent", {{"a", "b", 0}, {"c", "d", 0}}},
+        {"a swap through a temporary name", {{"a", "t", 0}, {"b", "a", 0}, {"t", "b", 1}}},
+        {"a chain", {{"a", "b", 0}, {"b", "c", 1}, {"c", "d", 2}}},
+        {"the latest of two moves to one name", {{"a", "x", 0}, {"b", "x", 0}, {"x", "y", 2}}},
+        {"messages are no moves", {{"a", "t", 0}, {nullptr, nullptr, 0}, {"t", "b", 1}}},
+        {"a name given back before", {{"a", "b", 0}, {"b", "a", 1}, {"a", "c", 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szLabel);
+        CBatchSteps steps("/p/");
+        for (const Move& move : c.moves) {
+            if (move.szOld == nullptr) {
+                steps.AddEmptyLine();
+            } else {
+                steps.AddMoveBelow(move.szOld, move.szNew, false);
+            }
+        }
+        steps.MarkMovesFromBatchTargets();
+        for (size_t i = 0; i < c.moves.size(); ++i)
+            EXPECT_EQ(steps[i].nFilledBy, c.moves[i].nFilledBy) << "step " << i;
+    }
+    // Many names: the table grows past its first size and still finds each one.
+    CBatchSteps steps("/p/");
+    for (int i = 0; i < 1000; ++i)
+        steps.AddMoveBelow("f" + std::to_string(i), "g" + std::to_string(i), false);
+    for (int i = 0; i < 1000; ++i)
+        steps.AddMoveBelow("g" + std::to_string(i), "f" + std::to_string(i), false);
+    steps.MarkMovesFromBatchTargets();
+    for (size_t i = 0; i < 2000; ++i)
+        ASSERT_EQ(steps[i].nFilledBy, i < 1000 ? 0u : uint32_t(i - 1000 + 1)) << "step " << i;
 }
 
 }  // namespace
