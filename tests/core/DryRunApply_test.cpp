@@ -25,6 +25,14 @@ protected:
         }));
         return {m_Prompt.Texts(), moves};
     }
+    /// What the apply itself says, after its question.
+    std::vector<std::string> ApplyMessages() {
+        Apply();
+        std::vector<std::string> shown = m_Prompt.Texts();
+        EXPECT_FALSE(shown.empty()) << "the apply asks first";
+        if (!shown.empty()) shown.erase(shown.begin());
+        return shown;
+    }
 };
 
 TEST_F(DryRunApply, SaysWhatApplySaysAboutAFolderThatChangedSinceItWasRead) {
@@ -47,11 +55,7 @@ TEST_F(DryRunApply, SaysWhatApplySaysAboutAFolderThatChangedSinceItWasRead) {
     EXPECT_EQ(moves, (Moves{{"f", "g"}, {"h", "f"}}));
     EXPECT_EQ(Contents().size(), 6u) << "the dry run moves nothing";
 
-    Apply();
-    std::vector<std::string> shown = m_Prompt.Texts();
-    ASSERT_FALSE(shown.empty());
-    shown.erase(shown.begin());  // the question before the apply
-    EXPECT_EQ(messages, shown);
+    EXPECT_EQ(messages, ApplyMessages());
     EXPECT_EQ(messages.size(), 4u);
     ASSERT_EQ(Doc().m_aWrittenOld.size(), moves.size());
     for (size_t k = 0; k < moves.size(); ++k)
@@ -78,11 +82,7 @@ TEST_F(DryRunApply, SaysWhatApplySaysAboutNamesTooLongForTheSystem) {
     const auto [messages, moves] = DryRun();
     EXPECT_EQ(moves, (Moves{{"a", longest}}));
 
-    Apply();
-    std::vector<std::string> shown = m_Prompt.Texts();
-    ASSERT_FALSE(shown.empty());
-    shown.erase(shown.begin());  // the question before the apply
-    EXPECT_EQ(messages, shown);
+    EXPECT_EQ(messages, ApplyMessages());
     ASSERT_EQ(messages.size(), 5u);
     EXPECT_NE(messages[0].find(tooLong + "\n"), std::string::npos) << messages[0];
     EXPECT_NE(messages[2].find("none/" + tooLong + "\n"), std::string::npos) << messages[2];
