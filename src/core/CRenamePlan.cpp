@@ -23,6 +23,33 @@ std::string LineNumber(int line) { return std::to_string(line + 1); }
 
 std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
+/// The path as the system resolves it within the folder, by its text: "." and empty parts
+/// dropped, "x/.." cancelled, so "./b" and "sub/../b" are "b"; "." when nothing is left.
+std::string LexicalPath(std::string_view path) {
+    std::vector<std::string_view> parts;
+    while (true) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        if (part == "..") {
+            if (!parts.empty() && parts.back() != "..") {
+                parts.pop_back();
+            } else {
+                parts.push_back(part);
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    std::string out;
+    for (std::string_view part : parts) {
+        if (!out.empty()) out += '/';
+        out += part;
+    }
+    return out.empty() ? "." : out;
+}
+
 }  // namespace
 
 bool IsRefusal(PlanOutcome outcome) {
@@ -118,6 +145,8 @@ void CRenamePlan::Compute(const std::string& folder, const std::vector<std::stri
         m_aSlots[size_t(slot)].nOwner = int(i);
         m_aNameSlot[i] = slot;
     }
+    // Every folder holds these two, so a line resolving to one of them asks for a folder.
+    for (const char* folder : {".", ".."}) m_aSlots[size_t(Probe(folder, true))].nListed = LISTED_FOLDER;
     for (const DirEntry& entry : others) {
         if (entry.strName.empty() || entry.strName == "." || entry.strName == "..") continue;
         Slot& slot = m_aSlots[size_t(Probe(entry.strName, true))];
@@ -161,14 +190,15 @@ void CRenamePlan::Classify(size_t i, std::string_view text) {
     }
     m_aTarget[i].assign(newName);
     PlanOutcome kind = PlanOutcome::RENAME;
+    std::string_view resolved = newName;  // the name asked for, once the path is resolved
+    std::string resolvedPath;
+    std::string_view first;
     if (newName.find('\0') != std::string_view::npos) {
         kind = PlanOutcome::HOLDS_NUL;
     } else if (m_strFolder.size() + newName.size() >= size_t(PATH_MAX)) {
         kind = PlanOutcome::TOO_LONG;
     } else {
         std::string_view rest = newName;
-        std::string_view first;
-        bool haveFirst = false;
         while (kind == PlanOutcome::RENAME || kind == PlanOutcome::INTO_FOLDER) {
             size_t slash = rest.find('/');
             std::string_view part = rest.substr(0, slash);
@@ -178,22 +208,29 @@ void CRenamePlan::Classify(size_t i, std::string_view text) {
             } else if (m_Rules.bWindowsNames && BreaksWindowsNames(part, bad)) {
                 kind = PlanOutcome::BAD_CHARACTER;
                 m_aBad[i] = bad;
-            } else if (!haveFirst && !part.empty() && slash != std::string_view::npos) {
-                first = part;
-                haveFirst = true;
             }
             if (slash == std::string_view::npos) break;
             if (kind == PlanOutcome::RENAME) kind = PlanOutcome::INTO_FOLDER;
             rest = rest.substr(slash + 1);
         }
-        if (kind == PlanOutcome::INTO_FOLDER && haveFirst && first != "." && first != "..") {
+        // Only a path can hold "." or ".."; plain names are asked for as they are.
+        if (IsMove(kind) && (kind == PlanOutcome::INTO_FOLDER || newName == "." || newName == "..")) {
+            resolvedPath = LexicalPath(newName);
+            // A path ending in ".." names a folder above, whichever it is.
+            if (resolvedPath.ends_with("/..")) resolvedPath = "..";
+            resolved = resolvedPath;
+            const size_t slash = resolved.find('/');
+            kind = slash == std::string_view::npos ? PlanOutcome::RENAME : PlanOutcome::INTO_FOLDER;
+            first = resolved.substr(0, slash);
+        }
+        if (kind == PlanOutcome::INTO_FOLDER && first != "..") {
             const int slot = Probe(first, false);
             if (slot < 0 || m_aSlots[size_t(slot)].nListed != LISTED_FOLDER)
                 kind = PlanOutcome::NO_FOLDER;
         }
     }
     m_aKind[i] = kind;
-    if (IsMove(kind)) m_aTargetSlot[i] = Probe(newName, true);
+    if (IsMove(kind)) m_aTargetSlot[i] = Probe(resolved, true);
 }
 
 void CRenamePlan::AddAsker(size_t i) {

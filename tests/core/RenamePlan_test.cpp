@@ -83,6 +83,17 @@ const std::vector<PlanCase>& Cases() {
          {{"a", {Outcome::TARGET_FOLDER, ""}}, {"b", {Outcome::INTO_FOLDER, ""}},
           {"c", {Outcome::NO_FOLDER, ""}}, {"d", {Outcome::INTO_FOLDER, ""}}},
          {}},
+        // The system resolves "." and ".." and drops a trailing "/": what such a line names
+        // in this folder decides, as it does for Apply.
+        {"paths through . and ..", {"a", "b", "c", "d", "e", "f", "g", "h", "sub/"},
+         {{"a", "./b"}, {"c", "sub/../d"}, {"e", "."}, {"f", ".."}, {"g", "sub/"}, {"h", "./h2"}},
+         {{"a", {Outcome::TARGET_STAYS, "b"}}, {"c", {Outcome::TARGET_STAYS, "d"}},
+          {"e", {Outcome::TARGET_FOLDER, ""}}, {"f", {Outcome::TARGET_FOLDER, ""}},
+          {"g", {Outcome::TARGET_FOLDER, ""}}, {"h", {Outcome::RENAME, ""}}},
+         {}},
+        {"swap written with dots", {"a", "b"}, {{"a", "./b"}, {"b", "./a"}},
+         {{"a", {Outcome::TARGET_LATER, "b"}}, {"b", {Outcome::TARGET_STAYS, "a"}}},
+         {{"a", {Outcome::RENAME, ""}}, {"b", {Outcome::RENAME, ""}}}},
         {"files made after reading", {"a", "b"}, {{"a", ".late"}, {"b", "late"}},
          {{"a", {Outcome::TARGET_HIDDEN, ""}}, {"b", {Outcome::TARGET_STAYS, ""}}}, {},
          {".late", "late"}},
