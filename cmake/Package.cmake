@@ -70,7 +70,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/ashgrove/quillet")
-# The Wayland plugin is loaded at run time, so the library scan cannot see it.
+# Qt's SVG plugins are loaded at run time, so the library scan cannot see them; without them
+# the toolbar and the program have no images. The scan's list is added to this one.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+# The Wayland plugin is loaded at run time too, but X11 desktops do without it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 # CPack puts the summary first and indents these lines itself.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -45,6 +45,9 @@ VERSION=$(sed -n 's/^project(Quillet VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0"
 field Maintainer | grep -q '^The Quillet developers.* <[^ ]*@[^ ]*>$' || fail "Maintainer is '$(field Maintainer)'"
 field Depends | grep -q 'libqt6widgets6' || fail "Depends lacks the Qt widgets library: '$(field Depends)'"
 field Depends | grep -q 'libqscintilla2-qt6' || fail "Depends lacks QScintilla: '$(field Depends)'"
+# Qt loads the SVG plugin that draws the toolbar images and the icon at run time, out of sight
+# of the library scan.
+field Depends | grep -q 'libqt6svg6' || fail "Depends lacks Qt's SVG plugin: '$(field Depends)'"
 [ "$(field Section)" = utils ] || fail "Section is '$(field Section)'"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is '$(field Architecture)'"
 [ "$(field Description | sed -n 2p | cut -c1-8)" = " Quillet" ] || fail "no extended description"
