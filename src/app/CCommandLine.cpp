@@ -49,12 +49,20 @@ std::string StripColourCodes(const std::string& line) {
     return text;
 }
 
+/// The lines that say why a run failed; --quiet leaves out the rest of the output list, but
+/// without these a failed run would end with its exit status alone.
+bool IsErrorLine(const std::string& text) {
+    return text.rfind(">Error on line:", 0) == 0 ||
+           text == " Errors in Script! - nothing was done";
+}
+
 /// The output list of the dialog, written to standard error.
 class CStreamOutput : public IOutputSink {
 public:
     CStreamOutput(std::ostream& err, bool quiet) : m_Err(err), m_bQuiet(quiet) {}
     void AddLine(const std::string& line) override {
-        if (!m_bQuiet) m_Err << StripColourCodes(line) << '\n';
+        std::string text = StripColourCodes(line);
+        if (!m_bQuiet || IsErrorLine(text)) m_Err << text << '\n';
     }
     bool KeepsLines() const override { return !m_bQuiet; }
 

@@ -181,6 +181,24 @@ TEST_F(CommandLineTest, ScriptErrorInAFolderRunRenamesNothing) {
     EXPECT_TRUE(photos.Exists("b.TXT"));
 }
 
+TEST_F(CommandLineTest, QuietLeavesOutTheProgressButNotWhyTheScriptFailed) {
+    const std::string script = Script("if FileNumber == 2 then\r\ny = 1 / 0\r\nendif");
+    const struct {
+        std::vector<std::string> args;
+        std::string strErr;
+    } cases[] = {
+        {{"--script", script, "--quiet", "--names", "-"}, ">Error on line:2 Divizion by zero\n"},
+        {{"--script", script, "--quiet", "--apply", photos.Path()},
+         ">Error on line:2 Divizion by zero\n Errors in Script! - nothing was done\n"},
+    };
+    for (const auto& c : cases) {
+        Outcome o = RunCli(c.args, "a\nb\n");
+        EXPECT_EQ(o.nStatus, CLI_SCRIPT_ERROR) << c.args[3];
+        EXPECT_EQ(o.strErr, c.strErr) << c.args[3];
+    }
+    EXPECT_TRUE(photos.Exists("A.txt"));
+}
+
 TEST_F(CommandLineTest, ColourCodesAreRemovedAsTheOutputListReadsThem) {
     // The character after the code character always belongs to the code, even a letter.
     Outcome o = RunCli({"--script", Script("print Char(3), 'xab', Char(3), '1,yc'"), "--names",
