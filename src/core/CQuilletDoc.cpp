@@ -424,12 +424,17 @@ bool CQuilletDoc::DryRunPlan(
     const CRenamePlan& plan = m_Plan.Plan();
     for (size_t i = 0; i < plan.LineCount(); ++i) {
         const PlanOutcome outcome = plan.Outcome(i);
-        if (IsMove(outcome)) {
+        if (outcome == PlanOutcome::UNCHANGED) continue;
+        const std::string newPath = m_strFolder + plan.Target(i);
+        if (outcome == PlanOutcome::INTO_FOLDER && m_FileSystem.Exists(newPath)) {
+            // The listing shows only this folder: what another folder holds, the disk tells,
+            // and the no-replace move would refuse it.
+            m_Prompt.MessageBox(PlanRefusal(PlanOutcome::TARGET_STAYS, newPath));
+        } else if (IsMove(outcome)) {
             onMove(i, plan.Target(i));
         } else if (outcome == PlanOutcome::EMPTY_LINE) {
             m_Prompt.MessageBox(MSG_EMPTY_LINE);
         } else if (IsRefusal(outcome)) {
-            const std::string newPath = m_strFolder + plan.Target(i);
             const std::string refusal = PlanRefusal(outcome, newPath);
             // Where Apply would try the move and pass on the system's answer, the plan's
             // reason stands in for it.

@@ -89,6 +89,29 @@ TEST_F(DryRunApply, SaysWhatApplySaysAboutNamesTooLongForTheSystem) {
     EXPECT_TRUE(Contents().count(longest));
 }
 
+TEST_F(DryRunApply, InTheResolvedOrderANameTakenInASubFolderIsSaidAsApplySaysIt) {
+    for (const char* name : {"a", "b"}) m_Folder.WriteFile(name, name);
+    m_Folder.MakeFolder("sub");
+    m_Folder.WriteFile("sub/x", "kept");
+    Load();
+    Doc().SetApplyOrder(ApplyOrder::PLAN);
+    Rename("a", "sub/x");  // taken inside the sub-folder, which the listing does not show
+    Rename("b", "sub/y");
+
+    m_Prompt.ClearRecord();
+    Moves moves;
+    EXPECT_TRUE(Doc().DryRunPlan([&](size_t line, std::string_view newName) {
+        moves.emplace_back(Doc().m_aOriginalNames[line], std::string(newName));
+    }));
+    const std::vector<std::string> messages = m_Prompt.Texts();
+    EXPECT_EQ(moves, (Moves{{"b", "sub/y"}}));
+    EXPECT_EQ(messages, std::vector<std::string>{m_Folder / "sub/x" + "\nfile already exist!"});
+
+    EXPECT_EQ(messages, ApplyMessages());
+    EXPECT_EQ(m_Folder.ReadFile("sub/x"), "kept");
+    EXPECT_EQ(m_Folder.ReadFile("sub/y"), "b");
+}
+
 TEST_F(DryRunApply, AFolderThatCannotBeListedAnyMoreHoldsNothing) {
     m_Folder.MakeFolder("gone");
     const std::string folder = m_Folder / "gone/";
