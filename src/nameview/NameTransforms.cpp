@@ -75,7 +75,8 @@ std::string NumberLines(const std::string& text, int first) {
     return out;
 }
 
-UnicodeLinesResult TransformNameLines(std::string_view text, unicode::Transform transform) {
+UnicodeLinesResult TransformNameLines(std::string_view text, unicode::Transform transform,
+                                      const NameParts& parts) {
     UnicodeLinesResult result;
     std::string out;
     size_t start = 0;
@@ -83,7 +84,10 @@ UnicodeLinesResult TransformNameLines(std::string_view text, unicode::Transform 
         const size_t end = text.find("\r\n", start);
         const std::string_view line =
             text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!transform(line, out)) ++result.nSkipped;
+        const bool part = parts.partTransform != nullptr &&
+                          ((start == 0 && parts.bFirstIsPart) ||
+                           (end == std::string_view::npos && parts.bLastIsPart));
+        if (!(part ? parts.partTransform : transform)(line, out)) ++result.nSkipped;
         else if (out != line) ++result.nChanged;
         result.strText += out;
         if (end == std::string_view::npos) break;

@@ -31,6 +31,14 @@ struct UnicodeLinesResult {
     int nChanged = 0;     ///< lines the transform changed
     int nSkipped = 0;     ///< lines left as they are because they are not UTF-8
 };
-UnicodeLinesResult TransformNameLines(std::string_view text, unicode::Transform transform);
+/// The first and the last line of text may be parts of names (a selection that starts or ends
+/// within a line): partTransform, when given, takes the place of transform for them.
+struct NameParts {
+    bool bFirstIsPart = false;
+    bool bLastIsPart = false;
+    unicode::Transform partTransform = nullptr;
+};
+UnicodeLinesResult TransformNameLines(std::string_view text, unicode::Transform transform,
+                                      const NameParts& parts = {});
 
 }  // namespace quillet

@@ -109,7 +109,7 @@ bool ToAscii(std::string_view text, std::string& out) {
     return true;
 }
 
-bool SafeWindowsName(std::string_view text, std::string& out) {
+bool SafeWindowsCharacters(std::string_view text, std::string& out) {
     out.assign(text.data(), text.size());
     if (!utf8::IsValid(text)) return false;
     std::string safe;
@@ -123,6 +123,16 @@ bool SafeWindowsName(std::string_view text, std::string& out) {
         if (refused) safe += '_';
         else safe.append(text, i, size_t(length));
         i += size_t(length);
+    }
+    out = std::move(safe);
+    return true;
+}
+
+bool SafeWindowsName(std::string_view text, std::string& out) {
+    std::string safe;
+    if (!SafeWindowsCharacters(text, safe)) {
+        out = std::move(safe);
+        return false;
     }
     while (!safe.empty() && (safe.back() == '.' || safe.back() == ' ')) safe.pop_back();
     const size_t dot = safe.find('.');

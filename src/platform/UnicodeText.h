@@ -24,6 +24,8 @@ bool ToAscii(std::string_view text, std::string& out);
 /// "_" before its extension. A name that would be left empty becomes "_"; an empty text (a
 /// script's empty extension, an empty line) stays empty.
 bool SafeWindowsName(std::string_view text, std::string& out);
+/// Only the characters of SafeWindowsName: for a part of a name, whose ends are not the name's.
+bool SafeWindowsCharacters(std::string_view text, std::string& out);
 
 /// The NFD (or NFC) form of a text together with where each of its pieces came from:
 /// boundaries[k] is an offset into the normalized text and origins[k] the offset in the

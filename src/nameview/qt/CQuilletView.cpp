@@ -205,7 +205,15 @@ void CQuilletView::OnUnicodeCommand(int id) {
         start = TextPos(0, 0);
         end = TextPos(buffer->LineLength(last), last);
     }
-    const UnicodeLinesResult result = TransformNameLines(GetTextRange(start, end), transform);
+    NameParts parts;
+    if (transform == unicode::SafeWindowsName) {
+        // Its rules for a name's ends (trailing dots, device names) would break a part of one.
+        parts.partTransform = unicode::SafeWindowsCharacters;
+        parts.bFirstIsPart = start.x > 0 || (start.y == end.y && end.x < buffer->LineLength(end.y));
+        parts.bLastIsPart = end.x > 0 && end.x < buffer->LineLength(end.y);
+    }
+    const UnicodeLinesResult result =
+        TransformNameLines(GetTextRange(start, end), transform, parts);
     if (result.nChanged > 0 && QueryEditable()) {
         buffer->BeginUndoGroup(false);
         buffer->DeleteText(this, start.y, start.x, end.y, end.x, ACTION_UNICODE);

@@ -194,6 +194,24 @@ TEST_F(QuilletViewTest, UnicodeCommandsCleanEveryLineOrTheSelectionAsOneUndoStep
     Select({0, 0}, {0, 2});
     m_View.OnCommand(ID_UNICODE_SAFE_FOR_WINDOWS);
     EXPECT_EQ(Text(), (Lines{"a_b", "c_d", "e:f"}));
+
+    // A part of a name is no name: only its characters are made safe, so a dot before the
+    // extension stays and a device name is judged by the whole line.
+    const struct {
+        TextPos from, to;
+        Lines expected;
+    } parts[] = {
+        {{1, 0}, {4, 0}, {"icon.txt", "name.txt", "a:b?.txt"}},   // "con"
+        {{0, 1}, {5, 1}, {"icon.txt", "name.txt", "a:b?.txt"}},   // "name."
+        {{1, 2}, {4, 2}, {"icon.txt", "name.txt", "a_b_.txt"}},   // ":b?"
+        {{2, 0}, {5, 1}, {"icon.txt", "name.txt", "a:b?.txt"}},   // "on.txt" to "name."
+    };
+    for (const auto& part : parts) {
+        Load({"icon.txt", "name.txt", "a:b?.txt"});
+        Select(part.from, part.to);
+        m_View.OnCommand(ID_UNICODE_SAFE_FOR_WINDOWS);
+        EXPECT_EQ(Text(), part.expected) << part.from.x << "," << part.from.y;
+    }
 }
 
 TEST_F(QuilletViewTest, AddNumberWithoutSelectionNumbersTheCaretLine) {
