@@ -88,11 +88,22 @@ bool ToAscii(std::string_view text, std::string& out) {
         if (U_FAILURE(status)) made.reset();
         return made;
     }();
-    std::string latin(text);
-    if (transliterator) {
-        icu::UnicodeString converted = FromUtf8(text);
-        transliterator->transliterate(converted);
-        latin = ToUtf8(converted);
+    // Part by part between the line's own slashes: a slash the transliteration makes of
+    // another script's ("／", "⁄") would move the file into a folder.
+    std::string latin;
+    for (size_t start = 0;;) {
+        const size_t slash = std::min(text.find('/', start), text.size());
+        std::string part(text.substr(start, slash - start));
+        if (transliterator) {
+            icu::UnicodeString converted = FromUtf8(part);
+            transliterator->transliterate(converted);
+            part = ToUtf8(converted);
+            std::replace(part.begin(), part.end(), '/', '_');
+        }
+        latin += part;
+        if (slash == text.size()) break;
+        latin += '/';
+        start = slash + 1;
     }
     out.clear();
     for (size_t i = 0; i < latin.size();) {

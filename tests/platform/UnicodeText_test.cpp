@@ -56,7 +56,10 @@ TEST(UnicodeText, TransliteratesToAsciiWithUnderscoresForTheRest) {
                {{CAFE_NFD, "cafe.txt"}, {"Stra\xC3\x9F" "e", "Strasse"}, {"\xC5\xBB\xC3\xB3\xC5\x82w", "Zolw"},
                 {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "Moskva"},
                 {"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", "Athena"},
-                {"a\xF0\x9F\x98\x80" "b", "a_b"}, {"plain-1.txt", "plain-1.txt"}});
+                {"a\xF0\x9F\x98\x80" "b", "a_b"}, {"plain-1.txt", "plain-1.txt"},
+                // Slashes of other scripts are no folder separators; the line's own "/" is one.
+                {"AC\xEF\xBC\x8F" "DC.mp3", "AC_DC.mp3"}, {"1\xE2\x81\x84" "2", "1_2"},
+                {"a\xE2\x88\x95" "b", "a_b"}, {"sub/caf\xC3\xA9", "sub/cafe"}});
     std::string out;
     ASSERT_TRUE(unicode::ToAscii("\xE6\x97\xA5\xE6\x9C\xAC.txt", out));
     for (char c : out) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << out;
