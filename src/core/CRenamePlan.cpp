@@ -146,7 +146,8 @@ void CRenamePlan::Compute(const std::string& folder, const std::vector<std::stri
         m_aNameSlot[i] = slot;
     }
     // Every folder holds these two, so a line resolving to one of them asks for a folder.
-    for (const char* folder : {".", ".."}) m_aSlots[size_t(Probe(folder, true))].nListed = LISTED_FOLDER;
+    for (const char* folder : {".", ".."})
+        m_aSlots[size_t(Probe(folder, true))].nListed = LISTED_FOLDER;
     for (const DirEntry& entry : others) {
         if (entry.strName.empty() || entry.strName == "." || entry.strName == "..") continue;
         Slot& slot = m_aSlots[size_t(Probe(entry.strName, true))];
@@ -214,7 +215,8 @@ void CRenamePlan::Classify(size_t i, std::string_view text) {
             rest = rest.substr(slash + 1);
         }
         // Only a path can hold "." or ".."; plain names are asked for as they are.
-        if (IsMove(kind) && (kind == PlanOutcome::INTO_FOLDER || newName == "." || newName == "..")) {
+        if (kind == PlanOutcome::INTO_FOLDER ||
+            (kind == PlanOutcome::RENAME && (newName == "." || newName == ".."))) {
             resolvedPath = LexicalPath(newName);
             // A path ending in ".." names a folder above, whichever it is.
             if (resolvedPath.ends_with("/..")) resolvedPath = "..";
