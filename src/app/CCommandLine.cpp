@@ -11,6 +11,7 @@
 #include <functional>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,6 +49,41 @@ std::string StripColourCodes(const std::string& line) {
     }
     return text;
 }
+
+/// Standard output as the lists go to it. The first failed write is kept with its reason, as
+/// later work may change errno before the end.
+class CListOutput {
+public:
+    explicit CListOutput(std::ostream& out) : m_Out(out) {}
+    void Line(std::string_view line) { Write(line, {}, false); }
+    /// old<TAB>new
+    void Pair(std::string_view first, std::string_view second) { Write(first, second, true); }
+    /// The status to end with: a list that could not be written is a failure, so a full disk
+    /// never reads as done; a reader that stopped reading ("| head") chose to, and is not.
+    int Finish(int status, std::ostream& err) {
+        if (m_nError == 0) {
+            errno = 0;
+            if (!m_Out.flush()) m_nError = errno != 0 ? errno : EIO;
+        }
+        if (m_nError == 0 || m_nError == EPIPE) return status;
+        err << "quillet: cannot write the list to standard output: " << std::strerror(m_nError)
+            << "\n";
+        return status == CLI_SCRIPT_ERROR ? status : CLI_USAGE;
+    }
+
+private:
+    void Write(std::string_view first, std::string_view second, bool pair) {
+        if (m_nError != 0) return;
+        errno = 0;
+        m_Out << first;
+        if (pair) m_Out << '\t' << second;
+        m_Out << '\n';
+        if (!m_Out) m_nError = errno != 0 ? errno : EIO;
+    }
+
+    std::ostream& m_Out;
+    int m_nError = 0;
+};
 
 /// The lines that say why a run failed; --quiet leaves out the rest of the output list, but
 /// without these a failed run would end with its exit status alone.
@@ -324,8 +360,9 @@ int RunOverNamesFile(const Options& options, const std::string& script, std::ist
             return runner.RunOverNames(source, script, CScriptRunner::Finish::TestRun);
         },
         options.bQuiet, err, prompt, stopFlag);
-    for (const std::string& line : CScriptRunner::SplitLines(result.strText)) out << line << '\n';
-    return result.bSucceeded ? CLI_OK : CLI_SCRIPT_ERROR;
+    CListOutput list(out);
+    for (const std::string& line : CScriptRunner::SplitLines(result.strText)) list.Line(line);
+    return list.Finish(result.bSucceeded ? CLI_OK : CLI_SCRIPT_ERROR, err);
 }
 
 /// Run Script over a folder's names; previews or applies the result.
@@ -393,15 +430,16 @@ int RunOverFolder(const Options& options, const std::string& script, std::ostrea
 
     // Preview: what Apply would do, message for message, without touching the disk; in the
     // resolved order the rename plan says it.
+    CListOutput list(out);
     const auto listMove = [&](size_t line, std::string_view newName) {
-        out << doc.m_aOriginalNames[line] << '\t' << newName << '\n';
+        list.Pair(doc.m_aOriginalNames[line], newName);
     };
     if (options.nOrder == ApplyOrder::PLAN) {
         doc.DryRunPlan(listMove);
     } else {
         doc.DryRunApply(listMove);
     }
-    return prompt.MessageCount() > 0 ? CLI_MESSAGES : CLI_OK;
+    return list.Finish(prompt.MessageCount() > 0 ? CLI_MESSAGES : CLI_OK, err);
 }
 
 volatile std::sig_atomic_t g_nStop = 0;
@@ -485,9 +523,10 @@ const char* CommandLineHelp() {
            "      failed. Ctrl+C stops the run before the next file, as the Stop button\n"
            "      does; a closed output pipe does not stop it.\n"
            "  Exit status: 0 done; 1 script error, nothing renamed; 2 bad arguments, an\n"
-           "  empty or unreadable FOLDER, or a file that cannot be read or is too large (a\n"
-           "  script over 16 MiB, names over 1 GiB); 3 done with messages: a rename was\n"
-           "  refused or failed, or in the preview would be refused.\n";
+           "  empty or unreadable FOLDER, a file that cannot be read or is too large (a\n"
+           "  script over 16 MiB, names over 1 GiB), or a list that cannot be written to\n"
+           "  standard output; 3 done with messages: a rename was refused or failed, or in\n"
+           "  the preview would be refused.\n";
 }
 
 int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,

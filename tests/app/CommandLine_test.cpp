@@ -5,6 +5,8 @@
 #include <ctime>
 #include <cstring>
 #include <sstream>
+#include <streambuf>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -197,6 +199,51 @@ TEST_F(CommandLineTest, QuietLeavesOutTheProgressButNotWhyTheScriptFailed) {
         EXPECT_EQ(o.strErr, c.strErr) << c.args[3];
     }
     EXPECT_TRUE(photos.Exists("A.txt"));
+}
+
+/// Standard output on a device that refuses every write with one reason.
+class CRefusingOutput : public std::streambuf {
+public:
+    explicit CRefusingOutput(int error) : m_nError(error) {}
+
+protected:
+    int overflow(int) override {
+        errno = m_nError;
+        return traits_type::eof();
+    }
+
+private:
+    int m_nError;
+};
+
+TEST_F(CommandLineTest, AListThatCannotBeWrittenIsAFailureUnlessItsReaderStopped) {
+    const std::string script = Script("FileName = UCase(FileName)");
+    const struct {
+        int nError;
+        std::vector<std::string> args;
+        int nStatus;
+        std::string strErr;
+    } cases[] = {
+        {ENOSPC, {"--script", script, "--quiet", "--names", "-"}, CLI_USAGE,
+         "quillet: cannot write the list to standard output: No space left on device\n"},
+        {ENOSPC, {"--script", script, "--quiet", photos.Path()}, CLI_USAGE,
+         "quillet: cannot write the list to standard output: No space left on device\n"},
+        {EIO, {"--script", script, "--quiet", "--order", "plan", photos.Path()}, CLI_USAGE,
+         "quillet: cannot write the list to standard output: Input/output error\n"},
+        // "| head": the reader chose to stop; the run ends as it would have.
+        {EPIPE, {"--script", script, "--quiet", "--names", "-"}, CLI_OK, ""},
+        {EPIPE, {"--script", script, "--quiet", photos.Path()}, CLI_OK, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back() + " " + std::strerror(c.nError));
+        CRefusingOutput refusing(c.nError);
+        std::ostream out(&refusing);
+        std::istringstream in("a\nb\n");
+        std::ostringstream err;
+        EXPECT_EQ(RunCommandLine(c.args, in, out, err, nullptr), c.nStatus);
+        EXPECT_EQ(err.str(), c.strErr);
+    }
+    EXPECT_TRUE(photos.Exists("A.txt")) << "a preview renames nothing";
 }
 
 TEST_F(CommandLineTest, ColourCodesAreRemovedAsTheOutputListReadsThem) {
