@@ -1,8 +1,7 @@
 // The steps of one batch of moves, with every name the batch uses kept in one block.
 #include "core/CBatchSteps.h"
 
-#include <functional>
-#include <vector>
+#include "core/FilledNames.h"
 
 namespace quillet {
 
@@ -73,24 +72,13 @@ CBatchSteps::Step& CBatchSteps::AddRefused(std::string_view oldName, std::string
 }
 
 void CBatchSteps::MarkMovesFromBatchTargets() {
-    // Open addressing over the new names so far, as 1 + their step (0: empty); the names are
-    // views into the block, which stays as it is meanwhile. A node per name would cost every
-    // apply an allocation per move.
-    size_t size = 16;
-    while (size * 3 < m_nMoves * 4) size *= 2;
-    std::vector<uint32_t> slots(size, 0);
-    const size_t mask = size - 1;
-    const auto slotOf = [&](std::string_view name) {
-        size_t i = std::hash<std::string_view>{}(name) & mask;
-        while (slots[i] != 0 && NewName(m_aSteps[slots[i] - 1]) != name) i = (i + 1) & mask;
-        return i;
-    };
-    for (size_t i = 0; i < m_aSteps.size(); ++i) {
-        Step& step = m_aSteps[i];
-        if (step.IsMessageOnly()) continue;
-        step.nFilledBy = slots[slotOf(OldName(step))];
-        slots[slotOf(NewName(step))] = uint32_t(i + 1);
-    }
+    // Views into the block, which stays as it is meanwhile.
+    for (Step& step : m_aSteps) step.nFilledBy = 0;
+    ForEachMoveFromAFilledName(
+        m_aSteps.size(), [this](size_t i) { return !m_aSteps[i].IsMessageOnly(); },
+        [this](size_t i) { return OldName(m_aSteps[i]); },
+        [this](size_t i) { return NewName(m_aSteps[i]); },
+        [this](size_t i, size_t by) { m_aSteps[i].nFilledBy = uint32_t(by + 1); });
 }
 
 void CBatchSteps::SetNote(Step& step, std::string_view note) {

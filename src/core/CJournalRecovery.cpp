@@ -2,11 +2,11 @@
 #include "core/CJournalRecovery.h"
 
 #include <limits>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "core/CJournal.h"
 #include "core/CJournalWriter.h"
+#include "core/FilledNames.h"
 #include "platform/FileIo.h"
 
 namespace quillet {
@@ -19,12 +19,11 @@ constexpr size_t NO_MOVE = std::numeric_limits<size_t>::max();
 /// name), or NO_MOVE.
 std::vector<size_t> MovesThatFilledTheSource(const JournalBatch& batch) {
     std::vector<size_t> filledBy(batch.aMoves.size(), NO_MOVE);
-    std::unordered_map<std::string_view, size_t> lastTo;
-    for (size_t k = 0; k < batch.aMoves.size(); ++k) {
-        if (auto it = lastTo.find(batch.aMoves[k].strOld); it != lastTo.end())
-            filledBy[k] = it->second;
-        lastTo[batch.aMoves[k].strNew] = k;
-    }
+    ForEachMoveFromAFilledName(
+        batch.aMoves.size(), [](size_t) { return true; },
+        [&](size_t k) -> std::string_view { return batch.aMoves[k].strOld; },
+        [&](size_t k) -> std::string_view { return batch.aMoves[k].strNew; },
+        [&](size_t k, size_t by) { filledBy[k] = by; });
     return filledBy;
 }
 
