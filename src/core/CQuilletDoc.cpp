@@ -425,16 +425,23 @@ bool CQuilletDoc::DryRunPlan(
     for (size_t i = 0; i < plan.LineCount(); ++i) {
         const PlanOutcome outcome = plan.Outcome(i);
         if (outcome == PlanOutcome::UNCHANGED) continue;
-        const std::string newPath = m_strFolder + plan.Target(i);
-        if (outcome == PlanOutcome::INTO_FOLDER && m_FileSystem.Exists(newPath)) {
+        // Paths are made only where the disk is asked or a message says them: most lines
+        // are plain renames.
+        if (outcome == PlanOutcome::INTO_FOLDER) {
             // The listing shows only this folder: what another folder holds, the disk tells,
             // and the no-replace move would refuse it.
-            m_Prompt.MessageBox(PlanRefusal(PlanOutcome::TARGET_STAYS, newPath));
-        } else if (IsMove(outcome)) {
+            const std::string newPath = m_strFolder + plan.Target(i);
+            if (m_FileSystem.Exists(newPath)) {
+                m_Prompt.MessageBox(PlanRefusal(PlanOutcome::TARGET_STAYS, newPath));
+                continue;
+            }
+        }
+        if (IsMove(outcome)) {
             onMove(i, plan.Target(i));
         } else if (outcome == PlanOutcome::EMPTY_LINE) {
             m_Prompt.MessageBox(MSG_EMPTY_LINE);
         } else if (IsRefusal(outcome)) {
+            const std::string newPath = m_strFolder + plan.Target(i);
             const std::string refusal = PlanRefusal(outcome, newPath);
             // Where Apply would try the move and pass on the system's answer, the plan's
             // reason stands in for it.
