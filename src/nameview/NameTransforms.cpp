@@ -68,9 +68,10 @@ std::string LineNumberPrefix(int number) { return std::to_string(number) + "-"; 
 std::string NumberLines(const std::string& text, int first) {
     std::string out = LineNumberPrefix(first);
     int number = first;
-    for (char ch : text) {
-        out += ch;
-        if (ch == '\n') out += LineNumberPrefix(++number);
+    for (size_t i = 0; i < text.size(); ++i) {
+        out += text[i];
+        // Lines are joined with CR LF; a line feed alone belongs to a name on this system.
+        if (text[i] == '\n' && i > 0 && text[i - 1] == '\r') out += LineNumberPrefix(++number);
     }
     return out;
 }

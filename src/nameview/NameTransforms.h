@@ -22,7 +22,7 @@ std::string Capitalize(const std::string& text);
 
 /// "%d-" of number: the prefix Add Number puts in front of a line.
 std::string LineNumberPrefix(int number);
-/// text with LineNumberPrefix(first) in front and the next numbers after every "\n".
+/// text with LineNumberPrefix(first) in front and the next numbers after every CR LF.
 std::string NumberLines(const std::string& text, int first);
 
 /// A Unicode clean-up applied line by line to text (lines joined with CR LF).

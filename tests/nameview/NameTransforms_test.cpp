@@ -69,7 +69,7 @@ TEST(NameTransforms, LengthNeverChangesForAnyBytes) {
     }
 }
 
-TEST(NameTransforms, NumberLinesPutsTheNextNumberAfterEveryLineFeed) {
+TEST(NameTransforms, NumberLinesPutsTheNextNumberAfterEveryLineBreak) {
     EXPECT_EQ(LineNumberPrefix(1), "1-");
     EXPECT_EQ(LineNumberPrefix(-3), "-3-");
     EXPECT_EQ(NumberLines("x.txt", 1), "1-x.txt");
@@ -77,6 +77,8 @@ TEST(NameTransforms, NumberLinesPutsTheNextNumberAfterEveryLineFeed) {
     // A selection ending at column 0 of the next line ends with "\n": that line is numbered.
     EXPECT_EQ(NumberLines("a\r\nb\r\n", 9), "9-a\r\n10-b\r\n11-");
     EXPECT_EQ(NumberLines("", 2), "2-");
+    // A line feed alone is part of a name, no line break: it gets no number of its own.
+    EXPECT_EQ(NumberLines("a\nb\r\nc", 1), "1-a\nb\r\n2-c");
 }
 
 }  // namespace

@@ -256,6 +256,12 @@ TEST_F(QuilletViewTest, AddNumberOnASelectionNumbersByLinePosition) {
     Select({1, 0}, {1, 1});
     m_View.OnAddNumber();
     EXPECT_EQ(Text(), (Lines{"a1-b", "2-cd"}));
+
+    // A name may hold a line feed; it stays one line and one number.
+    Load({"a\nb", "c"});
+    Select({0, 0}, {1, 1});
+    m_View.OnAddNumber();
+    EXPECT_EQ(Text(), (Lines{"1-a\nb", "2-c"}));
 }
 
 TEST_F(QuilletViewTest, AddNumberNeverLeavesTheSelectionInsideACharacter) {
