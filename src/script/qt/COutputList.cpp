@@ -71,8 +71,9 @@ void COutputList::OnOutputChanged() {
 
 void COutputList::SyncScrollBar() {
     QScrollBar* pBar = verticalScrollBar();
-    const QSignalBlocker block(pBar);
+    // The scroll area shows or hides the bar when it hears the range change.
     pBar->setRange(0, m_model.LineCount() - 1);  // an empty list gives 0 .. 0
+    const QSignalBlocker block(pBar);
     pBar->setValue(std::max(0, m_model.BottomLine()));
 }
 

@@ -1,6 +1,7 @@
 // The output pane painted to an image: colour codes, wrapped rows, scrolling that stays put.
 #include "script/qt/COutputList.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QElapsedTimer>
 #include <QImage>
@@ -149,6 +150,21 @@ TEST_F(OutputListTest, AScrolledUpPaneStaysPutWhileLinesAreAdded) {
     EXPECT_EQ(m_list.Model().BottomLine(), -1);
 }
 
+TEST_F(OutputListTest, TheScrollBarShowsWhileThereIsMoreThanOneLineToScrollTo) {
+    QScrollBar* pBar = m_list.verticalScrollBar();
+    EXPECT_FALSE(pBar->isVisible());
+    m_list.AddLine("first");
+    QApplication::processEvents();
+    EXPECT_FALSE(pBar->isVisible()) << "one line has nowhere to scroll";
+    // Lines arriving in a pane of an unchanged size, as during a run.
+    for (int i = 0; i < 30; ++i) m_list.AddLine("line " + std::to_string(i));
+    QApplication::processEvents();
+    EXPECT_TRUE(pBar->isVisible());
+    m_list.Clear();
+    QApplication::processEvents();
+    EXPECT_FALSE(pBar->isVisible());
+}
+
 TEST_F(OutputListTest, TheWheelScrollsLines) {
     for (int i = 0; i < 30; ++i) m_list.AddLine("line " + std::to_string(i));
     const QPoint pos = m_list.viewport()->rect().center();
@@ -202,6 +218,7 @@ TEST_F(OutputListTest, LinesFasterThanTheEyePaintAtAPaceAndEndOnTheNewest) {
     fresh.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
     for (int i = 0; i < LINES; ++i) fresh.AddLine(m_list.Model().Line(i));
+    QApplication::processEvents();  // its scroll bar comes, as the other pane's did
     EXPECT_EQ(Paint(), fresh.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(m_list.Model().BottomLine(), LINES - 1);
 }
