@@ -1,6 +1,10 @@
 // The main window: builds menus, toolbar and status bar from the command table, routes commands.
 #include "app/CMainFrame.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
@@ -558,21 +562,23 @@ bool CMainFrame::PlacementFromSettings(const ISettings& settings, const ScreenMe
     for (const char* name : PLACEMENT_VALUES) {
         if (!settings.Exists(FRAME, name)) return false;
     }
-    const int top = settings.GetInt(FRAME, "Top", -1);
-    const int left = settings.GetInt(FRAME, "Left", -1);
-    const int bottom = settings.GetInt(FRAME, "Bottom", -1);
-    const int right = settings.GetInt(FRAME, "Right", -1);
-    int width = right - left;
-    int height = bottom - top;
+    // The settings file is outside input: values at the ends of the int range must not
+    // overflow on their way to the screen, so the rule works in 64 bits.
+    const int64_t top = settings.GetInt(FRAME, "Top", -1);
+    const int64_t left = settings.GetInt(FRAME, "Left", -1);
+    const int64_t bottom = settings.GetInt(FRAME, "Bottom", -1);
+    const int64_t right = settings.GetInt(FRAME, "Right", -1);
+    int64_t width = right - left;
+    int64_t height = bottom - top;
     if (width <= 0 || height <= 0) return false;  // no window to restore
-    const int screenRight = screen.nScreenLeft + screen.nScreenWidth;
-    const int screenBottom = screen.nScreenTop + screen.nScreenHeight;
-    int x = std::min(left + screen.nWorkLeft, screenRight - screen.nIconWidth);
-    int y = std::min(top + screen.nWorkTop, screenBottom - screen.nIconHeight);
+    const int64_t screenRight = int64_t(screen.nScreenLeft) + screen.nScreenWidth;
+    const int64_t screenBottom = int64_t(screen.nScreenTop) + screen.nScreenHeight;
+    int64_t x = std::min(left + screen.nWorkLeft, screenRight - screen.nIconWidth);
+    int64_t y = std::min(top + screen.nWorkTop, screenBottom - screen.nIconHeight);
     // A window pushed off the left or the top edge comes back as well: an icon's width of it
     // stays visible, and its title bar stays on the screen where it can be grabbed.
     x = std::max(x, screen.nScreenLeft - width + screen.nIconWidth);
-    y = std::max(y, screen.nScreenTop);
+    y = std::max(y, int64_t(screen.nScreenTop));
     // A window saved at a smaller scale can be larger than the screen now: it shrinks to the
     // available area and starts at its edge, so the toolbar's end and the status bar show.
     if (screen.nScreenWidth > 0 && width > screen.nScreenWidth) {
@@ -583,7 +589,12 @@ bool CMainFrame::PlacementFromSettings(const ISettings& settings, const ScreenMe
         height = screen.nScreenHeight;
         y = screen.nScreenTop;
     }
-    geometry = QRect(x, y, width, height);
+    // QRect keeps the right edge too: half the range each, so x + width still fits.
+    auto toInt = [](int64_t value) {
+        return int(std::clamp<int64_t>(value, std::numeric_limits<int>::min() / 2,
+                                       std::numeric_limits<int>::max() / 2));
+    };
+    geometry = QRect(toInt(x), toInt(y), toInt(width), toInt(height));
     return true;
 }
 

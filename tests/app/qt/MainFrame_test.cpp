@@ -1,4 +1,5 @@
 // The main window with stand-in panes: menus, toolbar, routing, keys, quick find, placement.
+#include <climits>
 #include <map>
 #include <set>
 #include <string>
@@ -626,6 +627,11 @@ TEST(MainFramePlacement, WindowsComeBackOnScreen) {
         {"off the right and bottom", 2000, 1500, 2800, 2100, true, QRect(1248, 768, 800, 600)},
         {"off the left and top", -3000, -900, -2200, -300, true, QRect(-768, 0, 800, 600)},
         {"no size", 100, 50, 100, 650, false, QRect()},
+        // A settings file edited by hand, or broken: the ends of the int range.
+        {"wider than the int range", INT_MIN, 50, INT_MAX, 650, true, QRect(0, 80, 1280, 600)},
+        {"at the int range's far end", INT_MAX - 800, INT_MAX - 600, INT_MAX, INT_MAX, true,
+         QRect(1248, 768, 800, 600)},
+        {"size that overflows", INT_MAX, 50, INT_MIN, 650, false, QRect()},
     };
     for (const PlacementCase& c : cases) {
         CMemorySettings settings;
