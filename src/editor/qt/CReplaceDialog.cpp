@@ -167,15 +167,16 @@ bool CReplaceDialog::DoHighlightText() {
     return true;
 }
 
-bool CReplaceDialog::ReplaceCurrent() {
+CReplaceDialog::ReplaceResult CReplaceDialog::ReplaceCurrent() {
     std::string newText;
     int matchLength = 0;
     if (!m_View.ReplacementAt(m_strText, SearchFlags(), m_ptCurrentPos, m_strNewText, newText,
                               matchLength))
-        return false;
+        return m_View.SearchError().empty() ? ReplaceResult::NOT_A_MATCH : ReplaceResult::FAILED;
     // The match found last, by its bytes; nothing replaced, nothing moved: Replace All would
     // otherwise find the same match again.
-    if (!m_View.ReplaceMatch(m_ptCurrentPos, m_nMatchLength, newText)) return false;
+    if (!m_View.ReplaceMatch(m_ptCurrentPos, m_nMatchLength, newText))
+        return ReplaceResult::FAILED;
     if (m_bEnableScopeSelection) {
         // The block is plain positions: what follows the match on its line moves by the
         // difference in length.
@@ -190,7 +191,7 @@ bool CReplaceDialog::ReplaceCurrent() {
         m_ptCurrentPos.x = utf8::NextCharOrPast(m_View.LineText(line), m_View.LineLength(line),
                                                 m_ptCurrentPos.x);
     }
-    return true;
+    return ReplaceResult::REPLACED;
 }
 
 void CReplaceDialog::OnFindNext() {
@@ -208,9 +209,11 @@ void CReplaceDialog::OnFindNext() {
 
 void CReplaceDialog::OnReplace() {
     ReadControls();
+    // A highlighted text that the edited pattern no longer matches is left as it is, and the
+    // pattern's own next match is searched from there.
     if (!m_bFound)
         m_ptCurrentPos = m_ptStartPos;
-    else if (!ReplaceCurrent())
+    else if (ReplaceCurrent() == ReplaceResult::FAILED)
         return;
     m_bFound = DoHighlightText();
 }
@@ -243,7 +246,9 @@ void CReplaceDialog::OnReplaceAll() {
         if (!m_bFound) return;
     }
     do {
-        if (!ReplaceCurrent()) return;
+        // As for Replace: where the pattern no longer matches, the search goes on from there,
+        // and always further right, so this ends.
+        if (ReplaceCurrent() == ReplaceResult::FAILED) return;
         m_bFound = DoHighlightText();
         progress.Step(size_t(std::max(0, m_ptCurrentPos.y - nFirstLine)));
     } while (m_bFound);

@@ -72,10 +72,12 @@ private:
     /// The search step of all three buttons: finds from the current position without wrap
     /// and highlights the match; on failure tells the user and starts the scope over.
     bool DoHighlightText();
+    enum class ReplaceResult { REPLACED, NOT_A_MATCH, FAILED };
     /// Replaces the highlighted match and moves the block and the current position past it
-    /// (one character further after an empty match, so Replace All never loops); false when
-    /// the view replaced nothing.
-    bool ReplaceCurrent();
+    /// (one character further after an empty match, so Replace All never loops). NOT_A_MATCH
+    /// when the pattern, edited since, no longer matches there; FAILED when the view replaced
+    /// nothing for another reason (a bad replacement, which the user was told of).
+    ReplaceResult ReplaceCurrent();
 
     CEditView& m_View;
     bool m_bControlsWritten = false;

@@ -226,6 +226,9 @@ public:
                          uint32_t flags, bool wrap, TextPos& found) const;
     /// Bytes the last match found spans; a regular expression's match may be empty.
     int MatchLength() const;
+    /// Why the last search or replacement could not run (a bad pattern or replacement); "" when
+    /// it ran, found or not.
+    std::string SearchError() const;
     /// FindText from start with wrap, as Find Next searches: a regular expression's empty
     /// match right at start is the one found last, so the search goes one character on.
     bool FindNextMatch(const std::string& text, TextPos start, uint32_t flags, TextPos& found,

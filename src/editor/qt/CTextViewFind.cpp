@@ -28,6 +28,10 @@ int CTextView::MatchLength() const {
     return m_pSearch == nullptr ? 0 : m_pSearch->MatchLength();
 }
 
+std::string CTextView::SearchError() const {
+    return m_pSearch == nullptr ? std::string() : m_pSearch->Error();
+}
+
 bool CTextView::FindNextMatch(const std::string& text, TextPos start, uint32_t flags,
                               TextPos& found, int& length) const {
     if (!FindText(text, start, flags, true, found)) return false;

@@ -754,6 +754,31 @@ TEST_F(FindTest, AReplacementNamingAMissingGroupReplacesNothing) {
                                         "offset 0 of the replacement"});
 }
 
+TEST_F(FindTest, APatternEditedAfterItsMatchWasFoundGoesOnToItsOwnNextMatch) {
+    // The highlighted text is no match of the pattern as it now reads, so there are no groups
+    // to fill in: Replace and Replace All go on from there instead of doing nothing.
+    Load({"ab ab", "ab"});
+    m_settings.SetInt(REPLACE, "Regex", 1);
+    ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
+        SetText(dialog.TextEdit(), "ab");
+        SetText(dialog.NewTextEdit(), "X");
+        Click(dialog.FindNextButton());
+        ExpectSelection({0, 0}, {2, 0});
+        SetText(dialog.TextEdit(), "b");
+        Click(dialog.ReplaceButton());
+        EXPECT_EQ(Lines(), (Strings{"ab ab", "ab"}));
+        ExpectSelection({1, 0}, {2, 0});
+        Click(dialog.ReplaceButton());
+        EXPECT_EQ(Lines(), (Strings{"aX ab", "ab"}));
+        ExpectSelection({4, 0}, {5, 0});
+        SetText(dialog.TextEdit(), "a");
+        Click(dialog.ReplaceAllButton());
+        Click(dialog.CancelButton());
+    }));
+    EXPECT_EQ(Lines(), (Strings{"aX ab", "Xb"}));
+    EXPECT_EQ(m_prompt.Texts(), Strings{"Cannot find string\"a\""});
+}
+
 TEST_F(FindTest, CtrlHOnAReadOnlyTextOpensNothing) {
     Load({"a"});
     m_buffer.SetReadOnly(true);
