@@ -11,6 +11,7 @@
 #include "core/NameCase.h"
 #include "editor/NameLine.h"
 #include "platform/Blanks.h"
+#include "platform/FileIo.h"
 
 namespace quillet {
 
@@ -233,6 +234,15 @@ void CRenamePlan::Classify(size_t i, std::string_view text) {
     }
     m_aKind[i] = kind;
     if (IsMove(kind)) m_aTargetSlot[i] = Probe(resolved, true);
+    if (kind == PlanOutcome::INTO_FOLDER) LookBelow(m_aSlots[size_t(m_aTargetSlot[i])], resolved);
+}
+
+void CRenamePlan::LookBelow(Slot& slot, std::string_view path) {
+    if (slot.bLookedBelow || m_strFolder.empty()) return;
+    slot.bLookedBelow = true;
+    FileKind kind;
+    if (!KindOfFile(m_strFolder + std::string(path), kind, Links::Stop)) return;
+    slot.nListed = kind == FileKind::Folder ? LISTED_FOLDER : LISTED_FILE;
 }
 
 void CRenamePlan::AddAsker(size_t i) {

@@ -103,6 +103,7 @@ private:
         uint32_t nTag = 0;     ///< high bits of the key's hash, as in its bucket
         int nOwner = -1;       ///< the line whose file has this name
         uint8_t nListed = 0;   ///< a listed entry outside the name list: LISTED_*
+        bool bLookedBelow = false;  ///< a path into another folder, looked up on the disk
         int nFirst = -1;       ///< the lowest line that asks for this name
         std::vector<int> aMore;  ///< the other lines asking for it, in increasing order
         size_t Askers() const { return nFirst < 0 ? 0 : 1 + aMore.size(); }
@@ -115,6 +116,9 @@ private:
     int Probe(std::string_view name, bool make);
     void Rehash(size_t buckets);
     void Classify(size_t i, std::string_view text);
+    /// A path into another folder names what no listing of this folder shows: the disk tells,
+    /// once per path, whether something holds it already.
+    void LookBelow(Slot& slot, std::string_view path);
     void AddAsker(size_t i);
     void RemoveAsker(size_t i);
     template <typename F> void ForEachAsker(const Slot& slot, F&& f) const;

@@ -83,6 +83,13 @@ const std::vector<PlanCase>& Cases() {
          {{"a", {Outcome::TARGET_FOLDER, ""}}, {"b", {Outcome::INTO_FOLDER, ""}},
           {"c", {Outcome::NO_FOLDER, ""}}, {"d", {Outcome::INTO_FOLDER, ""}}},
          {}},
+        // What the sub-folder holds is no part of the listing; the move would be refused all
+        // the same, and so is the line waiting for the name it would free.
+        {"name taken in the sub-folder", {"a", "b", "c", "sub/", "sub/q", "sub/deep/"},
+         {{"a", "sub/q"}, {"b", "a"}, {"c", "sub/deep"}},
+         {{"a", {Outcome::TARGET_STAYS, ""}}, {"b", {Outcome::TARGET_STAYS, "a"}},
+          {"c", {Outcome::TARGET_FOLDER, ""}}},
+         {}},
         // The system resolves "." and ".." and drops a trailing "/": what such a line names
         // in this folder decides, as it does for Apply.
         {"paths through . and ..", {"a", "b", "c", "d", "e", "f", "g", "h", "sub/"},
