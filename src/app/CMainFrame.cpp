@@ -133,6 +133,10 @@ CMainFrame::~CMainFrame() {
     qApp->removeEventFilter(this);
     disconnect(qApp, nullptr, this, nullptr);
     disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
+    // The panes go while the status bar's progress is still there: a macro replay running in
+    // the editor ends its progress on it as the editor goes.
+    delete m_pSplitter;
+    m_pSplitter = nullptr;
 }
 
 // ---- building the window ----

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CQuilletApp.h"
+#include "app/CStatusProgress.h"
 #include "core/CJournal.h"
 #include "core/CJournalWriter.h"
 #include "core/CQuilletDoc.h"
@@ -157,6 +158,21 @@ TEST_F(QuilletAppTest, ExitWritesTheDocumentsSettingsAndTheCloseBoxThePlacement)
     EXPECT_EQ(m_pSettings->GetInt("Settings", "Sort", -1), SORT_AS_ON_DISK);
     for (const char* name : {"Status", "Top", "Left", "Bottom", "Right"})
         EXPECT_TRUE(m_pSettings->Exists("Frame", name)) << name;
+}
+
+TEST_F(QuilletAppTest, ClosingDuringAPlayInLoopEndsItsProgressWhileTheStatusBarIsThere) {
+    Start({m_Files / "photos/"});
+    CQuilletView* editor = m_pApp->NameView();
+    editor->OnRecordMacro();
+    QTest::keyClicks(editor, "x");
+    QTest::keyClick(editor, Qt::Key_Down);
+    editor->OnRecordMacro();
+    m_pApp->MainFrame()->RouteCommand(ID_PLAY_MACRO_LOOP);
+    ASSERT_TRUE(editor->IsReplayTimerActive());
+    ASSERT_TRUE(m_pApp->MainFrame()->StatusProgress().IsBusy());
+    m_pApp->MainFrame()->close();
+    m_pApp->ExitInstance();  // the window goes with the loop still running
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // its wait cursor went with it
 }
 
 TEST_F(QuilletAppTest, CommandsOfTheDocumentFollowTheRoute) {
