@@ -220,13 +220,16 @@ void CQuilletView::OnUnicodeCommand(int id) {
         int endLine = start.y, endChar = start.x;
         buffer->InsertTextBytes(this, start.y, start.x, result.strText, endLine, endChar,
                                 ACTION_UNICODE);
-        // The text may be shorter or longer now: the caret keeps its line, within it.
+        // The text may be shorter or longer now: a selection's caret stays at its end of the
+        // new selection; without one the caret keeps its line, within it.
         const TextPos newEnd(endChar, endLine);
         const TextPos kept(std::min(caret.x, buffer->LineLength(caret.y)), caret.y);
-        SetAnchor(selection ? start : kept);
+        const bool caretAtStart = caret == start;
+        const TextPos newCaret = !selection ? kept : caretAtStart ? start : newEnd;
+        SetAnchor(!selection ? kept : caretAtStart ? newEnd : start);
         SetSelection(selection ? start : kept, selection ? newEnd : kept);
-        SetCaret(kept);
-        EnsureVisible(kept);
+        SetCaret(newCaret);
+        EnsureVisible(newCaret);
         buffer->EndUndoGroup(this);
     }
     ShowStatusMessage(std::to_string(result.nChanged) +

@@ -214,6 +214,36 @@ TEST_F(QuilletViewTest, UnicodeCommandsCleanEveryLineOrTheSelectionAsOneUndoStep
     }
 }
 
+TEST_F(QuilletViewTest, UnicodeCommandsLeaveTheCaretAtItsEndOfTheNewSelection) {
+    const std::string nfd = "cafe\xCC\x81.txt", nfc = "caf\xC3\xA9.txt";
+    struct Case {
+        int command;
+        std::string line;
+        bool bBackwards;  ///< the caret at the selection's start
+        int nNewEnd;      ///< the end of "café" after the command
+    };
+    const Case cases[] = {
+        {ID_UNICODE_NFC, nfd, false, 5}, {ID_UNICODE_NFC, nfd, true, 5},
+        {ID_UNICODE_NFD, nfc, false, 6}, {ID_UNICODE_NFD, nfc, true, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.command) + (c.bBackwards ? " backwards" : " forwards"));
+        Load({c.line});
+        const TextPos start(0, 0), end(int(c.line.size()) - 4, 0);  // "café", not ".txt"
+        if (c.bBackwards)
+            Select(end, start);
+        else
+            Select(start, end);
+        m_View.OnCommand(c.command);
+        TextPos selStart, selEnd;
+        m_View.GetSelection(selStart, selEnd);
+        EXPECT_EQ(selStart, start);
+        EXPECT_EQ(selEnd, TextPos(c.nNewEnd, 0));
+        EXPECT_EQ(m_View.GetCaret(), c.bBackwards ? selStart : selEnd);
+        EXPECT_EQ(m_View.GetAnchor(), c.bBackwards ? selEnd : selStart);
+    }
+}
+
 TEST_F(QuilletViewTest, AddNumberWithoutSelectionNumbersTheCaretLine) {
     Load({"x.txt", "y.txt", "z.txt"});
     m_View.SetCaret({0, 0});
