@@ -203,6 +203,10 @@ TEST_F(FolderTreeTest, StarExpandsTheWholeBranchButNeverThroughALinkToAFolder) {
 class FolderTreeMountTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Volumes inside the home folder are left out; the temporary folders may lie inside
+        // the user's own (TMPDIR=~/tmp), so the test's home is its own.
+        m_OldHome = qgetenv("HOME");
+        qputenv("HOME", QByteArray::fromStdString(m_Home.Path()));
         m_Places.MakeFolder("media/usb/photos");
         m_Places.MakeFolder("media/My Disk");
         m_Places.MakeFolder("elsewhere");
@@ -229,9 +233,12 @@ protected:
         return QTest::qWaitFor([&] { return RootLabels() == labels; }, 5000);
     }
 
+    void TearDown() override { qputenv("HOME", m_OldHome); }
+
     test::TempFolder m_Home;
     test::TempFolder m_Places;
     CFolderTree m_Tree;
+    QByteArray m_OldHome;
 };
 
 TEST_F(FolderTreeMountTest, VolumesComeAndGoWithTheMountTable) {
