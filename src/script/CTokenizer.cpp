@@ -2,8 +2,8 @@
 #include "script/CTokenizer.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace quillet {
 
@@ -53,13 +53,12 @@ int CTokenizer::ReadChar() {
 }
 
 std::string CTokenizer::FormatNumber(double d) {
-    char buf[64];
-    int n = std::snprintf(buf, sizeof buf, "%f", d);
-    if (n >= 0 && static_cast<std::size_t>(n) < sizeof buf) return buf;
-    std::string str(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(str.data(), str.size(), "%f", d);
-    str.resize(static_cast<std::size_t>(n));
-    return str;
+    // Not printf: the window's toolkit puts the C library into the user's locale, whose decimal
+    // mark may be a comma. to_chars writes "%f"'s digits (six decimals, "inf", "nan") in any.
+    char buf[320];  // the longest: a sign, 309 digits, the point and six decimals
+    const std::to_chars_result result =
+        std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, 6);
+    return std::string(buf, result.ptr);
 }
 
 std::string CTokenizer::TokenText() const {

@@ -70,7 +70,7 @@ public:
 
     /// The CharClass flags of a byte value; 0 for the end of the text.
     static uint8_t ClassOf(int c);
-    /// "%f" of a number, as token texts and label keys write it.
+    /// "%f" of a number in the C locale, as token texts, label keys and print write it.
     static std::string FormatNumber(double d);
 
 private:

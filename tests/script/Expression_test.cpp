@@ -1,7 +1,13 @@
 // Values, variables and the six operator levels: every combination rule and its errors.
+#include <clocale>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "ScriptTestRun.h"
+#include "support/TempFolder.h"
 
 namespace quillet {
 namespace {
@@ -193,6 +199,63 @@ TEST(Expression, ManyVariablesEndWithAnErrorLine) {
                              "3 Out of memory: the variables may hold at most 67108864 bytes");
     host.m_basic.Reset();
     EXPECT_EQ(host.Run("a[5] = Insert('', 1000000, 'x')"), std::vector<std::string>{});
+}
+
+// The window's toolkit switches the C library to the user's locale; in a locale whose decimal
+// mark is a comma, numbers must still be written with a point.
+class DecimalCommaLocale : public ::testing::Test {
+protected:
+    static constexpr const char* LOCALE = "de_DE.ISO-8859-1";
+
+    static void SetUpTestSuite() {
+        s_pFolder = std::make_unique<test::TempFolder>();
+        // The locale is compiled from the sources of Debian's "locales" package.
+        const std::string strCommand = "localedef -i de_DE -f ISO-8859-1 '" +
+                                       (*s_pFolder / LOCALE) + "' >/dev/null 2>&1";
+        s_bMade = std::system(strCommand.c_str()) == 0;
+    }
+    static void TearDownTestSuite() { s_pFolder.reset(); }
+
+    void SetUp() override {
+        if (!s_bMade) GTEST_SKIP() << "localedef could not make " << LOCALE;
+        if (const char* szPath = std::getenv("LOCPATH")) m_strOldPath = szPath;
+        ::setenv("LOCPATH", s_pFolder->Path().c_str(), 1);
+        ASSERT_NE(std::setlocale(LC_NUMERIC, LOCALE), nullptr);
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%.1f", 2.5);
+        ASSERT_STREQ(buf, "2,5");  // the locale that shows the fault
+    }
+    void TearDown() override {
+        std::setlocale(LC_NUMERIC, "C");
+        if (m_strOldPath) ::setenv("LOCPATH", m_strOldPath->c_str(), 1);
+        else ::unsetenv("LOCPATH");
+    }
+
+    static inline std::unique_ptr<test::TempFolder> s_pFolder;
+    static inline bool s_bMade = false;
+    std::optional<std::string> m_strOldPath;
+};
+
+TEST_F(DecimalCommaLocale, NumbersAreWrittenWithAPoint) {
+    struct Case {
+        const char* szScript;
+        std::string strOutput;  // the last line written
+    };
+    const Case aCases[] = {
+        {"print 2.5, ' ', MIN(2, 3), ' ', -7 / 2.0", "2.500000 2.000000 -3.500000"},
+        {"trace 0.1 * 3", "0.300000"},
+        {"x = Len 5", testing::ERROR_PREFIX + "1 Expecting '(' after function call: 5.000000"},
+        {"goto 10", testing::ERROR_PREFIX + "1 GOTO the label is not found: 10.000000"},
+    };
+    for (const Case& c : aCases) {
+        CScriptHost host;
+        auto aLines = host.Run(c.szScript);
+        ASSERT_FALSE(aLines.empty()) << c.szScript;
+        EXPECT_EQ(aLines.back(), c.strOutput) << c.szScript;
+    }
+    // A label is still found: the label's key and the jump's are written alike.
+    CScriptHost host;
+    EXPECT_EQ(host.Run("goto 20\nprint 1\n20 print 2.25"), std::vector<std::string>{"2.250000"});
 }
 
 }  // namespace
