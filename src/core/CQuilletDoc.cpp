@@ -398,8 +398,12 @@ void CQuilletDoc::AddOrderedSteps(CBatchSteps& steps) {
         }
         const std::string newPath = PathIn(m_strFolder, plan.Target(i));
         // The line's own fault (a NUL, a length, a character): the move is tried after all
-        // the others, so it can take no name they need, and says the system's reason.
-        steps.AddRefused(m_aOriginalNames[i], plan.Target(i), PlanRefusal(outcome, newPath),
+        // the others, so it can take no name they need, and says the system's reason. So is a
+        // name found taken in another folder, which may have been freed since it was looked up.
+        const bool takenElsewhere =
+            outcome == PlanOutcome::TARGET_STAYS && plan.State(i).nOther < 0;
+        steps.AddRefused(m_aOriginalNames[i], plan.Target(i),
+                         takenElsewhere ? std::string() : PlanRefusal(outcome, newPath),
                          IsCaseOnlyChange(m_aOriginalNames[i], plan.Target(i)));
     }
 }

@@ -151,6 +151,25 @@ TEST_F(ResolvedOrder, RefusedLinesKeepTheirMessagesAndTheOthersStillMove) {
     EXPECT_EQ(Contents(), (Files{{"a", "b"}, {"b", "a"}, {"c", "c"}, {"d", "d"}, {"e", "e"}}));
 }
 
+// What a sub-folder holds was looked up while the lines were edited; Apply asks the disk again,
+// so a name freed since then is taken and one still held is refused with the system's answer.
+TEST_F(ResolvedOrder, ANameTakenInASubFolderIsAskedOfTheDiskWhenTheApplyRuns) {
+    Doc().SetApplyOrder(ApplyOrder::PLAN);
+    for (const char* name : {"a", "b", "c"}) m_Folder.WriteFile(name, name);
+    m_Folder.WriteFile("sub/a", "kept");
+    m_Folder.WriteFile("sub/q", "removed");
+    Load();
+    Rename("a", "sub/a");  // taken there
+    Rename("b", "sub/q");  // taken while the margin showed it, free by the time of Apply
+    Rename("c", "a");      // waits for a's name, which stays
+    ASSERT_TRUE(IsRefusal(Doc().m_Plan.Plan().Outcome(1)));
+    std::filesystem::remove(m_Folder / "sub/q");
+    Apply();
+    EXPECT_EQ(MessagesAfterQuestion(), (Texts{m_Folder / "sub/a" + "\nfile already exist!",
+                                              m_Folder / "a" + "\nfile already exist!"}));
+    EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"c", "c"}, {"sub/a", "kept"}, {"sub/q", "b"}}));
+}
+
 // A move of a cycle that fails leaves the parked file under the temporary name unless it is
 // put back: under its own name where that is free, else said with where it is.
 TEST_F(ResolvedOrder, ACycleThatCannotCloseDoesNotLeaveItsParkedFileUnsaid) {
