@@ -129,6 +129,22 @@ TEST_F(ShellExtensionTest, NautilusScriptPassesTheSelectedPathAsOneAbsoluteArgum
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
     EXPECT_EQ(m_Data.ReadFile("arguments"), m_Data / "photos/" + name + "\n");
     EXPECT_FALSE(m_Data.Exists("photos/pwned"));
+
+    // Chosen from the background of a local folder, with nothing selected: that folder opens
+    // (its path ends in "/"); from a remote one, nothing starts.
+    const struct {
+        const char* pszUri;
+        bool bStarts;
+    } backgrounds[] = {{"file:///any/where", true}, {"sftp://host/photos", false}, {"", false}};
+    for (const auto& c : backgrounds) {
+        std::filesystem::remove(record);
+        command = "cd " + QuoteForTestShell(m_Data / "photos") +
+                  " && NAUTILUS_SCRIPT_CURRENT_URI=" + QuoteForTestShell(c.pszUri) + " sh " +
+                  QuoteForTestShell(m_Data / "nautilus/scripts/Quillet");
+        status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        EXPECT_EQ(m_Data.ReadFile("arguments"), c.bStarts ? m_Data / "photos/\n" : "") << c.pszUri;
+    }
 }
 
 TEST_F(ShellExtensionTest, NemoActionPassesOnlyTheFirstWordOfTheSelectedPath) {
