@@ -197,10 +197,11 @@ CReplaceDialog::ReplaceResult CReplaceDialog::ReplaceCurrent() {
 void CReplaceDialog::OnFindNext() {
     ReadControls();
     if (m_bFound) {
-        // One character on from the previous match's first character, never into its middle.
+        // One character on from the previous match's first character, never into its middle;
+        // past the line after an empty match at its end, or that match would be found again.
         const int line = m_ptCurrentPos.y;
-        m_ptCurrentPos.x =
-            utf8::NextChar(m_View.LineText(line), m_View.LineLength(line), m_ptCurrentPos.x);
+        m_ptCurrentPos.x = utf8::NextCharOrPast(m_View.LineText(line), m_View.LineLength(line),
+                                                m_ptCurrentPos.x);
     } else {
         m_ptCurrentPos = m_ptStartPos;
     }

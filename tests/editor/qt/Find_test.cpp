@@ -740,6 +740,23 @@ TEST_F(FindTest, FindNextStepsOverTheEmptyMatchItFoundLast) {
     EXPECT_TRUE(m_prompt.Messages().empty());
 }
 
+TEST_F(FindTest, TheReplaceDialogsFindNextStepsOverAnEmptyMatchAtALinesEnd) {
+    Load({"ab", "c"});
+    m_settings.SetInt(REPLACE, "Regex", 1);
+    m_settings.SetString(REPLACE, "FindWhat", "$");
+    ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
+        Click(dialog.FindNextButton());
+        ExpectSelection({2, 0}, {2, 0});
+        Click(dialog.FindNextButton());
+        ExpectSelection({1, 1}, {1, 1});
+        Click(dialog.FindNextButton());  // no more: said, and the next starts at the top
+        EXPECT_EQ(m_prompt.Texts(), Strings{"Cannot find string\"$\""});
+        Click(dialog.FindNextButton());
+        ExpectSelection({2, 0}, {2, 0});
+        Click(dialog.CancelButton());
+    }));
+}
+
 TEST_F(FindTest, AReplacementNamingAMissingGroupReplacesNothing) {
     Load({"ab"});
     m_settings.SetInt(REPLACE, "Regex", 1);
