@@ -129,6 +129,25 @@ private:
     int m_nMessages = 0;
 };
 
+/// The boxes a script asks for ("print msg"): what the script prints, so --quiet leaves them
+/// out, and answered OK without counting, since they say nothing about the renames.
+class CScriptPrompt : public IUserPrompt {
+public:
+    CScriptPrompt(std::ostream& err, bool quiet) : m_Err(err), m_bQuiet(quiet) {}
+
+protected:
+    PromptAnswer ShowMessage(const std::string& text, PromptButtons, PromptIcon,
+                             const std::string&) override {
+        if (!m_bQuiet) m_Err << text << '\n';
+        return PromptAnswer::Ok;
+    }
+    void DoBeep(BeepKind) override {}
+
+private:
+    std::ostream& m_Err;
+    bool m_bQuiet;
+};
+
 /// Turns the stop flag (Ctrl+C) into the Stop button.
 class CFlagPump : public IMessagePump {
 public:
@@ -327,11 +346,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::o
 /// script dialog sets up its own. fileOfLine names the file of each line for the file-fact
 /// functions ("" for none); without it (a names file) they have no file.
 CScriptRunner::Result RunScript(const std::function<CScriptRunner::Result(CScriptRunner&)>& run,
-                                bool quiet, std::ostream& err, IUserPrompt& prompt,
+                                bool quiet, std::ostream& err,
                                 const volatile std::sig_atomic_t* stopFlag,
                                 const std::function<std::string(int)>& fileOfLine = nullptr) {
     CBasic basic;
     CStreamOutput output(err, quiet);
+    CScriptPrompt prompt(err, quiet);
     CScriptRunner runner(basic, output);
     CFlagPump pump(stopFlag, runner);
     CFileFacts facts;
@@ -354,12 +374,11 @@ int RunOverNamesFile(const Options& options, const std::string& script, std::ist
     std::string source;
     for (const std::string& line : SplitNamesFile(text)) source += line + "\r\n";
 
-    CStreamPrompt prompt(err);
     CScriptRunner::Result result = RunScript(
         [&](CScriptRunner& runner) {
             return runner.RunOverNames(source, script, CScriptRunner::Finish::TestRun);
         },
-        options.bQuiet, err, prompt, stopFlag);
+        options.bQuiet, err, stopFlag);
     CListOutput list(out);
     for (const std::string& line : CScriptRunner::SplitLines(result.strText)) list.Line(line);
     return list.Finish(result.bSucceeded ? CLI_OK : CLI_SCRIPT_ERROR, err);
@@ -413,7 +432,7 @@ int RunOverFolder(const Options& options, const std::string& script, std::ostrea
                 return runner.RunOverNames(NamesTextLineCount(lineCount, lineAt), nameAt, script,
                                            CScriptRunner::Finish::RunScript);
             },
-            options.bQuiet, err, prompt, stopFlag, fileOfLine);
+            options.bQuiet, err, stopFlag, fileOfLine);
         if (!result.bSucceeded) return CLI_SCRIPT_ERROR;
         replacement = RestoreUntouchedNames(lineCount, lineAt, std::move(result.strText));
     }

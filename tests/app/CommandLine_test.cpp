@@ -201,6 +201,33 @@ TEST_F(CommandLineTest, QuietLeavesOutTheProgressButNotWhyTheScriptFailed) {
     EXPECT_TRUE(photos.Exists("A.txt"));
 }
 
+TEST_F(CommandLineTest, APrintMsgBoxIsWhatTheScriptPrintsNotAMessageOfTheRun) {
+    // The box is answered OK; it says nothing about the renames, so it never makes exit 3,
+    // and --quiet leaves it out as it leaves out print.
+    const std::string script =
+        Script("if FileNumber == 1 then\r\nprint msg \"hello \", FileName\r\nendif\r\n"
+               "FileName = FileName + \"_\"");
+    const std::string box = "hello a\n\nContinue Script?\n";
+    const struct {
+        std::vector<std::string> args;
+        bool bShown;
+    } cases[] = {
+        {{"--script", script, "--names", "-"}, true},
+        {{"--script", script, "--quiet", "--names", "-"}, false},
+        {{"--script", script, photos.Path()}, true},
+        {{"--script", script, "--quiet", photos.Path()}, false},
+        {{"--script", script, "--quiet", "--apply", photos.Path()}, false},
+    };
+    for (const auto& c : cases) {
+        Outcome o = RunCli(c.args, "a\nb\n");
+        EXPECT_EQ(o.nStatus, CLI_OK) << c.args[2] << " " << c.args.back() << "\n" << o.strErr;
+        EXPECT_EQ(o.strErr.find(box) != std::string::npos, c.bShown)
+            << c.args[2] << " " << c.args.back() << "\n" << o.strErr;
+    }
+    EXPECT_TRUE(photos.Exists("a_.doc"));
+    EXPECT_TRUE(photos.Exists("A_.txt"));
+}
+
 /// Standard output on a device that refuses every write with one reason.
 class CRefusingOutput : public std::streambuf {
 public:
