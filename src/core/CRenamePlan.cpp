@@ -310,6 +310,12 @@ void CRenamePlan::SetOrder(ApplyOrder order) {
     ComputeAll();
 }
 
+bool CRenamePlan::IsPathToItself(size_t i) const {
+    // Only a plain name that differs in case is a rename of the file to its own name; through
+    // a path the move finds its target taken, by the file itself.
+    return m_aTarget[i].find('/') != std::string::npos;
+}
+
 CRenamePlan::LineState CRenamePlan::EvaluateList(size_t i) const {
     const PlanOutcome kind = m_aKind[i];
     if (!IsMove(kind)) return {kind, -1, m_aBad[i]};
@@ -326,6 +332,7 @@ CRenamePlan::LineState CRenamePlan::EvaluateList(size_t i) const {
             earlier = line;
     });
     if (earlier >= 0) return {PlanOutcome::DUPLICATE, earlier, 0};
+    if (owner == int(i) && IsPathToItself(i)) return {PlanOutcome::TARGET_STAYS, owner, 0};
     if (owner < 0 || owner == int(i)) return {kind, -1, 0};
     const bool ownerLeaves = IsMove(m_aState[size_t(owner)].nOutcome) &&
                              m_aTargetSlot[size_t(owner)] != targetSlot;
@@ -354,6 +361,10 @@ bool CRenamePlan::LocalState(size_t i, LineState& state, int& next) const {
                  : target.nListed == LISTED_HIDDEN ? PlanOutcome::TARGET_HIDDEN
                                                    : PlanOutcome::TARGET_STAYS,
                  -1, 0};
+        return true;
+    }
+    if (target.nOwner == int(i) && IsPathToItself(i)) {
+        state = {PlanOutcome::TARGET_STAYS, int(i), 0};
         return true;
     }
     if (target.nOwner < 0 || target.nOwner == int(i)) return true;
@@ -494,6 +505,7 @@ std::string CRenamePlan::Reason(size_t i) const {
         return "Line " + LineNumber(state.nOther) + " gets the same new name " + Quoted(target) +
                ".";
     case PlanOutcome::TARGET_STAYS:
+        if (state.nOther == int(i)) return Quoted(target) + " is this file's own name.";
         if (state.nOther < 0)
             return Quoted(target) + " is taken by a file that is not in the list.";
         return Quoted(target) + " is taken by the file of line " + LineNumber(state.nOther) +

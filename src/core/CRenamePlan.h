@@ -125,6 +125,9 @@ private:
     bool SetState(size_t i, const LineState& state);
     void ComputeAll();
     void Propagate(std::vector<int>& roots);
+    /// Line i asks for its own file's name through a path ("./a"): the move, which never
+    /// replaces, finds the name taken.
+    bool IsPathToItself(size_t i) const;
     LineState EvaluateList(size_t i) const;
     /// PLAN order: follows the chain of names from line i and settles every line on it.
     void Walk(size_t i, std::vector<int>& changed);

@@ -98,6 +98,11 @@ const std::vector<PlanCase>& Cases() {
           {"e", {Outcome::TARGET_FOLDER, ""}}, {"f", {Outcome::TARGET_FOLDER, ""}},
           {"g", {Outcome::TARGET_FOLDER, ""}}, {"h", {Outcome::RENAME, ""}}},
          {}},
+        // A path back to the file's own name asks the system to move it onto itself, which a
+        // move that never replaces refuses.
+        {"a path back to the file itself", {"a", "b", "sub/"}, {{"a", "./a"}, {"b", "sub/../b"}},
+         {{"a", {Outcome::TARGET_STAYS, "a"}}, {"b", {Outcome::TARGET_STAYS, "b"}}},
+         {}},
         {"swap written with dots", {"a", "b"}, {{"a", "./b"}, {"b", "./a"}},
          {{"a", {Outcome::TARGET_LATER, "b"}}, {"b", {Outcome::TARGET_STAYS, "a"}}},
          {{"a", {Outcome::RENAME, ""}}, {"b", {Outcome::RENAME, ""}}}},
