@@ -95,6 +95,11 @@ void COutputList::OnScrollAction(int nAction) {
     pBar->setSliderPosition(std::max(0, m_model.BottomLine()));
 }
 
+void COutputList::scrollContentsBy(int, int) {
+    const int nValue = verticalScrollBar()->value();
+    if (nValue != std::max(0, m_model.BottomLine())) m_model.ScrollTo(nValue);
+}
+
 void COutputList::resizeEvent(QResizeEvent* pEvent) {
     QAbstractScrollArea::resizeEvent(pEvent);
     SyncScrollBar();

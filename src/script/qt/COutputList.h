@@ -37,7 +37,9 @@ protected:
     void paintEvent(QPaintEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
-    void scrollContentsBy(int, int) override {}  // the model moves; OnOutputChanged repaints
+    /// The model moves and OnOutputChanged repaints; this only follows a bar that was set
+    /// without an action (its own menu's "Scroll here").
+    void scrollContentsBy(int, int) override;
 
 private:
     void OnOutputChanged() override;

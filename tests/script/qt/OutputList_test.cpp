@@ -5,8 +5,10 @@
 #include <QFontDatabase>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace quillet {
@@ -163,6 +165,42 @@ TEST_F(OutputListTest, TheScrollBarShowsWhileThereIsMoreThanOneLineToScrollTo) {
     m_list.Clear();
     QApplication::processEvents();
     EXPECT_FALSE(pBar->isVisible());
+}
+
+TEST_F(OutputListTest, TheScrollBarsOwnMenuMovesThePaneWithTheBar) {
+    for (int i = 0; i < 30; ++i) m_list.AddLine("line " + std::to_string(i));
+    QApplication::processEvents();
+    QScrollBar* pBar = m_list.verticalScrollBar();
+    ASSERT_TRUE(pBar->isVisible());
+    // Picks an entry of the menu a right click on the bar opens, as the user would.
+    auto choose = [pBar](const QString& entry) {
+        QTimer::singleShot(0, pBar, [entry] {
+            auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(pMenu, nullptr);
+            for (QAction* pAction : pMenu->actions())
+                if (pAction->text() == entry) pMenu->setActiveAction(pAction);
+            ASSERT_EQ(pMenu->activeAction()->text(), entry);
+            QTest::keyClick(pMenu, Qt::Key_Return);
+        });
+        const QPoint at(pBar->width() / 2, pBar->height() / 4);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, pBar->mapToGlobal(at));
+        QApplication::sendEvent(pBar, &event);
+    };
+    struct Case {
+        const char* pEntry;
+        int nBottomLine;  // -1: wherever the bar's quarter height puts it, above the newest
+    } cases[] = {{"Scroll here", -1}, {"Bottom", 29}, {"Top", 0},         {"Scroll down", 1},
+                 {"Page down", 2},    {"Page up", 1},  {"Scroll up", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pEntry);
+        choose(QString::fromLatin1(c.pEntry));
+        EXPECT_EQ(m_list.Model().BottomLine(), pBar->value());
+        if (c.nBottomLine >= 0) {
+            EXPECT_EQ(m_list.Model().BottomLine(), c.nBottomLine);
+        } else {
+            EXPECT_LT(m_list.Model().BottomLine(), 29);
+        }
+    }
 }
 
 TEST_F(OutputListTest, TheWheelScrollsLines) {
