@@ -245,8 +245,11 @@ TEST_F(OutputListTest, LinesFasterThanTheEyePaintAtAPaceAndEndOnTheNewest) {
     const int nPaintsAtEnd = counter.m_nPaints;
 
     // ...and after the pace's period the pane paints the newest lines, as a pane given them
-    // at once would show them.
-    QTest::qWait(3 * CPaintPacer::PERIOD_MS);
+    // at once would show them. Waited for, not slept on: on a loaded machine one sleep can
+    // outlast a fixed wait before the period's timer has had its turn.
+    QTest::qWaitFor(
+        [&] { return !m_list.IsRepaintHeld() && (!bHeld || counter.m_nPaints > nPaintsAtEnd); },
+        5000);
     EXPECT_FALSE(m_list.IsRepaintHeld());
     if (bHeld) {
         EXPECT_GT(counter.m_nPaints, nPaintsAtEnd);
