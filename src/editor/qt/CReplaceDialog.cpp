@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "editor/CTextSearch.h"
@@ -194,6 +195,19 @@ CReplaceDialog::ReplaceResult CReplaceDialog::ReplaceCurrent() {
     return ReplaceResult::REPLACED;
 }
 
+void CReplaceDialog::KeepMatchInSight() {
+    QWidget* viewport = m_View.viewport();
+    const QRect line(viewport->mapToGlobal(QPoint(0, m_View.TextToClient(m_ptCurrentPos).y())),
+                     QSize(viewport->width(), m_View.LineHeight()));
+    const QRect frame = frameGeometry();
+    if (!isVisible() || !frame.intersects(line) || screen() == nullptr) return;
+    const QRect room = screen()->availableGeometry();
+    int top = line.bottom() + 1;
+    if (top + frame.height() > room.bottom() + 1)
+        top = std::max(room.top(), line.top() - frame.height());
+    move(frame.left(), top);
+}
+
 void CReplaceDialog::OnFindNext() {
     ReadControls();
     if (m_bFound) {
@@ -206,6 +220,7 @@ void CReplaceDialog::OnFindNext() {
         m_ptCurrentPos = m_ptStartPos;
     }
     m_bFound = DoHighlightText();
+    if (m_bFound) KeepMatchInSight();
 }
 
 void CReplaceDialog::OnReplace() {
@@ -217,6 +232,7 @@ void CReplaceDialog::OnReplace() {
     else if (ReplaceCurrent() == ReplaceResult::FAILED)
         return;
     m_bFound = DoHighlightText();
+    if (m_bFound) KeepMatchInSight();
 }
 
 namespace {

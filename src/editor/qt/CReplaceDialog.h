@@ -72,6 +72,9 @@ private:
     /// The search step of all three buttons: finds from the current position without wrap
     /// and highlights the match; on failure tells the user and starts the scope over.
     bool DoHighlightText();
+    /// Moves the dialog below (or, without room there, above) the highlighted match's line
+    /// when it stands over it, so that the user sees what Replace would change.
+    void KeepMatchInSight();
     enum class ReplaceResult { REPLACED, NOT_A_MATCH, FAILED };
     /// Replaces the highlighted match and moves the block and the current position past it
     /// (one character further after an empty match, so Replace All never loops). NOT_A_MATCH

@@ -451,6 +451,30 @@ TEST_F(FindTest, ReplaceAllScrollsOnceToTheLastMatchAndTellsItsProgress) {
         EXPECT_TRUE(progress[i].first >= progress[i - 1].first && progress[i].first < 300);
 }
 
+TEST_F(FindTest, TheReplaceDialogMovesOffTheMatchItHighlights) {
+    Strings names;
+    for (int i = 10; i < 60; ++i) names.push_back("n" + std::to_string(i));
+    Load(names);
+    m_pView->resize(700, 600);
+    m_pView->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pView.get()));
+    const auto lineOnScreen = [&](int line) {
+        const QPoint left = m_pView->viewport()->mapToGlobal(m_pView->TextToClient({0, line}));
+        return QRect(left, QSize(m_pView->viewport()->width(), m_pView->LineHeight()));
+    };
+    ASSERT_TRUE(WithDialog<CReplaceDialog>(ID_EDIT_REPLACE, [&](CReplaceDialog& dialog) {
+        // The name on the line behind the middle of the dialog.
+        const QPoint middle = m_pView->viewport()->mapFromGlobal(dialog.frameGeometry().center());
+        const int line = middle.y() / m_pView->LineHeight() + m_pView->FirstVisibleLine();
+        ASSERT_TRUE(dialog.frameGeometry().intersects(lineOnScreen(line)));
+        SetText(dialog.TextEdit(), QString::fromStdString(names[size_t(line)]));
+        Click(dialog.FindNextButton());
+        ExpectSelection({0, line}, {3, line});
+        EXPECT_FALSE(dialog.frameGeometry().intersects(lineOnScreen(line)));
+        Click(dialog.CancelButton());
+    }));
+}
+
 TEST_F(FindTest, APastedLineBreakNeverSplitsAName) {
     // The edits hold one line each, as the text they search and insert must.
     Load({"a b", "b"});
