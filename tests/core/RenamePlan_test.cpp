@@ -192,6 +192,54 @@ TEST_F(RenamePlanTest, RefusalsSayWhyInWords) {
     EXPECT_EQ(m_Plan.NextConflict(-1), -1);
 }
 
+// The marks tell line by line whether Apply moves the file: random edits (paths into
+// sub-folders, names taken there, paths back through "." and "..", blank and emptied lines)
+// in both orders, each checked against the folder after Apply.
+TEST_F(RenamePlanTest, TheMarksSayWhichFilesApplyMoves) {
+    const std::vector<std::string> pool{"a",     "b",        "c",        "A",       "ab",
+                                        "x",     "sub",      "sub/a",    "sub/q",   "sub/deep",
+                                        "no/a",  "./a",      "sub/../b", "../up",   " b",
+                                        "a ",    "  ",       ""};
+    for (ApplyOrder order : {ApplyOrder::LIST, ApplyOrder::PLAN}) {
+        Doc().SetApplyOrder(order);
+        std::mt19937 random(order == ApplyOrder::LIST ? 11u : 12u);
+        auto pick = [&](size_t n) { return size_t(random() % n); };
+        for (int round = 0; round < 300; ++round) {
+            const std::string folder =
+                m_Folder / ("o" + std::to_string(int(order)) + "r" + std::to_string(round) + "/");
+            SCOPED_TRACE(folder);
+            ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+            ASSERT_EQ(mkdir((folder + "sub").c_str(), 0755), 0);
+            ASSERT_EQ(mkdir((folder + "sub/deep").c_str(), 0755), 0);
+            test::WriteFileAt(folder + "sub/q", "q");
+            for (size_t n = 2 + pick(5); n > 0; --n) {
+                const std::string& name = pool[pick(6)];  // plain names only
+                test::WriteFileAt(folder + name, name);
+            }
+            ASSERT_TRUE(Doc().LoadFolder(folder));
+            const std::vector<std::string> names = Doc().m_aOriginalNames;
+            for (size_t i = 0; i < names.size(); ++i) {
+                const size_t kind = pick(10);
+                if (kind < 3) continue;
+                SetLine(int(i), kind < 9 ? pool[pick(pool.size())] : names[pick(names.size())]);
+            }
+            const std::vector<std::string> lines = Lines();
+            std::vector<bool> moves(names.size());
+            std::vector<std::string> reasons(names.size());
+            for (size_t i = 0; i < names.size(); ++i) {
+                moves[i] = IsMove(Doc().m_Plan.Plan().Outcome(i));
+                reasons[i] = Doc().m_Plan.Plan().Reason(i);
+            }
+            Apply();
+            for (size_t i = 0; i < names.size(); ++i) {
+                const bool stayed = ReadAt(folder + names[i]) == names[i];
+                EXPECT_EQ(stayed, !moves[i]) << names[i] << " -> \"" << lines[i] << "\": "
+                                             << reasons[i];
+            }
+        }
+    }
+}
+
 TEST(RenamePlanLines, ANulByteOrAnOverlongPathIsRefused) {
     // The buffer takes a NUL only from a script's result, so the lines are given directly.
     const std::vector<std::string> names{"a", "b", "c"};
