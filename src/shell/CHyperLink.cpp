@@ -3,11 +3,13 @@
 
 #include <cerrno>
 
+#include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProcess>
 
+#include "platform/FileIo.h"
 #include "platform/IUserPrompt.h"
 
 namespace quillet {
@@ -36,6 +38,12 @@ int ShellResultOf(const FsResult& result) {
     case ENOEXEC: return SE_BAD_FORMAT;
     default: return -1;
     }
+}
+
+bool IsMissingFile(const QUrl& url) {
+    if (!url.isLocalFile()) return false;
+    FileKind kind = FileKind::Other;
+    return !KindOfFile(QFile::encodeName(url.toLocalFile()).toStdString(), kind);
 }
 
 }  // namespace
@@ -153,7 +161,16 @@ FsResult CHyperLink::OpenWithBrowserVariable(bool& tried) {
 bool CHyperLink::FollowLink() {
     int shellResult = SE_NO_ASSOCIATION;
     QString reason;
-    FsResult result = m_Launcher.OpenUrl(QUrl(m_strAddress, QUrl::TolerantMode));
+    const QUrl url(m_strAddress, QUrl::TolerantMode);
+    FsResult result;
+    if (IsMissingFile(url)) {
+        // The desktop hands a file on without looking, so its handler's failure would go
+        // unseen and the link count as visited; a missing file is the shell's "not found".
+        result = FileError(QFile::encodeName(url.toLocalFile()).toStdString(), ENOENT);
+        shellResult = SE_FILE_NOT_FOUND;
+    } else {
+        result = m_Launcher.OpenUrl(url);
+    }
     if (!result) {
         // A $BROWSER that names no program leaves the desktop's answer standing.
         bool tried = false;

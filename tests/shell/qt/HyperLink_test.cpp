@@ -231,6 +231,41 @@ TEST(HyperLinkFailure, BothFailingShowsCantOpenLinkWithTheReason) {
     }
 }
 
+TEST(HyperLinkFailure, AFileThatIsNotThereIsNotFoundUnlessTheBrowserTakesIt) {
+    // The desktop would start its handler for a missing file and fail where no one sees it.
+    test::TempFolder folder;
+    const QString address =
+        QUrl::fromLocalFile(QString::fromStdString(folder / "gone.html")).toString();
+    const struct {
+        const char* pszBrowser;  // null: not set
+        bool bOpened;
+    } cases[] = {{nullptr, false}, {"my-browser", true}};
+    for (const auto& c : cases) {
+        CScriptedPrompt prompt;
+        CFakeLauncher launcher;
+        CHyperLink link("manual", address, prompt, launcher);
+        BrowserVariable browser(c.pszBrowser);
+        EXPECT_EQ(link.FollowLink(), c.bOpened);
+        EXPECT_TRUE(launcher.m_aUrls.empty());
+        EXPECT_EQ(link.IsVisited(), c.bOpened);
+        if (c.bOpened) {
+            ASSERT_EQ(launcher.m_aStarts.size(), 1u);
+            EXPECT_EQ(launcher.m_aStarts[0].aArgs, QStringList{address});
+            EXPECT_TRUE(prompt.Messages().empty());
+        } else {
+            EXPECT_EQ(prompt.Texts(), std::vector<std::string>{
+                                          "Can't open link:\n\nThe specified file was not found."});
+        }
+    }
+    // Once it is there, the desktop opens it.
+    folder.WriteFile("gone.html", "<html></html>");
+    CScriptedPrompt prompt;
+    CFakeLauncher launcher;
+    CHyperLink link("manual", address, prompt, launcher);
+    EXPECT_TRUE(link.FollowLink());
+    EXPECT_EQ(launcher.m_aUrls, std::vector<QUrl>{QUrl(address)});
+}
+
 TEST(HyperLinkFailure, ReasonTexts) {
     EXPECT_EQ(CHyperLink::ReasonText(26), "A sharing violation occurred. ");
     EXPECT_EQ(CHyperLink::ReasonText(32), "The specified dynamic-link library was not found.");
