@@ -1,10 +1,15 @@
 // The script editing pane: Scintilla's C-like lexer with the script language's keyword lists.
 #include "script/qt/CScriptEditor.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
 
 #include <algorithm>
 #include <cstdlib>
@@ -100,6 +105,49 @@ void CScriptEditor::keyPressEvent(QKeyEvent* pEvent) {
         return;
     }
     QsciScintillaBase::keyPressEvent(pEvent);
+}
+
+void CScriptEditor::contextMenuEvent(QContextMenuEvent* pEvent) {
+    // The component's own menu shows these entries, but in its Qt 6 build none of them acts:
+    // they are wired to a signal Qt 6 no longer has. So the menu is made here, with the keys
+    // that do the same.
+    const bool bSelection =
+        SendScintilla(SCI_GETSELECTIONSTART) != SendScintilla(SCI_GETSELECTIONEND);
+    const bool bWritable = SendScintilla(SCI_GETREADONLY) == 0;
+    const bool bClipboardText = !QApplication::clipboard()->text().isEmpty();
+    struct Entry {
+        const char* pText;  // nullptr: a separator
+        QKeyCombination keys;
+        unsigned int nMessage;
+        bool bEnabled;
+    };
+    const Entry entries[] = {
+        {"&Undo", Qt::CTRL | Qt::Key_Z, SCI_UNDO, SendScintilla(SCI_CANUNDO) != 0},
+        {"&Redo", Qt::CTRL | Qt::Key_Y, SCI_REDO, SendScintilla(SCI_CANREDO) != 0},
+        {nullptr, {}, 0, false},
+        {"Cu&t", Qt::CTRL | Qt::Key_X, SCI_CUT, bWritable && bSelection},
+        {"&Copy", Qt::CTRL | Qt::Key_C, SCI_COPY, bSelection},
+        {"&Paste", Qt::CTRL | Qt::Key_V, SCI_PASTE,
+         SendScintilla(SCI_CANPASTE) != 0 && bClipboardText},
+        {"Delete", QKeyCombination(Qt::Key_Delete), SCI_CLEAR, bWritable && bSelection},
+        {nullptr, {}, 0, false},
+        {"Select All", Qt::CTRL | Qt::Key_A, SCI_SELECTALL, true},
+    };
+    QMenu menu(this);
+    for (const Entry& entry : entries) {
+        if (entry.pText == nullptr) {
+            menu.addSeparator();
+            continue;
+        }
+        const QString strKeys = QKeySequence(entry.keys).toString(QKeySequence::NativeText);
+        QAction* pAction =
+            menu.addAction(QString::fromLatin1(entry.pText) + QLatin1Char('\t') + strKeys);
+        pAction->setEnabled(entry.bEnabled);
+        pAction->setData(entry.nMessage);
+    }
+    if (const QAction* pChosen = menu.exec(pEvent->globalPos()))
+        SendScintilla(pChosen->data().toUInt());
+    pEvent->accept();
 }
 
 void CScriptEditor::AddFunctionKeyword(const std::string& strWord) {

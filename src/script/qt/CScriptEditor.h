@@ -70,6 +70,8 @@ protected:
     /// Alt+character go on to the dialog instead of reaching the component, which would cancel
     /// nothing or type the character.
     void keyPressEvent(QKeyEvent* pEvent) override;
+    /// Undo, Redo, Cut, Copy, Paste, Delete and Select All, each enabled when it can act.
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
 
 private:
     std::string m_strExtraFunctions;  // each word preceded by a blank

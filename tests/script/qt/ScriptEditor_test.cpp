@@ -5,12 +5,16 @@
 #include "support/TempFolder.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
 #include <vector>
 
 #include <sys/stat.h>
@@ -154,6 +158,95 @@ TEST_F(ScriptEditorTest, TypedCharactersArriveAsUtf8) {
     }
     QTest::keyClick(&m_editor, '"');
     EXPECT_EQ(m_editor.ScriptText(), "print \"\xc3\xa9\xe2\x82\xac\"");
+}
+
+/// An entry of a menu as the user reads it: without its mnemonic and its key.
+QString EntryText(const QAction* pAction) {
+    return pAction->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+}
+
+TEST_F(ScriptEditorTest, TheContextMenuEditsTheScriptAsItsKeysDo) {
+    m_editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_editor));
+    // Opens the menu a right click gives and notes its entries; chooses pEntry unless null.
+    std::map<QString, bool> enabled;
+    auto rightClick = [&](const char* pEntry) {
+        enabled.clear();
+        QTimer::singleShot(0, &m_editor, [&, pEntry] {
+            auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(pMenu, nullptr);
+            for (QAction* pAction : pMenu->actions()) {
+                if (pAction->isSeparator()) continue;
+                enabled[EntryText(pAction)] = pAction->isEnabled();
+                if (pEntry != nullptr && EntryText(pAction) == QLatin1String(pEntry))
+                    pMenu->setActiveAction(pAction);
+            }
+            if (pEntry == nullptr) {
+                pMenu->close();
+                return;
+            }
+            ASSERT_NE(pMenu->activeAction(), nullptr) << pEntry;
+            QTest::keyClick(pMenu, Qt::Key_Return);
+        });
+        const QPoint at(60, 10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, m_editor.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(m_editor.viewport(), &event);
+    };
+    const std::vector<QString> entries = {QStringLiteral("Undo"), QStringLiteral("Redo"),
+                                          QStringLiteral("Cut"), QStringLiteral("Copy"),
+                                          QStringLiteral("Paste"), QStringLiteral("Delete"),
+                                          QStringLiteral("Select All")};
+    // A fresh text without a selection, history or clipboard offers only Select All.
+    QApplication::clipboard()->clear();
+    m_editor.SetScriptText("abc def");
+    Send(Sci::SCI_EMPTYUNDOBUFFER);
+    rightClick(nullptr);
+    for (const QString& entry : entries)
+        EXPECT_EQ(enabled[entry], entry == QLatin1String("Select All")) << entry.toStdString();
+
+    struct Case {
+        const char* pEntry;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        long nSelStart, nSelEnd;  // before; equal: the caret there
+        std::string strText;      // after
+        long nAfterStart, nAfterEnd;
+        const char* pClipboard;   // after, where the entry puts something there
+    };
+    const Case cases[] = {
+        {"Select All", Qt::Key_A, Qt::ControlModifier, 2, 2, "abc def", 0, 7, nullptr},
+        {"Cut", Qt::Key_X, Qt::ControlModifier, 0, 3, " def", 0, 0, "abc"},
+        {"Copy", Qt::Key_C, Qt::ControlModifier, 4, 7, "abc def", 4, 7, "def"},
+        {"Paste", Qt::Key_V, Qt::ControlModifier, 3, 3, "abcxy def", 5, 5, nullptr},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, 3, 4, "abcdef", 3, 3, nullptr},
+        {"Undo", Qt::Key_Z, Qt::ControlModifier, 0, 0, "abc def", 0, 0, nullptr},
+        {"Redo", Qt::Key_Y, Qt::ControlModifier, 0, 0, "Xabc def", 1, 1, nullptr},
+    };
+    for (const bool bByMenu : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.pEntry) + (bByMenu ? " from the menu" : " by its key"));
+            QApplication::clipboard()->setText(QStringLiteral("xy"));
+            m_editor.SetScriptText("abc def");
+            Send(Sci::SCI_EMPTYUNDOBUFFER);
+            if (c.pEntry == std::string("Undo") || c.pEntry == std::string("Redo")) {
+                m_editor.GotoPosition(0);
+                QTest::keyClicks(&m_editor, "X");
+                if (c.pEntry == std::string("Redo")) Send(Sci::SCI_UNDO);
+            }
+            Send(Sci::SCI_SETSEL, static_cast<unsigned long>(c.nSelStart), c.nSelEnd);
+            if (bByMenu) {
+                rightClick(c.pEntry);
+                EXPECT_TRUE(enabled[QLatin1String(c.pEntry)]);
+            } else {
+                QTest::keyClick(&m_editor, c.key, c.modifiers);
+            }
+            EXPECT_EQ(m_editor.ScriptText(), c.strText);
+            EXPECT_EQ(Send(Sci::SCI_GETSELECTIONSTART), c.nAfterStart);
+            EXPECT_EQ(Send(Sci::SCI_GETSELECTIONEND), c.nAfterEnd);
+            EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+                      c.pClipboard != nullptr ? c.pClipboard : "xy");
+        }
+    }
 }
 
 TEST_F(ScriptEditorTest, SetupConvertsExistingLineEndsToCarriageReturns) {
