@@ -414,7 +414,11 @@ void CQuilletView::ReplayEvent(const MacroEvent& event) {
     if (!IsCharMessage(event.message)) return;
     // DEL is what Ctrl+Backspace types; live the key table takes that key, so it is no text.
     if (event.wParam == 127) return;
-    if (std::unique_ptr<QKeyEvent> key = KeyEventForMessage(event)) CEditView::OnUnboundKey(key.get());
+    const std::unique_ptr<QKeyEvent> key = KeyEventForMessage(event);
+    if (!key || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return;
+    // Typed whatever the mouse does meanwhile: a loop watched by holding the scroll bar
+    // must not leave names without their characters while its moves go on.
+    for (char32_t c : key->text().toUcs4()) TypeCharacter(c);
 }
 
 void CQuilletView::OnSaveMacro() {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -600,6 +601,33 @@ TEST_F(QuilletViewTest, EveryRecordedCharacterIsTypedOnReplayButEnter) {
     EXPECT_EQ(Text(), (Lines{"a.jpg#$%&'(", "b.jpg#$%&'("}));
     EXPECT_EQ(m_View.GetCaret(), TextPos(11, 1));
     EXPECT_EQ(m_Prompt.Beeps().size(), 1u);
+}
+
+TEST_F(QuilletViewTest, AReplayTypesItsCharactersWhileAMouseButtonIsHeld) {
+    Lines names;
+    for (int i = 0; i < 100; ++i) names.push_back("n" + std::to_string(i));
+    Load(names);
+    m_View.show();
+    m_View.OnRecordMacro();
+    Key(Qt::Key_End);
+    QTest::keyClicks(&m_View, ".jpg");
+    Key(Qt::Key_Down);
+    m_View.OnRecordMacro();
+
+    // The user holds the scroll bar to watch the loop go by: live typing would be ignored
+    // now, but the recorded characters are still what the macro types.
+    QScrollBar* bar = m_View.verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QPoint middle = bar->rect().center();
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, middle);
+    ASSERT_TRUE(QGuiApplication::mouseButtons() & Qt::LeftButton);
+    m_View.OnPlayMacroLoop();
+    while (m_View.IsReplayTimerActive()) m_View.OnReplayTimer();
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, middle);
+    Lines expected;
+    for (const std::string& name : names) expected.push_back(name + ".jpg");
+    expected[0] += ".jpg";  // the recording's own pass, and the loop's first
+    EXPECT_EQ(Text(), expected);
 }
 
 TEST_F(QuilletViewTest, InputMethodTextIsRecordedAsCharacters) {
