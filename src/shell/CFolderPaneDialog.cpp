@@ -140,8 +140,12 @@ void CFolderPaneDialog::ShowContextMenu(QTreeWidgetItem* item, const QPoint& glo
     };
     for (const Entry& entry : ENTRIES)
         menu.addAction(tr(entry.pszText))->setData(int(entry.command));
+    // The menu runs an event loop of its own, in which the mount watch may take the item's
+    // volume away; a command chosen then has nothing left to act on.
+    const QPersistentModelIndex index = m_pTree->PersistentIndex(item);
     QAction* chosen = m_fnTrackMenu(menu, globalPos);
-    if (chosen == nullptr) return;
+    item = m_pTree->ItemAt(index);
+    if (chosen == nullptr || item == nullptr) return;
     InvokeCommand(FolderCommand(chosen->data().toInt()), item);
 }
 

@@ -345,6 +345,14 @@ void CFolderTree::keyPressEvent(QKeyEvent* event) {
     QTreeWidget::keyPressEvent(event);
 }
 
+QPersistentModelIndex CFolderTree::PersistentIndex(QTreeWidgetItem* item) const {
+    return QPersistentModelIndex(indexFromItem(item));
+}
+
+QTreeWidgetItem* CFolderTree::ItemAt(const QPersistentModelIndex& index) const {
+    return index.isValid() ? itemFromIndex(index) : nullptr;
+}
+
 std::string CFolderTree::ItemPath(const QTreeWidgetItem* item) {
     if (item == nullptr) return {};
     QByteArray path = item->data(0, ROLE_PATH).toByteArray();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QIcon>
+#include <QPersistentModelIndex>
 #include <QTreeWidget>
 
 namespace quillet {
@@ -53,6 +54,10 @@ public:
     QTreeWidgetItem* FindChild(QTreeWidgetItem* parent, const std::string& name) const;
     /// Adds the sub-folder name in its sorted place, hidden or not; null when it is no folder.
     QTreeWidgetItem* InsertChildFolder(QTreeWidgetItem* parent, const std::string& name);
+
+    /// A handle on the item that outlives it: ItemAt gives null once the item is deleted.
+    QPersistentModelIndex PersistentIndex(QTreeWidgetItem* item) const;
+    QTreeWidgetItem* ItemAt(const QPersistentModelIndex& index) const;
 
     /// The folder an item stands for, ending in "/".
     static std::string ItemPath(const QTreeWidgetItem* item);

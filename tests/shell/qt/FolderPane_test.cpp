@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -322,6 +323,42 @@ TEST_F(FolderPaneTest, MenuCommandsActOnTheFolder) {
     ASSERT_EQ(photos->childCount(), 2);
     EXPECT_EQ(photos->child(0)->text(0), "2024");
     EXPECT_TRUE(m_Prompt.Messages().empty());
+}
+
+TEST_F(FolderPaneTest, AVolumeUnmountedWhileItsMenuIsOpenIsLeftAlone) {
+    // The volume's root is the item of the menu; the menu's own event loop hears the mount
+    // table change and the root goes before a command is chosen.
+    test::TempFolder places;
+    places.MakeFolder("media/usb/photos");
+    const std::string table = places / "mounts";
+    std::ofstream(table) << "/dev/sdb1 " + places / "media/usb" + " vfat rw 0 0\n";
+    MakePane("");
+    CFolderTree* tree = m_pPane->Tree();
+    tree->PopulateTree({{m_Home.Path(), "Home", {}}});  // none of this machine's volumes
+    const int roots = tree->topLevelItemCount();
+    tree->WatchMounts(table, {places / "media/"});
+    ASSERT_EQ(tree->topLevelItemCount(), roots + 1);
+    QTreeWidgetItem* usb = tree->topLevelItem(roots);
+    for (int chosen = 0; chosen < 4; ++chosen) {
+        SCOPED_TRACE(chosen);
+        m_pPane->SetMenuTracker([&](QMenu& menu, const QPoint&) {
+            std::ofstream(table, std::ios::trunc) << "proc /proc proc rw 0 0\n";
+            tree->UpdateVolumeRoots();
+            return menu.actions().at(chosen);
+        });
+        m_pPane->ShowContextMenu(usb, {});
+        ASSERT_EQ(tree->topLevelItemCount(), roots);
+        EXPECT_TRUE(m_Launcher.m_aUrls.empty());
+        EXPECT_TRUE(m_Launcher.m_aStarts.empty());
+        EXPECT_TRUE(m_Clipboard.m_strText.empty());
+        EXPECT_TRUE(m_Prompt.Messages().empty());
+        // Mounted again for the next command.
+        std::ofstream(table, std::ios::trunc)
+            << "/dev/sdb1 " + places / "media/usb" + " vfat rw 0 0\n";
+        tree->UpdateVolumeRoots();
+        ASSERT_EQ(tree->topLevelItemCount(), roots + 1);
+        usb = tree->topLevelItem(roots);
+    }
 }
 
 TEST_F(FolderPaneTest, CommandThatCannotStartNamesTheProgramAndTheReason) {
