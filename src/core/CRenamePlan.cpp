@@ -231,10 +231,22 @@ void CRenamePlan::Classify(size_t i, std::string_view text) {
             if (slot < 0 || m_aSlots[size_t(slot)].nListed != LISTED_FOLDER)
                 kind = PlanOutcome::NO_FOLDER;
         }
+        if (IsMove(kind) && !HasFolderOf(newName)) kind = PlanOutcome::NO_FOLDER;
     }
     m_aKind[i] = kind;
     if (IsMove(kind)) m_aTargetSlot[i] = Probe(resolved, true);
     if (kind == PlanOutcome::INTO_FOLDER) LookBelow(m_aSlots[size_t(m_aTargetSlot[i])], resolved);
+}
+
+bool CRenamePlan::HasFolderOf(std::string_view path) const {
+    // The system walks the path as written, so every folder before its last part must be
+    // there ("nosub/../b" is not "b"), and one ending in "/" or "." names that folder itself,
+    // which a file cannot take: what is before the last "/" must be a folder.
+    const size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos || m_strFolder.empty()) return true;
+    FileKind kind;
+    return KindOfFile(m_strFolder + std::string(path.substr(0, slash)), kind, Links::Follow) &&
+           kind == FileKind::Folder;
 }
 
 void CRenamePlan::LookBelow(Slot& slot, std::string_view path) {

@@ -119,6 +119,8 @@ private:
     /// A path into another folder names what no listing of this folder shows: the disk tells,
     /// once per path, whether something holds it already.
     void LookBelow(Slot& slot, std::string_view path);
+    /// Whether the folder a path with a "/" goes into is there, as the system finds it.
+    bool HasFolderOf(std::string_view path) const;
     void AddAsker(size_t i);
     void RemoveAsker(size_t i);
     template <typename F> void ForEachAsker(const Slot& slot, F&& f) const;

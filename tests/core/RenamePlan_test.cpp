@@ -103,6 +103,15 @@ const std::vector<PlanCase>& Cases() {
         {"a path back to the file itself", {"a", "b", "sub/"}, {{"a", "./a"}, {"b", "sub/../b"}},
          {{"a", {Outcome::TARGET_STAYS, "a"}}, {"b", {Outcome::TARGET_STAYS, "b"}}},
          {}},
+        // The system walks the path as written: each folder before the last part must be
+        // there ("nosub/.." is not), and a name ending in "/" or "." is a folder's, which a
+        // file cannot take.
+        {"paths through folders that are not there", {"a", "b", "c", "d", "e", "sub/"},
+         {{"a", "a/"}, {"b", "x/"}, {"c", "nosub/../c2"}, {"d", "sub/none/d"}, {"e", "a/."}},
+         {{"a", {Outcome::NO_FOLDER, ""}}, {"b", {Outcome::NO_FOLDER, ""}},
+          {"c", {Outcome::NO_FOLDER, ""}}, {"d", {Outcome::NO_FOLDER, ""}},
+          {"e", {Outcome::NO_FOLDER, ""}}},
+         {}},
         {"swap written with dots", {"a", "b"}, {{"a", "./b"}, {"b", "./a"}},
          {{"a", {Outcome::TARGET_LATER, "b"}}, {"b", {Outcome::TARGET_STAYS, "a"}}},
          {{"a", {Outcome::RENAME, ""}}, {"b", {Outcome::RENAME, ""}}}},
@@ -199,7 +208,8 @@ TEST_F(RenamePlanTest, TheMarksSayWhichFilesApplyMoves) {
     const std::vector<std::string> pool{"a",     "b",        "c",        "A",       "ab",
                                         "x",     "sub",      "sub/a",    "sub/q",   "sub/deep",
                                         "no/a",  "./a",      "sub/../b", "../up",   " b",
-                                        "a ",    "  ",       ""};
+                                        "a ",    "  ",       "",         "a/",      "x/",
+                                        "no/../b", "sub/none/a", "sub/deep/", "a/."};
     for (ApplyOrder order : {ApplyOrder::LIST, ApplyOrder::PLAN}) {
         Doc().SetApplyOrder(order);
         std::mt19937 random(order == ApplyOrder::LIST ? 11u : 12u);
