@@ -104,6 +104,20 @@ void CScriptEditor::keyPressEvent(QKeyEvent* pEvent) {
         pEvent->ignore();
         return;
     }
+    // Ctrl or Ctrl+Shift with a key types nothing, as in Qt's own text fields; where the event
+    // carries the key's character (input tools, tests) the component would type it, so only
+    // the key goes on, for the command it may be bound to. A formatting character (a
+    // zero-width joiner, which some layouts give with Ctrl+Shift) is still typed.
+    const bool bCtrl = modifiers == Qt::ControlModifier ||
+                       modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+    if (bCtrl && !strText.isEmpty() && strText.at(0).category() != QChar::Other_Format) {
+        QKeyEvent keyOnly(pEvent->type(), nKey, pEvent->modifiers(), pEvent->nativeScanCode(),
+                          pEvent->nativeVirtualKey(), pEvent->nativeModifiers(), QString(),
+                          pEvent->isAutoRepeat(), static_cast<quint16>(pEvent->count()));
+        QsciScintillaBase::keyPressEvent(&keyOnly);
+        pEvent->setAccepted(keyOnly.isAccepted());
+        return;
+    }
     QsciScintillaBase::keyPressEvent(pEvent);
 }
 

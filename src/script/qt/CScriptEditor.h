@@ -68,7 +68,8 @@ public:
 protected:
     /// Ctrl+Tab and Ctrl+Shift+Tab leave the editor (Tab itself indents); Escape and
     /// Alt+character go on to the dialog instead of reaching the component, which would cancel
-    /// nothing or type the character.
+    /// nothing or type the character; Ctrl+character does its command, if any, and types
+    /// nothing.
     void keyPressEvent(QKeyEvent* pEvent) override;
     /// Undo, Redo, Cut, Copy, Paste, Delete and Select All, each enabled when it can act.
     void contextMenuEvent(QContextMenuEvent* pEvent) override;

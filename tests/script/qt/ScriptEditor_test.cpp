@@ -160,6 +160,38 @@ TEST_F(ScriptEditorTest, TypedCharactersArriveAsUtf8) {
     EXPECT_EQ(m_editor.ScriptText(), "print \"\xc3\xa9\xe2\x82\xac\"");
 }
 
+TEST_F(ScriptEditorTest, CtrlWithALetterRunsItsCommandButNeverTypesTheLetter) {
+    // QTest hands such a key over with its letter as text, as some input tools do; a
+    // keyboard on X11 or Wayland sends a control character, which the component skips.
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::string strText;      // after, from "abc" with the caret after "a"
+        long nSelStart, nSelEnd;  // after
+    } cases[] = {
+        {Qt::Key_S, Qt::ControlModifier, "abc", 1, 1},
+        {Qt::Key_Q, Qt::ControlModifier, "abc", 1, 1},
+        {Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier, "abc", 1, 1},
+        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "abc", 1, 1},
+        // keys bound to a command still do it
+        {Qt::Key_A, Qt::ControlModifier, "abc", 0, 3},
+        {Qt::Key_Backspace, Qt::ControlModifier, "bc", 0, 0},
+        {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier, "abc", 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        m_editor.SetScriptText("abc");
+        Send(Sci::SCI_EMPTYUNDOBUFFER);
+        m_editor.GotoPosition(1);
+        QTest::keyClick(&m_editor, c.key, c.modifiers);
+        EXPECT_EQ(m_editor.ScriptText(), c.strText);
+        EXPECT_EQ(Send(Sci::SCI_GETSELECTIONSTART), c.nSelStart);
+        EXPECT_EQ(Send(Sci::SCI_GETSELECTIONEND), c.nSelEnd);
+    }
+    QTest::keyClicks(&m_editor, "B");  // a plain letter is still typed, over the selection
+    EXPECT_EQ(m_editor.ScriptText(), "aB");
+}
+
 /// An entry of a menu as the user reads it: without its mnemonic and its key.
 QString EntryText(const QAction* pAction) {
     return pAction->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
