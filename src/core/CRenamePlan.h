@@ -1,5 +1,6 @@
-// The rename plan: what Apply would do with every line, worked out without touching the disk
-// and kept current line by line as the user edits.
+// The rename plan: what Apply would do with every line, worked out from the folder's listing
+// (the disk is asked only about paths into other folders) and kept current line by line as the
+// user edits.
 #pragma once
 
 #include <cstdint>
