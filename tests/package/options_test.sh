@@ -2,6 +2,8 @@
 # Every option that `quillet --help` names is in the man page and in both shell completions, and
 # so is every value of --sort.   options_test.sh QUILLET_PROGRAM SOURCE_FOLDER
 set -e
+# Ranges such as [a-z] follow the locale: in Turkish "i" is not in it.
+export LC_ALL=C
 PROGRAM=$1
 SOURCE=$2
 HELP=$(QT_QPA_PLATFORM=offscreen "$PROGRAM" --help)

@@ -1,10 +1,14 @@
 // GoogleTest main for widget tests: a QApplication on the offscreen platform.
 #include <QApplication>
+#include <clocale>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The toolkit takes the user's locale; the tests compare the system's error texts as they
+    // stand untranslated, so a user's language (and its translations) must not change them.
+    std::setlocale(LC_MESSAGES, "C");
     QApplication::setOrganizationName("Ashgrove");
     QApplication::setApplicationName("Quillet");
     ::testing::InitGoogleTest(&argc, argv);

@@ -484,8 +484,9 @@ TEST_F(QuilletViewTest, MacroThatEditsOneNameAndGoesDownRunsOverEveryName) {
     Lines expected;
     for (const std::string& name : names) {
         std::string edited = "new_" + name;
+        // Not std::tolower: it follows the user's language, and Turkish leaves "I" as it is.
         for (size_t i = edited.size() - 3; i < edited.size(); ++i)
-            edited[i] = char(std::tolower(static_cast<unsigned char>(edited[i])));
+            if (edited[i] >= 'A' && edited[i] <= 'Z') edited[i] = char(edited[i] - 'A' + 'a');
         expected.push_back(edited);
     }
     EXPECT_EQ(Text(), expected);
