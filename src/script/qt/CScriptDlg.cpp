@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -209,6 +210,8 @@ QVBoxLayout* CScriptDlg::BuildScriptPane() {
     m_pProgress->setRange(0, 1);
     m_pProgress->setValue(0);
     m_pProgress->setFormat(QString());
+    // The bar writes its counts in its locale's digits; the words around them are English.
+    m_pProgress->setLocale(QLocale::c());
     // Until the first run there is nothing to count; an empty text would look like a field.
     m_pProgress->setTextVisible(false);
 

@@ -15,6 +15,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -190,6 +191,16 @@ TEST_F(ScriptDlgTest, TestRunFillsTheTestOutputAndKeepsVariablesBetweenRuns) {
     Click(Dlg::IDC_TEST_RUN);
     EXPECT_EQ(m_pDlg->m_strTestOutput, "PHOTO04.jpg\r\nREADME05\r\nARCHIVE.TAR06.gz\r\n");
     EXPECT_TRUE(m_prompt.Messages().empty());
+}
+
+TEST_F(ScriptDlgTest, TheBarCountsInTheDigitsOfItsEnglishText) {
+    // A user whose language writes other digits (Arabic here) still reads "3 of 3 files".
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+    Open("FileName = FileName", "", "a\r\nb\r\nc");
+    QLocale::setDefault(before);
+    Click(Dlg::IDC_TEST_RUN);
+    EXPECT_EQ(Utf8(m_pDlg->Progress()->text()), "3 of 3 files");
 }
 
 TEST_F(ScriptDlgTest, RunScriptOverAllNamesGivesTheResultAndClosesWithOk) {
