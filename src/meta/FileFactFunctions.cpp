@@ -1,7 +1,9 @@
 // The file-fact functions of the script language, as host functions of the interpreter.
 #include "meta/FileFactFunctions.h"
 
+#include <clocale>
 #include <cstdio>
+#include <ctime>
 #include <stdexcept>
 
 #include "meta/CFileFacts.h"
@@ -30,11 +32,14 @@ const std::vector<std::string>& FileFactFunctionNames() {
 
 std::string FormatTime(const std::tm& time, const std::string& format) {
     if (format.empty()) return "";
+    // The C locale's names, not the user's: the window's toolkit switches the C library to the
+    // user's language and the command line does not, and both must give the same names.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
     // strftime gives 0 both for an empty result and for one that does not fit: grow a few
     // times, then give up on formats that make pages of text.
     for (size_t size = 256; size <= 65536; size *= 4) {
         std::string out(size, '\0');
-        const size_t n = std::strftime(out.data(), out.size(), format.c_str(), &time);
+        const size_t n = strftime_l(out.data(), out.size(), format.c_str(), &time, cLocale);
         if (n > 0) {
             out.resize(n);
             return out;

@@ -2,6 +2,7 @@
 // audio tags, damaged files, no file at all, and wrong calls.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <ctime>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "meta/FileFactFunctions.h"
 #include "meta/PhotoTags.h"
 #include "script/ScriptTestRun.h"
+#include "support/CompiledLocale.h"
 #include "support/FileTimes.h"
 #include "support/TempFolder.h"
 
@@ -205,6 +207,20 @@ TEST_F(FileFactFunctionsTest, WhatWasReadIsKeptUntilTheNextFile) {
     EXPECT_EQ(facts.Photo().Value("Exif.Image.Model"), "") << "no tags of the photo before";
     facts.SetFile(own / "p.jpg");
     EXPECT_EQ(facts.Photo().Value("Exif.Image.Model"), "Second");
+}
+
+// The window's toolkit switches the C library to the user's locale; a date in a name must not
+// change with it, or the command line's preview and the window would rename differently.
+TEST(FormatTime, WritesNamesOfDaysAndMonthsInEnglishInEveryLocale) {
+    test::CompiledLocale locale("de_DE", "UTF-8");
+    if (!locale.Made()) GTEST_SKIP() << "localedef could not make " << locale.Name();
+    ASSERT_TRUE(locale.Use(LC_TIME));
+    std::tm time{};
+    ASSERT_TRUE(ParseExifTime("2021:12:05 14:03:09", time));
+    char buf[64];
+    ASSERT_GT(std::strftime(buf, sizeof buf, "%a %B", &time), 0u);
+    ASSERT_STREQ(buf, "So Dezember");  // the locale that shows the fault
+    EXPECT_EQ(FormatTime(time, "%a %b %B %p %c"), "Sun Dec December PM Sun Dec  5 14:03:09 2021");
 }
 
 TEST(ExifTime, ParsesTheCamerasFormOnly) {

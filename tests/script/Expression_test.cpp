@@ -1,13 +1,12 @@
 // Values, variables and the six operator levels: every combination rule and its errors.
 #include <clocale>
-#include <cstdlib>
+#include <cstdio>
 #include <memory>
-#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "ScriptTestRun.h"
-#include "support/TempFolder.h"
+#include "support/CompiledLocale.h"
 
 namespace quillet {
 namespace {
@@ -205,35 +204,21 @@ TEST(Expression, ManyVariablesEndWithAnErrorLine) {
 // mark is a comma, numbers must still be written with a point.
 class DecimalCommaLocale : public ::testing::Test {
 protected:
-    static constexpr const char* LOCALE = "de_DE.ISO-8859-1";
-
     static void SetUpTestSuite() {
-        s_pFolder = std::make_unique<test::TempFolder>();
-        // The locale is compiled from the sources of Debian's "locales" package.
-        const std::string strCommand = "localedef -i de_DE -f ISO-8859-1 '" +
-                                       (*s_pFolder / LOCALE) + "' >/dev/null 2>&1";
-        s_bMade = std::system(strCommand.c_str()) == 0;
+        s_pLocale = std::make_unique<test::CompiledLocale>("de_DE", "ISO-8859-1");
     }
-    static void TearDownTestSuite() { s_pFolder.reset(); }
+    static void TearDownTestSuite() { s_pLocale.reset(); }
 
     void SetUp() override {
-        if (!s_bMade) GTEST_SKIP() << "localedef could not make " << LOCALE;
-        if (const char* szPath = std::getenv("LOCPATH")) m_strOldPath = szPath;
-        ::setenv("LOCPATH", s_pFolder->Path().c_str(), 1);
-        ASSERT_NE(std::setlocale(LC_NUMERIC, LOCALE), nullptr);
+        if (!s_pLocale->Made()) GTEST_SKIP() << "localedef could not make " << s_pLocale->Name();
+        ASSERT_TRUE(s_pLocale->Use(LC_NUMERIC));
         char buf[16];
         std::snprintf(buf, sizeof buf, "%.1f", 2.5);
         ASSERT_STREQ(buf, "2,5");  // the locale that shows the fault
     }
-    void TearDown() override {
-        std::setlocale(LC_NUMERIC, "C");
-        if (m_strOldPath) ::setenv("LOCPATH", m_strOldPath->c_str(), 1);
-        else ::unsetenv("LOCPATH");
-    }
+    void TearDown() override { s_pLocale->Restore(); }
 
-    static inline std::unique_ptr<test::TempFolder> s_pFolder;
-    static inline bool s_bMade = false;
-    std::optional<std::string> m_strOldPath;
+    static inline std::unique_ptr<test::CompiledLocale> s_pLocale;
 };
 
 TEST_F(DecimalCommaLocale, NumbersAreWrittenWithAPoint) {
