@@ -10,12 +10,14 @@
 #include <ctime>
 #include <map>
 #include <random>
+#include <unordered_map>
 #include <utility>
 
 #include "core/CJournal.h"
 #include "core/CJournalWriter.h"
 #include "core/JournalFormat.h"
 #include "core/CDryRunFolder.h"
+#include "core/CRenamePlan.h"
 #include "core/IFolderPane.h"
 #include "core/NameCase.h"
 #include "core/NameSort.h"
@@ -320,9 +322,15 @@ bool CQuilletDoc::DryRunApply(
     const std::function<void(size_t line, std::string_view newName)>& onMove) {
     if (m_TextBuffer.LineCount() < 1) return true;
     if (!CheckLineCount()) return false;
-    // The moves' new names are the lines themselves, which stay as they are meanwhile.
+    // The moves' new names are the lines themselves, which stay as they are meanwhile; a path
+    // back into the folder stands for the name it leads to.
+    std::unordered_map<size_t, std::string> backInFolder;
     CDryRunFolder folder(m_FileSystem, m_strFolder, m_aOriginalNames, m_aSubFolders,
-                         [this](size_t line) {
+                         [this, &backInFolder](size_t line) {
+                             if (!backInFolder.empty()) {
+                                 const auto back = backInFolder.find(line);
+                                 if (back != backInFolder.end()) return std::string_view(back->second);
+                             }
                              return TrimBlanks(std::string_view(
                                  m_TextBuffer.LineText(int(line)),
                                  size_t(m_TextBuffer.LineLength(int(line)))));
@@ -337,16 +345,33 @@ bool CQuilletDoc::DryRunApply(
             continue;
         }
         const bool caseOnly = IsCaseOnlyChange(oldName, newName);
-        const int error = folder.Holds(oldName) ? folder.Check(newName, caseOnly) : ENOENT;
+        std::string back = NameBackInFolder(newName);
+        const int error = !folder.Holds(oldName) ? ENOENT
+                          : back.empty()          ? folder.Check(newName, caseOnly)
+                                                  : folder.Check(back, caseOnly);
         if (error != 0) {
             ReportFailedMove(PathIn(m_strFolder, oldName), PathIn(m_strFolder, newName),
                              folder.Holds(oldName), error);
             continue;
         }
+        if (!back.empty()) backInFolder.emplace(i, std::move(back));
         folder.NoteMoved(oldName, i);
         onMove(i, newName);
     }
     return true;
+}
+
+std::string CQuilletDoc::NameBackInFolder(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return {};
+    // A path ending in "/", "." or ".." names a folder, never a file of this one.
+    const std::string_view last = path.substr(slash + 1);
+    if (last.empty() || last == "." || last == "..") return {};
+    std::string name = LexicalPath(path);
+    if (name.find('/') != std::string::npos) return {};
+    // The system walks the path as written: each folder on the way must be there.
+    if (!m_FileSystem.Exists(PathIn(m_strFolder, path.substr(0, slash + 1)))) return {};
+    return name;
 }
 
 void CQuilletDoc::OnUndoWrittenChanges() {

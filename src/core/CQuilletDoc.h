@@ -165,6 +165,9 @@ private:
     /// The message with which an ordered apply refuses a line without trying its move, or
     /// empty where the move is tried.
     static std::string PlanRefusal(PlanOutcome outcome, const std::string& newPath);
+    /// The name of this folder that a path such as "./x" or "sub/../x" leads to, as the
+    /// system walks it; empty for a path that leads elsewhere or through no folder.
+    std::string NameBackInFolder(std::string_view path);
     /// A path in folder, prefix plus a random part, where nothing is now.
     std::string FreeTempPath(const std::string& folder, const char* prefix);
     /// Runs the steps as one batch in their folder: the journal's plan first (nothing moves when

@@ -24,8 +24,8 @@ std::string LineNumber(int line) { return std::to_string(line + 1); }
 
 std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
-/// The path as the system resolves it within the folder, by its text: "." and empty parts
-/// dropped, "x/.." cancelled, so "./b" and "sub/../b" are "b"; "." when nothing is left.
+}  // namespace
+
 std::string LexicalPath(std::string_view path) {
     std::vector<std::string_view> parts;
     while (true) {
@@ -50,8 +50,6 @@ std::string LexicalPath(std::string_view path) {
     }
     return out.empty() ? "." : out;
 }
-
-}  // namespace
 
 bool IsRefusal(PlanOutcome outcome) {
     return outcome != PlanOutcome::UNCHANGED && !IsMove(outcome);

@@ -44,6 +44,10 @@ inline bool IsMove(PlanOutcome outcome) {
     return outcome == PlanOutcome::RENAME || outcome == PlanOutcome::INTO_FOLDER;
 }
 
+/// The path as the system resolves it within the folder, by its text: "." and empty parts
+/// dropped, "x/.." cancelled, so "./b" and "sub/../b" are "b"; "." when nothing is left.
+std::string LexicalPath(std::string_view path);
+
 /// What a changed line asks of Apply: nothing (length 0 or equal to its name), a name of
 /// blanks only, or the trimmed new name. The one place that says how a line becomes a name.
 enum class LineRequest { NONE, BLANK, NAME };

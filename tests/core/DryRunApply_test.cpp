@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,30 @@ TEST_F(DryRunApply, SaysWhatApplySaysAboutAFolderThatChangedSinceItWasRead) {
     ASSERT_EQ(Doc().m_aWrittenOld.size(), moves.size());
     for (size_t k = 0; k < moves.size(); ++k)
         EXPECT_EQ(Doc().m_aWrittenNew[k], m_Folder / moves[k].second);
+}
+
+// A path that leads back into the folder ("./x", "sub/../a") names a file of the folder: one
+// that an earlier line freed or took counts as it does for Apply.
+TEST_F(DryRunApply, SaysWhatApplySaysAboutPathsBackIntoTheFolder) {
+    for (const char* name : {"a", "b", "c", "d", "p", "q"}) m_Folder.WriteFile(name, name);
+    m_Folder.MakeFolder("sub");
+    Load();
+    const std::vector<std::pair<const char*, const char*>> edits = {
+        {"a", "z"},            // frees a
+        {"b", "sub/../a"},     // takes it
+        {"c", "x"},            //
+        {"d", "./x"},          // taken by c's move
+        {"p", "./p"},          // its own name
+        {"q", "nosub/../q2"},  // the system walks through nosub, which is not there
+    };
+    for (const auto& [from, to] : edits) Rename(from, to);
+
+    const auto [messages, moves] = DryRun();
+    EXPECT_EQ(moves, (Moves{{"a", "z"}, {"b", "sub/../a"}, {"c", "x"}}));
+    EXPECT_EQ(messages, ApplyMessages());
+    EXPECT_EQ(messages.size(), 3u);
+    EXPECT_EQ(Contents(), (std::map<std::string, std::string>{
+                              {"z", "a"}, {"a", "b"}, {"x", "c"}, {"d", "d"}, {"p", "p"}, {"q", "q"}}));
 }
 
 TEST_F(DryRunApply, SaysWhatApplySaysAboutNamesTooLongForTheSystem) {
