@@ -30,6 +30,7 @@
 #include "script/CBasic.h"
 #include "script/COutputListModel.h"
 #include "script/CScriptRunner.h"
+#include "script/ScriptFileText.h"
 #include "script/ScriptNames.h"
 #include "script/IOutputSink.h"
 
@@ -568,6 +569,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     if (!ReadInput(options.strScript, in, CLI_SCRIPT_LIMIT, "script file", "16 MiB", script,
                    err))
         return CLI_USAGE;
+    if (const std::string_view text = WithoutByteOrderMark(script); text.size() != script.size())
+        script.erase(0, script.size() - text.size());
     if (options.bHaveNames) return RunOverNamesFile(options, script, in, out, err, stopFlag);
     return RunOverFolder(options, script, out, err, stopFlag);
 }

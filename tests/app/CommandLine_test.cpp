@@ -49,6 +49,12 @@ TEST_F(CommandLineTest, NamesFileFromStandardInputWithBothLineEnds) {
     EXPECT_EQ(o.strErr.find('\x03'), std::string::npos);
 }
 
+TEST_F(CommandLineTest, AScriptFileMarkedAsUtf8StartsWithItsFirstWord) {
+    const std::string script = Script("\xEF\xBB\xBF" "FileName = UCase(FileName)");
+    EXPECT_EQ(RunCli({"--script", script, "--names", "-"}, "one.txt\n").strOut, "ONE.txt\n");
+    EXPECT_EQ(RunCli({"--script", script, photos.Path()}).strOut, "a.doc\tA.doc\n" "b.TXT\tB.TXT\n");
+}
+
 TEST_F(CommandLineTest, ScriptErrorInANamesRunExitsOne) {
     Outcome o = RunCli({"--script", Script("x = 1 / 0"), "--names", "-"}, "a\n");
     EXPECT_EQ(o.nStatus, CLI_SCRIPT_ERROR);

@@ -16,6 +16,7 @@
 #include <limits>
 
 #include "platform/CReadFile.h"
+#include "script/ScriptFileText.h"
 #include "platform/FileIo.h"
 #include "script/CRegexFunctions.h"
 #include "script/UnicodeFunctions.h"
@@ -299,7 +300,7 @@ FsResult CScriptEditor::LoadFile(const std::string& strPath) {
     strFile.reserve(file.SizeHint());
     FsResult read = file.ReadUpTo(strFile, std::numeric_limits<size_t>::max());
     file.Close();
-    SetScriptText(FromScriptFile(strFile));
+    SetScriptText(FromScriptFile(WithoutByteOrderMark(strFile)));
     SendScintilla(SCI_SETSAVEPOINT);
     GotoPosition(0);
     return read;

@@ -345,6 +345,8 @@ TEST_F(ScriptEditorTest, FilesFromElsewhereAndFromEarlierSavesReadAlike) {
         {"classic Mac", "for i= 0 to 100\r\t//loop body\r\rnext i\r"},
         // CR LF in the editor was saved as CR CR LF, typed CR as CR
         {"an earlier save", "for i= 0 to 100\r\r\n\t//loop body\r\r\r\nnext i\r\r\n"},
+        // a Windows editor's UTF-8 mark: not a part of the first word
+        {"a marked file", "\xEF\xBB\xBF" "for i= 0 to 100\r\n\t//loop body\r\n\r\nnext i\r\n"},
     };
     for (const auto& c : cases) {
         m_folder.WriteFile("script.txt", c.strFile);
