@@ -137,6 +137,7 @@ void CRenamePlan::Compute(const std::string& folder, const std::vector<std::stri
     m_aOnPath.assign(count, 0);
     m_nRound = 0;
     m_nWalk = 0;
+    m_mapFolders.clear();
     m_nConflicts = 0;
 
     for (size_t i = 0; i < count; ++i) {
@@ -236,15 +237,20 @@ void CRenamePlan::Classify(size_t i, std::string_view text) {
     if (kind == PlanOutcome::INTO_FOLDER) LookBelow(m_aSlots[size_t(m_aTargetSlot[i])], resolved);
 }
 
-bool CRenamePlan::HasFolderOf(std::string_view path) const {
+bool CRenamePlan::HasFolderOf(std::string_view path) {
     // The system walks the path as written, so every folder before its last part must be
     // there ("nosub/../b" is not "b"), and one ending in "/" or "." names that folder itself,
     // which a file cannot take: what is before the last "/" must be a folder.
     const size_t slash = path.rfind('/');
     if (slash == std::string_view::npos || m_strFolder.empty()) return true;
-    FileKind kind;
-    return KindOfFile(m_strFolder + std::string(path.substr(0, slash)), kind, Links::Follow) &&
-           kind == FileKind::Folder;
+    // Asked once per folder: a script that files every name by year names a few folders.
+    const auto [known, added] = m_mapFolders.try_emplace(std::string(path.substr(0, slash)));
+    if (added) {
+        FileKind kind;
+        known->second = KindOfFile(m_strFolder + known->first, kind, Links::Follow) &&
+                        kind == FileKind::Folder;
+    }
+    return known->second;
 }
 
 void CRenamePlan::LookBelow(Slot& slot, std::string_view path) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/FsNameRules.h"
@@ -125,7 +126,7 @@ private:
     /// once per path, whether something holds it already.
     void LookBelow(Slot& slot, std::string_view path);
     /// Whether the folder a path with a "/" goes into is there, as the system finds it.
-    bool HasFolderOf(std::string_view path) const;
+    bool HasFolderOf(std::string_view path);
     void AddAsker(size_t i);
     void RemoveAsker(size_t i);
     template <typename F> void ForEachAsker(const Slot& slot, F&& f) const;
@@ -166,6 +167,8 @@ private:
     uint32_t m_nRound = 0;
     std::vector<uint32_t> m_aOnPath;  ///< the walk that has a line on its path
     uint32_t m_nWalk = 0;
+    /// HasFolderOf's answers since the plan was last made from scratch, by folder.
+    std::unordered_map<std::string, bool> m_mapFolders;
 };
 
 }  // namespace quillet
