@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QLocale>
 #include <QProgressBar>
@@ -241,8 +242,8 @@ void CScriptDlg::BuildLibraryControls() {
     connect(pSave, &QPushButton::clicked, this, [this] { OnSaveScript(); });
     connect(pDelete, &QPushButton::clicked, this, [this] { OnDeleteScript(); });
     connect(m_pScriptList, &QListWidget::itemSelectionChanged, this, [this] { OnSelectScript(); });
-    connect(m_pSnippetList, &QListWidget::itemDoubleClicked, this, [this] { OnInsertSnippet(); });
     m_pSnippetList->installEventFilter(this);
+    m_pSnippetList->viewport()->installEventFilter(this);
 }
 
 QGroupBox* CScriptDlg::BuildTestBox() {
@@ -403,6 +404,18 @@ bool CScriptDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
             OnInsertSnippet();
             return true;
         }
+    }
+    // The list reports a double click only when its press came first and hit the same entry,
+    // and for any button. The entry under a left double click is the one meant, however
+    // the clicks arrived.
+    if (pWatched == m_pSnippetList->viewport() && pEvent->type() == QEvent::MouseButtonDblClick) {
+        const auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+        QListWidgetItem* pItem = m_pSnippetList->itemAt(pMouse->position().toPoint());
+        if (pMouse->button() == Qt::LeftButton && pItem != nullptr) {
+            m_pSnippetList->setCurrentItem(pItem);
+            OnInsertSnippet();
+        }
+        return true;
     }
     return QDialog::eventFilter(pWatched, pEvent);
 }

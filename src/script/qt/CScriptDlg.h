@@ -114,7 +114,7 @@ protected:
     /// Every way of closing ends here: refused during a run; otherwise the editor's text is
     /// copied into m_strScript first.
     void done(int nResult) override;
-    /// Enter on a snippet inserts it, as a double click does.
+    /// Enter on a snippet inserts it, as a left double click does.
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:

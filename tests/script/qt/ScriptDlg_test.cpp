@@ -476,6 +476,16 @@ TEST_F(ScriptDlgTest, DoubleClickInsertsTheSnippetAtTheCaretOrOverTheSelection) 
     Snippets()->clearSelection();
     m_pDlg->OnInsertSnippet();
     EXPECT_EQ(EditorText(), "x FileExt  y");
+
+    // A double click that comes without its press first (as QTest sends one) on an entry
+    // other than the one pressed last inserts that entry; a right double click inserts nothing.
+    m_pDlg->Editor()->SetScriptText("z");
+    const QPoint countCentre = Snippets()->visualItemRect(Snippets()->item(1)).center();
+    QTest::mouseDClick(Snippets()->viewport(), Qt::LeftButton, {}, countCentre);
+    EXPECT_EQ(EditorText(), "FileCount z");
+    QTest::mouseClick(Snippets()->viewport(), Qt::RightButton, {}, countCentre);
+    QTest::mouseDClick(Snippets()->viewport(), Qt::RightButton, {}, countCentre);
+    EXPECT_EQ(EditorText(), "FileCount z");
 }
 
 TEST(ScriptDlgSnippets, TheRegexSnippetsRunAsTheyAreInserted) {
