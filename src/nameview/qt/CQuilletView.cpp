@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QTimerEvent>
 
@@ -21,6 +22,7 @@
 #include "platform/qt/CQtUserPrompt.h"
 #include "script/ScriptNames.h"
 #include "script/qt/CScriptDlg.h"
+#include "script/qt/CScriptEditor.h"
 
 namespace quillet {
 
@@ -29,13 +31,24 @@ CQuilletView::CQuilletView(CQuilletDoc& doc, QWidget* parent)
     AddKeyBindings(CommandTarget::NameView);
     // The first update: the document's buffer, the editor font, and no drag and drop.
     AttachBuffer(nullptr);
-    SetFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    SetFont(NameFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)));
     SetDragDropDisabled(true);
     SetLineMarks(&doc.m_Plan);
 }
 
 // The replay stops with the view; the events go with it.
 CQuilletView::~CQuilletView() { StopReplayTimer(); }
+
+QFont CQuilletView::NameFont(const QFont& preferred) {
+    // "monospace" may resolve to a proportional family where the user's language asks for
+    // letters the fixed-pitch fonts lack (Hebrew or Arabic with only DejaVu installed).
+    if (QFontInfo(preferred).fixedPitch()) return preferred;
+    QFont font = preferred;
+    const std::string family = CScriptEditor::FirstFixedPitchFamily(
+        {QStringLiteral("Courier"), QStringLiteral("DejaVu Sans Mono")});
+    if (!family.empty()) font.setFamily(QString::fromStdString(family));
+    return font;
+}
 
 CTextBuffer* CQuilletView::FindBuffer() { return &m_Doc.m_TextBuffer; }
 

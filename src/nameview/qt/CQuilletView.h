@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QBasicTimer>
+#include <QFont>
 
 #include <functional>
 #include <memory>
@@ -58,6 +59,10 @@ class CQuilletView : public CEditView {
 public:
     explicit CQuilletView(CQuilletDoc& doc, QWidget* parent = nullptr);
     ~CQuilletView() override;
+
+    /// preferred where it is fixed pitch, else it with the first fixed-pitch family of "Courier"
+    /// and "DejaVu Sans Mono": each character of a name takes whole cells.
+    static QFont NameFont(const QFont& preferred);
 
     /// The document's buffer.
     CTextBuffer* FindBuffer() override;

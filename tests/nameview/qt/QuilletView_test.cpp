@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -66,7 +67,13 @@ TEST_F(QuilletViewTest, ViewShowsTheDocumentsBufferWithoutDragAndDrop) {
     EXPECT_EQ(m_View.Buffer(), &m_Doc.m_TextBuffer);
     EXPECT_EQ(m_View.LineCount(), 2);
     EXPECT_TRUE(m_View.IsDragDropDisabled());
-    EXPECT_EQ(m_View.TextFont(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The system's fixed font wherever it is fixed pitch (it is not always, below).
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont font = m_View.TextFont();
+    EXPECT_TRUE(QFontInfo(font).fixedPitch()) << font.family().toStdString();
+    if (QFontInfo(system).fixedPitch()) {
+        EXPECT_EQ(font, system);
+    }
     EXPECT_EQ(m_View.m_strScriptName, "New Script");
     EXPECT_EQ(m_View.m_strScript.rfind("/*This is a Basic-like tiny interpreter\r\n", 0), 0u);
     for (int id : {ID_SWAP_CASE, ID_LOWER_CASE, ID_UPPER_CASE, ID_CAPITALIZE, ID_ADD_NUMBER,
@@ -75,6 +82,21 @@ TEST_F(QuilletViewTest, ViewShowsTheDocumentsBufferWithoutDragAndDrop) {
         EXPECT_TRUE(State(id).bEnabled) << id;
         EXPECT_FALSE(State(id).bChecked) << id;
     }
+}
+
+TEST(QuilletViewFont, ANameFontThatIsNotFixedPitchGivesWayToOneThatIs) {
+    // "monospace" resolves to a proportional family where the user's language has letters the
+    // fixed-pitch fonts lack (Hebrew, Arabic with only DejaVu): a name's cells then show gaps.
+    QFont proportional(QStringLiteral("DejaVu Sans"));
+    proportional.setPointSize(13);
+    ASSERT_FALSE(QFontInfo(proportional).fixedPitch());
+    const QFont chosen = CQuilletView::NameFont(proportional);
+    EXPECT_TRUE(QFontInfo(chosen).fixedPitch()) << chosen.family().toStdString();
+    EXPECT_EQ(chosen.pointSize(), 13);
+
+    QFont fixed(QStringLiteral("DejaVu Sans Mono"));
+    fixed.setPointSize(11);
+    EXPECT_EQ(CQuilletView::NameFont(fixed), fixed);
 }
 
 struct CaseCommandCase {
