@@ -128,9 +128,18 @@ TEST_F(ScriptEditorTest, TheFontIsTheFirstCandidateThatQtConfirmsFixedPitch) {
               "DejaVu Sans Mono");
     EXPECT_EQ(CScriptEditor::FirstFixedPitchFamily({QStringLiteral("DejaVu Sans")}), "");
     // The real family of what a name resolved to, so that Scintilla gets the font Qt checked.
+    EXPECT_EQ(CScriptEditor::FirstFixedPitchFamily({QStringLiteral("dejavu sans mono")}),
+              "DejaVu Sans Mono");
+    // "monospace" resolves by the user's language too: in Hebrew, with only DejaVu installed,
+    // to the proportional DejaVu Sans, which is passed over.
     const std::string strMono = CScriptEditor::FirstFixedPitchFamily({QStringLiteral("monospace")});
-    ASSERT_FALSE(strMono.empty());
-    EXPECT_TRUE(QFontInfo(QFont(QString::fromStdString(strMono))).fixedPitch()) << strMono;
+    if (QFontInfo(QFont(QStringLiteral("monospace"))).fixedPitch()) {
+        ASSERT_FALSE(strMono.empty());
+        EXPECT_TRUE(QFontInfo(QFont(QString::fromStdString(strMono))).fixedPitch()) << strMono;
+        EXPECT_NE(strMono, "monospace");
+    } else {
+        EXPECT_EQ(strMono, "");
+    }
 }
 
 TEST_F(ScriptEditorTest, EnterInsertsACarriageReturnOnly) {
