@@ -23,6 +23,7 @@
 #include "core/NameSort.h"
 #include "editor/NameLine.h"
 #include "platform/Blanks.h"
+#include "platform/FileIo.h"
 #include "platform/IFileSystem.h"
 #include "platform/ISettings.h"
 #include "platform/IUserPrompt.h"
@@ -501,7 +502,12 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, CBatchSteps& steps) 
         header.nKind = kind;
         header.nUndoes = undoes;
         header.nTime = int64_t(std::time(nullptr));
-        header.strFolder = folder;
+        // Where a relative folder leads depends on the folder the program runs in, which a
+        // later undo or recovery need not share.
+        if (FsResult whole = AbsolutePath(folder, header.strFolder); !whole) {
+            m_Prompt.MessageBox(MSG_JOURNAL_REFUSED + whole.strMessage);
+            return false;
+        }
         // Written straight from the steps, whose names are the plan's: a large batch is not
         // held a second time as moves.
         std::string plan;

@@ -253,6 +253,19 @@ FsResult MakeFolders(const std::string& path, unsigned mode) {
     return IsFolder(path) ? Ok() : FileError(path, ENOTDIR);
 }
 
+FsResult AbsolutePath(const std::string& path, std::string& absolute) {
+    if (!path.empty() && path[0] == '/') {
+        absolute = path;
+        return Ok();
+    }
+    const std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+    if (cwd == nullptr) return FileError(path, errno);
+    absolute = cwd.get();
+    if (absolute.back() != '/') absolute += '/';
+    absolute += path;
+    return Ok();
+}
+
 std::string HomeFolder() {
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] == '/') return home;

@@ -68,6 +68,10 @@ bool CanListFolder(const std::string& path);
 /// path is a folder already.
 FsResult MakeFolders(const std::string& path, unsigned mode = 0755);
 
+/// path as the current folder reads it now, made absolute by putting that folder before it
+/// when it is relative; fails when the current folder cannot be told (it was removed).
+FsResult AbsolutePath(const std::string& path, std::string& absolute);
+
 /// The user's home folder: $HOME when it is an absolute path, else the password database's
 /// entry for the user; no "/" at the end ("/" itself excepted).
 std::string HomeFolder();

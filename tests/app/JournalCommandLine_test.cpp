@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +89,26 @@ TEST_F(JournalCommandLine, UndoByIdLeavesTheOtherBatches) {
     EXPECT_EQ(o.nStatus, CLI_OK) << o.strErr;
     EXPECT_EQ(m_Photos.ReadFile("a.jpg"), "a");
     EXPECT_EQ(m_Music.ReadFile("SONG.ogg"), "song");
+}
+
+// A folder given relative to where the apply ran is kept whole in the journal: an undo run
+// from another folder, beside another folder of that name, reverses the apply's own files.
+TEST_F(JournalCommandLine, AnApplyToARelativeFolderIsUndoneThereFromAnywhere) {
+    test::TempFolder elsewhere;
+    m_Photos.WriteFile("photos/beach.jpg", "sand");
+    elsewhere.WriteFile("photos/BEACH.jpg", "another file");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(m_Photos.Path());
+    Outcome applied = RunCli({"--script", m_Scripts / "upper.txt", "--apply", "--quiet", "photos/"});
+    std::filesystem::current_path(elsewhere.Path());
+    Outcome undo = RunCli({"--undo"});
+    std::filesystem::current_path(before);
+    ASSERT_EQ(applied.nStatus, CLI_OK) << applied.strErr;
+    EXPECT_EQ(undo.nStatus, CLI_OK) << undo.strErr;
+    EXPECT_EQ(m_Photos.ReadFile("photos/beach.jpg"), "sand");
+    EXPECT_EQ(elsewhere.ReadFile("photos/BEACH.jpg"), "another file");
+    EXPECT_FALSE(elsewhere.Exists("photos/beach.jpg"));
+    EXPECT_EQ(HistoryLines().back(), "1  " + m_Photos / "photos/" + "  1 rename, undone");
 }
 
 TEST_F(JournalCommandLine, WrongArgumentsAreRefusedWithExitStatus2) {
