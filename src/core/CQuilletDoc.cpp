@@ -378,8 +378,17 @@ std::string CQuilletDoc::NameBackInFolder(std::string_view path) {
 void CQuilletDoc::OnUndoWrittenChanges() {
     if (!AskYesNo(MSG_UNDO_QUESTION)) return;
     if (m_pJournal != nullptr) {
+        const uint64_t offered = m_aWrittenOld.empty() ? 0 : m_nWrittenBatch;
         ReadWrittenBatch();
-        if (m_aWrittenOld.empty()) return;
+        if (m_aWrittenOld.empty()) {
+            // The batch offered is still the last but cannot be undone as it stands on disk
+            // (its journal was cut short or damaged): its refusal says why, where returning
+            // would do nothing without a word.
+            std::vector<uint64_t> ids;
+            if (offered != 0 && m_pJournal->ListIds(ids) && !ids.empty() && ids.back() == offered)
+                UndoJournalBatch(offered, false);
+            return;
+        }
         UndoJournalBatch(m_nWrittenBatch, false);
         return;
     }

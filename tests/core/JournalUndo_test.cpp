@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DocFixture.h"
 #include "core/CJournalWriter.h"
+#include "support/FileSizeLimit.h"
 
 namespace quillet {
 namespace {
@@ -171,6 +173,41 @@ TEST_F(JournalUndo, AJournalThatCannotBeWrittenStopsTheApplyBeforeAnyMove) {
     EXPECT_EQ(Contents(), (Files{{"x", "a"}, {"b", "b"}}));
     EXPECT_EQ(Doc().m_aWrittenOld, Texts{m_Folder / "a"}) << "the batch before stays";
     EXPECT_EQ(m_FileSystem.m_nMoves, 1) << "only the first apply moved";
+}
+
+// The disk fills during the moves: the plan is on disk, the records after it are not. The
+// user is told, and Undo Last Written Changes, still offered, says why it cannot run yet
+// instead of doing nothing.
+TEST_F(JournalUndo, AJournalThatFillsUpDuringTheMovesIsSaidAndSoIsTheUndoItStops) {
+    MakeFiles({"a", "b"});
+    Load();
+    Rename("a", "x");
+    Rename("b", "y");
+    std::unique_ptr<test::ScopedFileSizeLimit> full;
+    m_FileSystem.m_fnFailMove = [&](const std::string&, const std::string&) {
+        // Past the plan, which is written before the first move: no record fits any more.
+        if (!full) full = std::make_unique<test::ScopedFileSizeLimit>(
+                       std::filesystem::file_size(m_pJournal->PathOf(1)));
+        return 0;
+    };
+    Apply();
+    m_FileSystem.m_fnFailMove = nullptr;
+    full.reset();
+    EXPECT_EQ(m_Prompt.Texts(),
+              (Texts{APPLY_QUESTION, "The rename journal could not record this batch to its end.\n" +
+                                         m_pJournal->PathOf(1) + ": File too large"}));
+    EXPECT_EQ(Contents(), (Files{{"x", "a"}, {"y", "b"}}));
+    ASSERT_TRUE(UndoEnabled());
+    Undo();
+    EXPECT_EQ(m_Prompt.Texts(),
+              (Texts{test::UNDO_QUESTION,
+                     "Batch 1 stopped before its end; start Quillet again to settle it first."}));
+    EXPECT_EQ(Contents(), (Files{{"x", "a"}, {"y", "b"}}));
+
+    Recreate();  // the next start settles it and then undoes it
+    m_Prompt.QueueAnswer(PromptAnswer::Yes);
+    Doc().RecoverInterrupted(RecoveryChoice::ASK);
+    EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"b", "b"}}));
 }
 
 /// A batch as a killed apply leaves it: the plan, some moves made, no closing record.
