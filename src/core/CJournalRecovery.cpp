@@ -126,6 +126,7 @@ FsResult CJournalRecovery::Settle(uint64_t id, SettleTowards towards, JournalBat
     if (recorded.bClosed) {
         return FileError(m_Journal.PathOf(id), "the batch was closed by another process");
     }
+    writer.DropCutRecord(recorded);
     batch = recorded;
     ReadDisk(batch);
     const std::vector<size_t> filledBy = MovesThatFilledTheSource(batch);

@@ -86,6 +86,11 @@ FsResult CJournalWriter::Resume(const std::string& path) {
     return {true, 0, {}};
 }
 
+void CJournalWriter::DropCutRecord(const JournalBatch& batch) {
+    if (!m_File.IsOpen()) return;
+    if (FsResult cut = m_File.Truncate(batch.nWholeBytes); !cut && m_FirstError) m_FirstError = cut;
+}
+
 void CJournalWriter::Append(const std::string& record, bool sync) {
     if (!m_File.IsOpen()) return;
     m_strPending += record;

@@ -33,6 +33,9 @@ public:
     /// Takes over the batch file at path, an interrupted one, to append to it; false when
     /// another process holds it.
     FsResult Resume(const std::string& path);
+    /// After Resume: drops what follows the batch's last whole record (batch.nWholeBytes as
+    /// read), so that the records appended next are read after it and not as damage.
+    void DropCutRecord(const JournalBatch& batch);
 
     bool IsOpen() const { return m_File.IsOpen(); }
     uint64_t Id() const { return m_nId; }

@@ -39,6 +39,9 @@ struct JournalBatch {
     std::vector<MoveOutcome> aOutcomes;
     bool bClosed = false;     ///< the closing record is there
     bool bRecovered = false;  ///< closed by recovery after the batch was interrupted
+    /// As read from a file: where its last whole record ends. A record cut short after it
+    /// (by a crash or a full disk) is no part of the batch.
+    size_t nWholeBytes = 0;
 
     /// Adds a planned move.
     void AddMove(std::string oldName, std::string newName, std::string tempName = {}) {

@@ -241,6 +241,7 @@ bool ParseJournal(std::string_view text, JournalBatch& batch, std::string& error
     if (!in.Word("plan\n")) return Damaged(in.Offset(), "the end of the plan", error);
 
     // The records appended while the batch ran; the last may have been cut short by a crash.
+    read.nWholeBytes = in.Offset();
     while (!in.AtEnd()) {
         start = in.Offset();
         if (read.bClosed) return Damaged(start, "nothing after the closing record", error);
@@ -270,7 +271,10 @@ bool ParseJournal(std::string_view text, JournalBatch& batch, std::string& error
                 return Damaged(start, "a case-only move", error);
             if (ok) read.aOutcomes[size_t(number)] = outcome;
         }
-        if (ok) continue;
+        if (ok) {
+            read.nWholeBytes = in.Offset();
+            continue;
+        }
         if (in.RanOut()) break;  // the crash cut the last record
         return Damaged(start, "a record", error);
     }

@@ -57,6 +57,12 @@ bool CAppendFile::Lock(bool wait) {
     }
 }
 
+FsResult CAppendFile::Truncate(size_t size) {
+    if (m_nFd < 0) return FileError(m_strPath, EBADF);
+    if (::ftruncate(m_nFd, off_t(size)) != 0) return FileError(m_strPath, errno);
+    return {true, 0, {}};
+}
+
 FsResult CAppendFile::MoveTo(const std::string& newPath) {
     FsResult result = RenameNoReplace(m_strPath, newPath);
     if (result) m_strPath = newPath;

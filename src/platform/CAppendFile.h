@@ -32,6 +32,8 @@ public:
     /// Takes the exclusive lock, waiting for it when wait is set; false when another process
     /// holds it. The lock goes with the process: a killed writer leaves the file unlocked.
     bool Lock(bool wait);
+    /// Cuts the file to its first size bytes.
+    FsResult Truncate(size_t size);
     /// Renames the open file to newPath, never replacing a file there.
     FsResult MoveTo(const std::string& newPath);
     /// Closes the file (and so drops the lock).

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -278,6 +280,30 @@ TEST_F(JournalRecoveryTest, AFileThatCanGoToNeitherNameIsSaidAndStaysOnRecord) {
                                                  m_Folder / ".quillet-case-0000000a"});
     EXPECT_EQ(settled.aOutcomes, std::vector<MoveOutcome>{AT_TEMP});
     EXPECT_EQ(m_Folder.ReadFile(".quillet-case-0000000a"), "content of A.JPG");
+}
+
+// A crash that cut the last record half way: settling writes its records after the last
+// whole one, so the batch reads closed, with every move that was made.
+TEST_F(JournalRecoveryTest, SettlingABatchWhoseLastRecordIsCutLeavesItReadable) {
+    MakeFiles({"x", "y"});
+    const uint64_t id = WriteStopped({{"a", "x", "", DONE}, {"b", "y"}, {"c", "z"}});
+    for (const std::string cut : {"d", "t 2 3:ab", "en"}) {
+        SCOPED_TRACE(cut);
+        std::ofstream(m_Journal.PathOf(id), std::ios::binary | std::ios::app) << cut;
+        JournalBatch settled;
+        std::vector<std::string> messages;
+        ASSERT_TRUE(m_Recovery.Settle(id, SettleTowards::NEW_NAME, settled, messages));
+        JournalBatch read;
+        ASSERT_TRUE(m_Journal.Read(id, read));
+        EXPECT_TRUE(read.bClosed && read.bRecovered);
+        EXPECT_EQ(read.aOutcomes, (std::vector<MoveOutcome>{DONE, DONE, PLANNED}));
+        // Open again, as the crash left it, for the next cut.
+        std::ifstream file(m_Journal.PathOf(id), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        file.close();
+        text.erase(text.rfind("end recovered\n"));
+        std::ofstream(m_Journal.PathOf(id), std::ios::binary | std::ios::trunc) << text;
+    }
 }
 
 TEST_F(JournalRecoveryTest, ABatchItsWriterStillHoldsIsNotTakenOver) {
