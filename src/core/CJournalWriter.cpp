@@ -94,6 +94,13 @@ void CJournalWriter::DropCutRecord(const JournalBatch& batch) {
 void CJournalWriter::Append(const std::string& record, bool sync) {
     if (!m_File.IsOpen()) return;
     m_strPending += record;
+    if (!m_FirstError) {
+        // A failed write may have left part of a record at the end, which would make every
+        // record after it unreadable: nothing more is written, and the batch, left open, is
+        // read from the disk at the next start.
+        m_strPending.clear();
+        return;
+    }
     FsResult result = m_File.Append(m_strPending);
     m_strPending.clear();
     if (result && sync) result = m_File.Sync();

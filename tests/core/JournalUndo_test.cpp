@@ -210,6 +210,41 @@ TEST_F(JournalUndo, AJournalThatFillsUpDuringTheMovesIsSaidAndSoIsTheUndoItStops
     EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"b", "b"}}));
 }
 
+// A record cut half way by a full disk ends what the journal holds of the batch, also when
+// space comes back before its end: the next start reads the rest from the disk and can undo
+// the rename made after it.
+TEST_F(JournalUndo, ARecordCutHalfWayIsTheLastTheBatchWrites) {
+    MakeFiles({"a", "b"});
+    Load();
+    Rename("a", "x");
+    Rename("b", "y");
+    std::unique_ptr<test::ScopedFileSizeLimit> full;
+    m_FileSystem.m_fnFailMove = [&](const std::string& oldPath, const std::string&) {
+        if (oldPath == m_Folder / "b") {
+            full.reset();  // space again for the rest of the batch
+            return 0;
+        }
+        // a's failure is written at once, and only its first bytes fit.
+        full = std::make_unique<test::ScopedFileSizeLimit>(
+            std::filesystem::file_size(m_pJournal->PathOf(1)) + 3);
+        return EIO;
+    };
+    Apply();
+    m_FileSystem.m_fnFailMove = nullptr;
+    ASSERT_EQ(m_Prompt.Texts().size(), 3u);
+    EXPECT_EQ(m_Prompt.Texts()[2], "The rename journal could not record this batch to its end.\n" +
+                                       m_pJournal->PathOf(1) + ": File too large");
+    EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"y", "b"}}));
+
+    Recreate();
+    m_Prompt.ClearRecord();
+    m_Prompt.QueueAnswer(PromptAnswer::Yes);
+    Doc().RecoverInterrupted(RecoveryChoice::ASK);
+    EXPECT_EQ(m_Prompt.Texts(),
+              Texts{"The last apply in " + m_Folder.Path() + " stopped after 1 of 2 renames."});
+    EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"b", "b"}}));
+}
+
 /// A batch as a killed apply leaves it: the plan, some moves made, no closing record.
 class JournalRecoveryAtStart : public JournalUndo {
 protected:
