@@ -1,13 +1,13 @@
 // Audio tags through TagLib's FileRef, which tells the format from the file's content.
 #include "meta/AudioTags.h"
 
-#include <strings.h>
-
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
 #include <taglib/tbytevector.h>
 #include <taglib/tbytevectorstream.h>
 #include <taglib/tfilestream.h>
+
+#include "platform/CaseMap.h"
 
 namespace quillet {
 
@@ -51,9 +51,10 @@ std::string AudioTagValues::Value(const std::string& name) const {
         {"year", &AudioTagValues::strYear},     {"genre", &AudioTagValues::strGenre},
         {"comment", &AudioTagValues::strComment},
     };
+    // Not strcasecmp: the window runs in the user's locale, and Turkish lowers "I" to no "i".
+    const std::string lower = casemap::Lower(name);
     for (const Field& field : FIELDS)
-        if (strcasecmp(name.c_str(), field.pszName) == 0 && name.find('\0') == std::string::npos)
-            return this->*field.pValue;
+        if (lower == field.pszName) return this->*field.pValue;
     return "";
 }
 

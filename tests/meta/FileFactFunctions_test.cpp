@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <ctime>
+#include <strings.h>
 #include <string>
 
 #include "MediaFixtures.h"
@@ -146,6 +147,21 @@ TEST_F(FileFactFunctionsTest, FileDateIsInLocalTime) {
     // The camera's clock is taken as it stands, in any zone.
     ScopedTimeZone tokyo("JST-9");
     EXPECT_EQ(EvalFor("photo.jpg", "PhotoDate(\"%H%M\")"), "S:1403");
+}
+
+// In Turkish the capital of "i" is "İ", so the C library's case-blind comparison does not
+// take "TITLE" for "title"; the window, whose toolkit takes the user's locale, must still.
+TEST_F(FileFactFunctionsTest, TagNamesIgnoreCaseInEveryLocale) {
+    test::CompiledLocale locale("tr_TR", "UTF-8");
+    if (!locale.Made()) GTEST_SKIP() << "localedef could not make " << locale.Name();
+    ASSERT_TRUE(locale.Use(LC_CTYPE));
+    ASSERT_NE(strcasecmp("TITLE", "title"), 0);  // the locale that shows the fault
+    for (const char* name : {"TITLE", "Title", "tItLe"}) {
+        const std::string call = std::string("AudioTag(\"") + name + "\")";
+        EXPECT_EQ(EvalFor("song.mp3", call), "S:Home Sweet Home") << name;
+    }
+    EXPECT_EQ(EvalFor("song.mp3", "AudioTag(\"ARTIST\")"), "S:M\xC3\xB6tley Cr\xC3\xBC" "e");
+    EXPECT_EQ(EvalFor("song.mp3", "AudioTag(\"T\xC4\xB0TLE\")"), "S:") << "a dotted capital I";
 }
 
 TEST_F(FileFactFunctionsTest, DamagedMissingAndAbsentFilesGiveEmptyTexts) {
