@@ -75,6 +75,12 @@ int RunJournalCommand(const std::vector<std::string>& args, IUserPrompt& prompt,
     doc.SetJournal(&journal);
     RecoverForCommandLine(doc, err);
 
+    std::vector<uint64_t> ids;
+    if (FsResult listed = journal.ListIds(ids); !listed) {
+        // A journal that cannot be read is said as such, not as a batch or as nothing to undo.
+        err << "quillet: " << listed.strMessage << "\n";
+        return CLI_USAGE;
+    }
     if (history) {
         const std::vector<BatchSummary> lines = journal.History();
         if (lines.empty()) err << "quillet: no batch in " << journal.Folder() << " yet\n";
@@ -82,6 +88,11 @@ int RunJournalCommand(const std::vector<std::string>& args, IUserPrompt& prompt,
         return CLI_OK;
     }
     if (id == 0) {
+        JournalBatch last;
+        if (FsResult read = ids.empty() ? FsResult(true) : journal.Read(ids.back(), last); !read) {
+            err << "quillet: " << read.strMessage << "\n";
+            return CLI_USAGE;
+        }
         if (doc.m_aWrittenOld.empty()) {
             err << "quillet: the last batch in " << journal.Folder()
                 << " leaves nothing to undo (see quillet --history)\n";

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -155,6 +156,48 @@ TEST_F(JournalCommandLine, ABatchThatStoppedIsReportedKeptAndThenUndone) {
     EXPECT_EQ(undo.strErr, "") << "reported once";
     EXPECT_EQ(m_Photos.ReadFile("a"), "x");
     EXPECT_EQ(m_Photos.ReadFile("b"), "b");
+}
+
+// A journal that cannot be read is said with its reason and exit status 2: never listed as a
+// batch, nor taken for a last batch that leaves nothing to undo.
+TEST_F(JournalCommandLine, AJournalThatCannotBeReadIsSaidAsSuch) {
+    const std::string folder = m_State / "Ashgrove/Quillet/journal/";
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        std::vector<std::string> commands;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {"a file in the journal folder's place",
+         [&] {
+             std::filesystem::remove_all(folder);
+             m_State.WriteFile("Ashgrove/Quillet/journal", "not a folder");
+         },
+         {"--history", "--undo"}, folder + ": Not a directory"},
+        // The history lists such a batch with its reason, beside the others.
+        {"a last batch of a later version",
+         [&] {
+             std::string text = m_State.ReadFile("Ashgrove/Quillet/journal/1.journal");
+             text.replace(0, text.find('\n'), "QUILLET-JOURNAL 2");
+             m_State.WriteFile("Ashgrove/Quillet/journal/1.journal", text);
+         },
+         {"--undo"}, folder + "1.journal: journal of version 2, this program reads 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_State / "Ashgrove");
+        test::TempFolder photos;
+        photos.WriteFile("a.jpg", "a");
+        ASSERT_EQ(Apply("upper.txt", photos).nStatus, CLI_OK);
+        c.damage();
+        for (const std::string& command : c.commands) {
+            Outcome o = RunCli({command});
+            EXPECT_EQ(o.nStatus, CLI_USAGE) << command;
+            EXPECT_EQ(o.strOut, "") << command;
+            EXPECT_EQ(o.strErr, "quillet: " + c.error + "\n") << command;
+        }
+    }
 }
 
 TEST_F(JournalCommandLine, AnApplyWithoutAWritableJournalRenamesNothing) {
