@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "app/CJournalCommands.h"
+#include "app/CListOutput.h"
 #include "core/CJournal.h"
 #include "core/CQuilletDoc.h"
 #include "meta/CFileFacts.h"
@@ -50,41 +51,6 @@ std::string StripColourCodes(const std::string& line) {
     }
     return text;
 }
-
-/// Standard output as the lists go to it. The first failed write is kept with its reason, as
-/// later work may change errno before the end.
-class CListOutput {
-public:
-    explicit CListOutput(std::ostream& out) : m_Out(out) {}
-    void Line(std::string_view line) { Write(line, {}, false); }
-    /// old<TAB>new
-    void Pair(std::string_view first, std::string_view second) { Write(first, second, true); }
-    /// The status to end with: a list that could not be written is a failure, so a full disk
-    /// never reads as done; a reader that stopped reading ("| head") chose to, and is not.
-    int Finish(int status, std::ostream& err) {
-        if (m_nError == 0) {
-            errno = 0;
-            if (!m_Out.flush()) m_nError = errno != 0 ? errno : EIO;
-        }
-        if (m_nError == 0 || m_nError == EPIPE) return status;
-        err << "quillet: cannot write the list to standard output: " << std::strerror(m_nError)
-            << "\n";
-        return status == CLI_SCRIPT_ERROR ? status : CLI_USAGE;
-    }
-
-private:
-    void Write(std::string_view first, std::string_view second, bool pair) {
-        if (m_nError != 0) return;
-        errno = 0;
-        m_Out << first;
-        if (pair) m_Out << '\t' << second;
-        m_Out << '\n';
-        if (!m_Out) m_nError = errno != 0 ? errno : EIO;
-    }
-
-    std::ostream& m_Out;
-    int m_nError = 0;
-};
 
 /// The lines that say why a run failed; --quiet leaves out the rest of the output list, but
 /// without these a failed run would end with its exit status alone.

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/CCommandLine.h"
+#include "app/CListOutput.h"
 #include "core/CJournal.h"
 #include "core/CQuilletDoc.h"
 #include "platform/CMemorySettings.h"
@@ -84,8 +85,9 @@ int RunJournalCommand(const std::vector<std::string>& args, IUserPrompt& prompt,
     if (history) {
         const std::vector<BatchSummary> lines = journal.History();
         if (lines.empty()) err << "quillet: no batch in " << journal.Folder() << " yet\n";
-        for (const BatchSummary& line : lines) out << CJournal::FormatHistoryLine(line) << '\n';
-        return CLI_OK;
+        CListOutput list(out);
+        for (const BatchSummary& line : lines) list.Line(CJournal::FormatHistoryLine(line));
+        return list.Finish(CLI_OK, err);
     }
     if (id == 0) {
         JournalBatch last;

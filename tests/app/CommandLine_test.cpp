@@ -14,6 +14,7 @@
 #include "app/CCommandLine.h"
 #include "support/CommandLineRun.h"
 #include "support/FileTimes.h"
+#include "support/RefusingOutput.h"
 #include "support/TempFolder.h"
 
 namespace quillet {
@@ -234,21 +235,6 @@ TEST_F(CommandLineTest, APrintMsgBoxIsWhatTheScriptPrintsNotAMessageOfTheRun) {
     EXPECT_TRUE(photos.Exists("A_.txt"));
 }
 
-/// Standard output on a device that refuses every write with one reason.
-class CRefusingOutput : public std::streambuf {
-public:
-    explicit CRefusingOutput(int error) : m_nError(error) {}
-
-protected:
-    int overflow(int) override {
-        errno = m_nError;
-        return traits_type::eof();
-    }
-
-private:
-    int m_nError;
-};
-
 TEST_F(CommandLineTest, AListThatCannotBeWrittenIsAFailureUnlessItsReaderStopped) {
     const std::string script = Script("FileName = UCase(FileName)");
     const struct {
@@ -269,7 +255,7 @@ TEST_F(CommandLineTest, AListThatCannotBeWrittenIsAFailureUnlessItsReaderStopped
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back() + " " + std::strerror(c.nError));
-        CRefusingOutput refusing(c.nError);
+        test::CRefusingOutput refusing(c.nError);
         std::ostream out(&refusing);
         std::istringstream in("a\nb\n");
         std::ostringstream err;

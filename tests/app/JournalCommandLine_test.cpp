@@ -2,7 +2,9 @@
 // and --undo ID reverse it once, and a batch that stopped is reported and kept.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -11,6 +13,7 @@
 
 #include "app/CCommandLine.h"
 #include "support/CommandLineRun.h"
+#include "support/RefusingOutput.h"
 #include "core/CJournal.h"
 #include "core/CJournalWriter.h"
 #include "support/TempFolder.h"
@@ -197,6 +200,30 @@ TEST_F(JournalCommandLine, AJournalThatCannotBeReadIsSaidAsSuch) {
             EXPECT_EQ(o.strOut, "") << command;
             EXPECT_EQ(o.strErr, "quillet: " + c.error + "\n") << command;
         }
+    }
+}
+
+// The history is a list like the others: a full disk is said, a reader that stopped is not.
+TEST_F(JournalCommandLine, AHistoryThatCannotBeWrittenIsAFailureUnlessItsReaderStopped) {
+    m_Photos.WriteFile("a.jpg", "a");
+    ASSERT_EQ(Apply("upper.txt", m_Photos).nStatus, CLI_OK);
+    const struct {
+        int nError;
+        int nStatus;
+        std::string strErr;
+    } cases[] = {
+        {ENOSPC, CLI_USAGE,
+         "quillet: cannot write the list to standard output: No space left on device\n"},
+        {EPIPE, CLI_OK, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::strerror(c.nError));
+        test::CRefusingOutput refusing(c.nError);
+        std::ostream out(&refusing);
+        std::istringstream in;
+        std::ostringstream err;
+        EXPECT_EQ(RunCommandLine({"--history"}, in, out, err, nullptr), c.nStatus);
+        EXPECT_EQ(err.str(), c.strErr);
     }
 }
 
