@@ -174,6 +174,9 @@ int main(int argc, char** argv) {
     }
     const int result = QApplication::exec();
     app.ExitInstance();
-    settings.Sync();
+    // The window is gone by now: standard error is what is left to say it on.
+    if (const quillet::FsResult synced = settings.Sync(); !synced)
+        std::fprintf(stderr, "quillet: the settings were not saved: %s\n",
+                     synced.strMessage.c_str());
     return result;
 }

@@ -3,6 +3,7 @@
 
 #include <QSettings>
 
+#include "platform/FileIo.h"
 #include "platform/Utf8.h"
 
 namespace quillet {
@@ -52,6 +53,15 @@ bool CQtSettings::Exists(const std::string& section, const std::string& name) co
     return m_pSettings->contains(Key(section, name));
 }
 
-void CQtSettings::Sync() { m_pSettings->sync(); }
+FsResult CQtSettings::Sync() {
+    m_pSettings->sync();
+    const std::string path = m_pSettings->fileName().toStdString();
+    switch (m_pSettings->status()) {
+    case QSettings::NoError: return {true, 0, {}};
+    case QSettings::AccessError: return FileError(path, "the file cannot be written");
+    case QSettings::FormatError: break;
+    }
+    return FileError(path, "the file is damaged");
+}
 
 }  // namespace quillet

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/IFileSystem.h"
 #include "platform/ISettings.h"
 
 class QSettings;
@@ -24,8 +25,9 @@ public:
     void SetString(const std::string& section, const std::string& name,
                    const std::string& value) override;
     bool Exists(const std::string& section, const std::string& name) const override;
-    /// Writes pending changes to disk.
-    void Sync();
+    /// Writes pending changes to disk; fails ("PATH: reason") when the file cannot be written,
+    /// so that settings lost at exit are said.
+    FsResult Sync();
 
 private:
     std::unique_ptr<QSettings> m_pSettings;

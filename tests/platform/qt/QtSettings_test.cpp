@@ -23,6 +23,20 @@ TEST(QtSettings, RoundTripThroughTheFile) {
     EXPECT_EQ(settings.GetInt("Frame", "Left", 5), 5);
 }
 
+TEST(QtSettings, AFileThatCannotBeWrittenIsSaid) {
+    test::TempFolder folder;
+    folder.MakeFolder("Quillet.conf");  // a folder where the file should be
+    CQtSettings settings(folder / "Quillet.conf");
+    settings.SetInt("Frame", "Top", 3);
+    const FsResult synced = settings.Sync();
+    EXPECT_FALSE(synced);
+    EXPECT_EQ(synced.strMessage, folder / "Quillet.conf: the file cannot be written");
+
+    CQtSettings writable(folder / "other.conf");
+    writable.SetInt("Frame", "Top", 3);
+    EXPECT_TRUE(writable.Sync());
+}
+
 TEST(QtSettings, TextsThatAreNoUtf8KeepTheirBytes) {
     // A folder name in an old 8-bit encoding is a valid name here; the folder used last must
     // open again at the next start, so its path comes back byte for byte.
