@@ -13,6 +13,8 @@ namespace {
 
 std::string BatchName(uint64_t id) { return "Batch " + std::to_string(id); }
 
+constexpr const char* MSG_NOT_SETTLED =
+    "\nIt cannot be settled now; the next start tries again.\n";
 constexpr const char* MSG_UNDO_KEPT =
     "\nThe renames were kept; Undo Last Written Changes finishes the undo.";
 
@@ -121,7 +123,15 @@ std::vector<std::string> CQuilletDoc::RecoverInterrupted(RecoveryChoice choice) 
         JournalBatch settled;
         std::vector<std::string> messages;
         const SettleTowards towards = undo ? SettleTowards::OLD_NAME : SettleTowards::NEW_NAME;
-        if (!recovery.Settle(found.nId, towards, settled, messages)) continue;  // taken over
+        if (FsResult done = recovery.Settle(found.nId, towards, settled, messages); !done) {
+            for (const std::string& message : messages) m_Prompt.MessageBox(message);
+            // Another Quillet that took the batch over settles it; any other failure must not
+            // pass for the choice carried out.
+            if (!m_pJournal->IsRunning(found.nId) && !m_pJournal->EndsClosed(found.nId))
+                m_Prompt.MessageBox(CJournalRecovery::Sentence(found) + MSG_NOT_SETTLED +
+                                    done.strMessage);
+            continue;
+        }
         for (const std::string& message : messages) m_Prompt.MessageBox(message);
         if (anyMoved) sentences.push_back(CJournalRecovery::Sentence(settled));
         if (anyMoved && isUndo && choice == RecoveryChoice::ASK)

@@ -296,6 +296,33 @@ TEST_F(JournalRecoveryAtStart, UndoThemPutsEveryFileBackUnderItsOldName) {
     EXPECT_EQ(History(), (Texts{"2: 2 of 2, undo of 1", "1: 2 of 4, undone, interrupted"}));
 }
 
+// The journal cannot take recovery's records (a full disk): the user's choice is not carried
+// out in silence; the failure is said and the next start tries again.
+TEST_F(JournalRecoveryAtStart, ABatchThatCannotBeSettledNowIsSaidAndAskedAgain) {
+    WriteStopped();
+    Recreate();
+    m_Prompt.ClearRecord();
+    m_Prompt.QueueAnswer(PromptAnswer::Yes);
+    const std::string sentence =
+        "The last apply in " + m_Folder.Path() + " stopped after 3 of 4 renames.";
+    {
+        test::ScopedFileSizeLimit full(std::filesystem::file_size(m_pJournal->PathOf(1)));
+        EXPECT_EQ(Doc().RecoverInterrupted(RecoveryChoice::ASK), Texts{});
+    }
+    EXPECT_EQ(m_Prompt.Texts(),
+              (Texts{sentence, sentence + "\nIt cannot be settled now; the next start tries again.\n" +
+                                   m_pJournal->PathOf(1) + ": File too large"}));
+    EXPECT_EQ(History(), Texts{"1: 1 of 4, interrupted"});
+
+    Recreate();
+    m_Prompt.ClearRecord();
+    m_Prompt.QueueAnswer(PromptAnswer::Yes);
+    // The half-way file went back to its old name meanwhile, as the disk now shows.
+    EXPECT_EQ(Doc().RecoverInterrupted(RecoveryChoice::ASK),
+              Texts{"The last apply in " + m_Folder.Path() + " stopped after 2 of 4 renames."});
+    EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"D", "D"}, {"b", "b"}, {"c", "c"}}));
+}
+
 TEST_F(JournalRecoveryAtStart, TheCommandLinesChoiceKeepsWithoutAsking) {
     WriteStopped();
     Recreate();
