@@ -131,10 +131,12 @@ private:
 enum class ReadResult { Read, Unreadable, TooLarge };
 
 /// The whole file at path ("-": in), refused beyond limit bytes: /dev/zero or an endless pipe
-/// must not read until memory runs out.
+/// must not read until memory runs out. error gets the system's reason for Unreadable, where
+/// there is one.
 ReadResult ReadBounded(const std::string& path, std::istream& in, size_t limit,
-                       std::string& text) {
+                       std::string& text, int& error) {
     text.clear();
+    error = 0;
     char chunk[1 << 16];
     if (path == "-") {
         // A read error (a folder opens, but reading it fails) throws out of the stream buffer.
@@ -149,10 +151,14 @@ ReadResult ReadBounded(const std::string& path, std::istream& in, size_t limit,
         }
     }
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return ReadResult::Unreadable;
+    if (fd < 0) {
+        error = errno;
+        return ReadResult::Unreadable;
+    }
     ReadResult result = ReadResult::Read;
     struct stat st {};
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? EISDIR : errno;
         result = ReadResult::Unreadable;
     } else if (S_ISREG(st.st_mode) && uint64_t(st.st_size) > limit) {
         result = ReadResult::TooLarge;  // known without reading it
@@ -161,6 +167,7 @@ ReadResult ReadBounded(const std::string& path, std::istream& in, size_t limit,
             const ssize_t got = read(fd, chunk, sizeof chunk);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) {
+                error = errno;
                 result = ReadResult::Unreadable;
                 break;
             }
@@ -179,11 +186,14 @@ ReadResult ReadBounded(const std::string& path, std::istream& in, size_t limit,
 /// Reads a script or names input; on failure says why (kind names it) and gives false.
 bool ReadInput(const std::string& path, std::istream& in, size_t limit, const char* kind,
                const char* limitText, std::string& text, std::ostream& err) {
-    switch (ReadBounded(path, in, limit, text)) {
+    int error = 0;
+    switch (ReadBounded(path, in, limit, text, error)) {
     case ReadResult::Read:
         return true;
     case ReadResult::Unreadable:
-        err << "quillet: cannot read the " << kind << " " << path << "\n";
+        err << "quillet: cannot read the " << kind << " " << path;
+        if (error != 0) err << ": " << std::strerror(error);
+        err << "\n";
         return false;
     case ReadResult::TooLarge:
         err << "quillet: the " << kind << " " << path << " is larger than " << limitText

@@ -314,8 +314,10 @@ TEST_F(CommandLineTest, UsageErrorsAndUnreadableFiles) {
         std::string message;
     } cases[] = {
         {{"--names", "-"}, "--script FILE is missing"},
-        {{"--script", "/nonexistent/s.txt", "--names", "-"}, "/nonexistent/s.txt"},
-        {{"--script", "-", "--names", "/nonexistent/n.txt"}, "/nonexistent/n.txt"},
+        {{"--script", "/nonexistent/s.txt", "--names", "-"},
+         "cannot read the script file /nonexistent/s.txt: " + std::string(std::strerror(ENOENT))},
+        {{"--script", "-", "--names", "/nonexistent/n.txt"},
+         "cannot read the names file /nonexistent/n.txt: " + std::string(std::strerror(ENOENT))},
         {{"--script", "-", "/nonexistent/folder/"},
          "cannot read the folder /nonexistent/folder/: " + std::string(std::strerror(ENOENT))},
         {{"--script", "-", photos / "b.TXT"},
@@ -328,8 +330,9 @@ TEST_F(CommandLineTest, UsageErrorsAndUnreadableFiles) {
         {{"--script", "-"}, "either --names FILE or a FOLDER"},
         {{"--script", "-", "--bogus", "x"}, "--bogus"},
         // A folder where a file belongs cannot be read either.
-        {{"--script", scripts.Path(), "--names", "-"}, scripts.Path()},
-        {{"--script", "-", "--names", scripts.Path()}, scripts.Path()},
+        {{"--script", scripts.Path(), "--names", "-"},
+         scripts.Path() + ": " + std::strerror(EISDIR)},
+        {{"--script", "-", "--names", scripts.Path()}, scripts.Path() + ": " + std::strerror(EISDIR)},
     };
     for (const Case& c : cases) {
         Outcome o = RunCli(c.args, "a = 1");
