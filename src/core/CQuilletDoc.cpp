@@ -381,11 +381,12 @@ void CQuilletDoc::OnUndoWrittenChanges() {
         const uint64_t offered = m_aWrittenOld.empty() ? 0 : m_nWrittenBatch;
         ReadWrittenBatch();
         if (m_aWrittenOld.empty()) {
-            // The batch offered is still the last but cannot be undone as it stands on disk
-            // (its journal was cut short or damaged): its refusal says why, where returning
-            // would do nothing without a word.
+            // The batch offered is still the last (or the journal no longer shows any) but
+            // cannot be undone as it stands on disk (cut short, damaged, gone): its refusal
+            // says why, where returning would do nothing without a word.
             std::vector<uint64_t> ids;
-            if (offered != 0 && m_pJournal->ListIds(ids) && !ids.empty() && ids.back() == offered)
+            if (offered != 0 &&
+                (!m_pJournal->ListIds(ids) || ids.empty() || ids.back() == offered))
                 UndoJournalBatch(offered, false);
             return;
         }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -208,6 +209,40 @@ TEST_F(JournalUndo, AJournalThatFillsUpDuringTheMovesIsSaidAndSoIsTheUndoItStops
     m_Prompt.QueueAnswer(PromptAnswer::Yes);
     Doc().RecoverInterrupted(RecoveryChoice::ASK);
     EXPECT_EQ(Contents(), (Files{{"a", "a"}, {"b", "b"}}));
+}
+
+// The journal lost the batch after the apply: Undo Last Written Changes says why it cannot
+// undo it instead of doing nothing.
+TEST_F(JournalUndo, AnUndoWhoseBatchIsGoneFromTheJournalSaysWhy) {
+    const std::string batchFile = m_State / "journal/1.journal";
+    struct Case {
+        const char* name;
+        std::function<void()> lose;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"the batch file removed", [&] { std::filesystem::remove(batchFile); },
+         batchFile + ": No such file or directory"},
+        {"a file in the journal folder's place",
+         [&] {
+             std::filesystem::remove_all(m_State / "journal");
+             m_State.WriteFile("journal", "");
+         },
+         batchFile + ": Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_State / "journal");
+        for (const auto& entry : std::filesystem::directory_iterator(m_Folder.Path()))
+            std::filesystem::remove(entry.path());
+        MakeFiles({"a"});
+        ApplyRenames({{"a", "x"}});
+        ASSERT_TRUE(UndoEnabled());
+        c.lose();
+        Undo();
+        EXPECT_EQ(m_Prompt.Texts(), (Texts{test::UNDO_QUESTION, c.message}));
+        EXPECT_EQ(Contents(), (Files{{"x", "a"}}));
+    }
 }
 
 // A record cut half way by a full disk ends what the journal holds of the batch, also when
