@@ -29,10 +29,13 @@ struct ProgramRun {
 };
 
 /// Runs the program with exactly the environment given, its output in files of a folder.
-/// cwd, when given, is the folder it starts in.
+/// cwd, when given, is the folder it starts in; stdoutPath, when given, takes its standard
+/// output instead (strOut stays empty).
 ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
-               const test::TempFolder& folder, const std::string& cwd = {}) {
-    const std::string outPath = folder / "out", errPath = folder / "err";
+               const test::TempFolder& folder, const std::string& cwd = {},
+               const std::string& stdoutPath = {}) {
+    const std::string outPath = stdoutPath.empty() ? folder / "out" : stdoutPath;
+    const std::string errPath = folder / "err";
     std::vector<std::string> argStore = {ProgramPath()};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv, envp;
@@ -63,7 +66,7 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<st
         text << in.rdbuf();
         return text.str();
     };
-    run.strOut = read(outPath);
+    if (stdoutPath.empty()) run.strOut = read(outPath);
     run.strErr = read(errPath);
     return run;
 }
@@ -115,6 +118,20 @@ TEST(Program, HelpNeedsNoDisplay) {
     EXPECT_EQ(run.nStatus, 0) << run.strErr;
     EXPECT_NE(run.strOut.find("Usage: quillet [OPTION]... [--] [FOLDER]"), std::string::npos)
         << run.strOut;
+}
+
+// /dev/full refuses every write as a full disk does: the text was not given, so it is no
+// success.
+TEST(Program, HelpAndVersionOnAFullDiskSaySoAndExitWithStatus2) {
+    ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath() << " is not built";
+    test::TempFolder folder;
+    for (const char* option : {"--help", "--version"}) {
+        const ProgramRun run =
+            RunProgram({option}, {"HOME=" + folder.Path()}, folder, {}, "/dev/full");
+        EXPECT_EQ(run.nStatus, 2) << option;
+        EXPECT_EQ(run.strErr, "quillet: cannot write to standard output: No space left on device\n")
+            << option;
+    }
 }
 
 TEST(Program, VersionAndUnknownOptionsFollowTheCommandLineConventions) {

@@ -1,4 +1,5 @@
 // The quillet program: the main window on a folder, the command-line mode, or --help.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,6 +96,16 @@ void OnStartupMessage(QtMsgType type, const QMessageLogContext& context, const Q
     std::_Exit(2);
 }
 
+/// The status after a text went to standard output: a text that could not be written (a full
+/// disk) is no success.
+int FinishOutput() {
+    // errno is the failed write's, whether it came in fputs or in the flush.
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "quillet: cannot write to standard output: %s\n",
+                 std::strerror(errno != 0 ? errno : EIO));
+    return 2;
+}
+
 bool HasDisplay() {
     auto set = [](const char* name) {
         const char* value = std::getenv(name);
@@ -117,10 +128,10 @@ int main(int argc, char** argv) {
         std::fputs(quillet::CommandLineHelp(), stdout);
         std::fputs("\n", stdout);
         std::fputs(quillet::JournalCommandsHelp(), stdout);
-        return 0;
+        return FinishOutput();
     case quillet::StartOptions::Action::ShowVersion:
         std::fputs(quillet::VersionText(), stdout);
-        return 0;
+        return FinishOutput();
     case quillet::StartOptions::Action::UsageError:
         std::fputs(quillet::UsageText(), stderr);
         return 2;
