@@ -2,9 +2,9 @@
 // audio tags, damaged files, no file at all, and wrong calls.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <clocale>
 #include <ctime>
-#include <strings.h>
 #include <string>
 
 #include "MediaFixtures.h"
@@ -155,7 +155,7 @@ TEST_F(FileFactFunctionsTest, TagNamesIgnoreCaseInEveryLocale) {
     test::CompiledLocale locale("tr_TR", "UTF-8");
     if (!locale.Made()) GTEST_SKIP() << "localedef could not make " << locale.Name();
     ASSERT_TRUE(locale.Use(LC_CTYPE));
-    ASSERT_NE(strcasecmp("TITLE", "title"), 0);  // the locale that shows the fault
+    ASSERT_NE(std::tolower('I'), 'i');  // the locale that shows the fault
     for (const char* name : {"TITLE", "Title", "tItLe"}) {
         const std::string call = std::string("AudioTag(\"") + name + "\")";
         EXPECT_EQ(EvalFor("song.mp3", call), "S:Home Sweet Home") << name;
