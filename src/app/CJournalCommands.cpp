@@ -90,12 +90,14 @@ int RunJournalCommand(const std::vector<std::string>& args, IUserPrompt& prompt,
         return list.Finish(CLI_OK, err);
     }
     if (id == 0) {
-        JournalBatch last;
-        if (FsResult read = ids.empty() ? FsResult(true) : journal.Read(ids.back(), last); !read) {
-            err << "quillet: " << read.strMessage << "\n";
-            return CLI_USAGE;
-        }
         if (doc.m_aWrittenOld.empty()) {
+            // A last batch that cannot be read is no batch that leaves nothing to undo.
+            JournalBatch last;
+            if (FsResult read = ids.empty() ? FsResult(true) : journal.Read(ids.back(), last);
+                !read) {
+                err << "quillet: " << read.strMessage << "\n";
+                return CLI_USAGE;
+            }
             err << "quillet: the last batch in " << journal.Folder()
                 << " leaves nothing to undo (see quillet --history)\n";
             return CLI_USAGE;
