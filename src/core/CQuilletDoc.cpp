@@ -465,17 +465,7 @@ bool CQuilletDoc::DryRunPlan(
     for (size_t i = 0; i < plan.LineCount(); ++i) {
         const PlanOutcome outcome = plan.Outcome(i);
         if (outcome == PlanOutcome::UNCHANGED) continue;
-        // Paths are made only where the disk is asked or a message says them: most lines
-        // are plain renames.
-        if (outcome == PlanOutcome::INTO_FOLDER) {
-            // The listing shows only this folder: what another folder holds, the disk tells,
-            // and the no-replace move would refuse it.
-            const std::string newPath = m_strFolder + plan.Target(i);
-            if (m_FileSystem.Exists(newPath)) {
-                m_Prompt.MessageBox(PlanRefusal(PlanOutcome::TARGET_STAYS, newPath));
-                continue;
-            }
-        }
+        // A name taken in another folder is a refusal already: the plan asked the disk.
         if (IsMove(outcome)) {
             onMove(i, plan.Target(i));
         } else if (outcome == PlanOutcome::EMPTY_LINE) {
