@@ -16,9 +16,9 @@
 #include <limits>
 
 #include "platform/CReadFile.h"
-#include "script/ScriptFileText.h"
 #include "platform/FileIo.h"
 #include "script/CRegexFunctions.h"
+#include "script/ScriptFileText.h"
 #include "script/UnicodeFunctions.h"
 
 namespace quillet {
