@@ -382,12 +382,17 @@ void CQuilletDoc::OnUndoWrittenChanges() {
         ReadWrittenBatch();
         if (m_aWrittenOld.empty()) {
             // The batch offered is still the last (or the journal no longer shows any) but
-            // cannot be undone as it stands on disk (cut short, damaged, gone): its refusal
-            // says why, where returning would do nothing without a word.
+            // cannot be undone as it stands on disk (cut short, damaged, gone), or another
+            // Quillet undid it: its refusal says why, where returning would do nothing without
+            // a word. Where another Quillet wrote a later batch, that one is the last, and
+            // its refusal says why it cannot be undone.
             std::vector<uint64_t> ids;
-            if (offered != 0 &&
-                (!m_pJournal->ListIds(ids) || ids.empty() || ids.back() == offered))
+            if (offered == 0) return;
+            if (!m_pJournal->ListIds(ids) || ids.empty() || ids.back() == offered ||
+                m_pJournal->IsUndone(offered))
                 UndoJournalBatch(offered, false);
+            else
+                UndoJournalBatch(ids.back(), false);
             return;
         }
         UndoJournalBatch(m_nWrittenBatch, false);

@@ -245,6 +245,62 @@ TEST_F(JournalUndo, AnUndoWhoseBatchIsGoneFromTheJournalSaysWhy) {
     }
 }
 
+// Another window (or the command line) wrote to the journal after this window's apply: the
+// Undo Last Written Changes still offered here says why it does nothing, instead of nothing.
+TEST_F(JournalUndo, AnUndoOfferedBeforeAnotherQuilletWroteTheJournalSaysWhyItCannotRun) {
+    struct Case {
+        const char* name;
+        std::function<void(CQuilletDoc& other)> act;
+        std::string message;
+        Files after;
+    };
+    std::unique_ptr<CJournalWriter> running;
+    const std::vector<Case> cases{
+        {"it undid this window's batch", [](CQuilletDoc& other) { other.OnUndoWrittenChanges(); },
+         "Batch 1 was undone already.", Files{{"a", "a"}, {"b", "b"}}},
+        {"its apply renamed nothing",
+         [](CQuilletDoc& other) {
+             // Its line b asks for x, which is taken.
+             int endLine = 0, endChar = 0;
+             ASSERT_TRUE(other.m_TextBuffer.InsertTextBytes(nullptr, 0, 0, "x", endLine, endChar,
+                                                            ACTION_TYPING));
+             ASSERT_TRUE(other.m_TextBuffer.DeleteText(nullptr, 0, 1, 0, 2, ACTION_DELETE));
+             other.OnApplyChanges();
+         },
+         "Batch 2 renamed no file.", Files{{"x", "a"}, {"b", "b"}}},
+        {"its batch is being written right now",
+         [&](CQuilletDoc&) {
+             JournalBatch batch;
+             batch.strFolder = m_Folder.Path() + "/";
+             batch.AddMove("b", "y");
+             running = std::make_unique<CJournalWriter>();
+             ASSERT_TRUE(running->Begin(m_pJournal->Folder(), batch));
+         },
+         "Batch 2 is being written by another Quillet right now.", Files{{"x", "a"}, {"b", "b"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        running.reset();
+        std::filesystem::remove_all(m_State / "journal");
+        for (const auto& entry : std::filesystem::directory_iterator(m_Folder.Path()))
+            std::filesystem::remove(entry.path());
+        MakeFiles({"a", "b"});
+        ApplyRenames({{"a", "x"}});
+        ASSERT_TRUE(UndoEnabled());
+        {
+            CQuilletDoc other(m_FileSystem, m_Prompt, m_Settings);
+            other.OnNewDocument();
+            other.SetJournal(m_pJournal.get());
+            ASSERT_TRUE(other.LoadFolder(m_Folder.Path()));
+            c.act(other);
+        }
+        Undo();
+        EXPECT_EQ(m_Prompt.Texts(), (Texts{test::UNDO_QUESTION, c.message}));
+        EXPECT_EQ(Contents(), c.after);
+        EXPECT_FALSE(UndoEnabled()) << "nothing is offered that cannot run";
+    }
+}
+
 // A record cut half way by a full disk ends what the journal holds of the batch, also when
 // space comes back before its end: the next start reads the rest from the disk and can undo
 // the rename made after it.
