@@ -3,9 +3,14 @@ _quillet() {
     local cur prev
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
-    # Once "--" has ended the options, every word is the folder.
+    # Once "--" has ended the options, every word is the folder; --undo takes only a batch id
+    # and --history nothing, so no folder is offered after them.
     local i
     for ((i = 1; i < COMP_CWORD; i++)); do
+        if [[ ${COMP_WORDS[i]} == --undo || ${COMP_WORDS[i]} == --history ]]; then
+            COMPREPLY=()
+            return
+        fi
         if [[ ${COMP_WORDS[i]} == -- ]]; then
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -d -- "$cur")
