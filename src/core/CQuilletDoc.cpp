@@ -560,6 +560,15 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, CBatchSteps& steps) 
             // The disk will show the same names whether this move is made or not (a cycle
             // is closed): the moves before it must be on record first.
             if (step.nFilledBy != 0 && m_pWriter != nullptr) m_pWriter->WritePending();
+            if (step.nFilledBy != 0 && ParksInTemp(kind) &&
+                steps[step.nFilledBy - 1].eOutcome == MoveOutcome::FAILED) {
+                // The file never reached the temporary name (another program took it away
+                // first, and that failure was said): nothing of the batch is there to move.
+                step.eOutcome = MoveOutcome::FAILED;
+                if (m_pWriter != nullptr) m_pWriter->NoteOutcome(k, step.eOutcome);
+                ++k;
+                continue;
+            }
             if (!step.bCaseOnly && step.IsByNames()) {
                 // The usual move, by the two names below the open folder (each ends in the
                 // block's NUL): no path is made unless it fails, as MoveWithChecks would say.
@@ -576,11 +585,9 @@ bool CQuilletDoc::RunBatch(BatchKind kind, uint64_t undoes, CBatchSteps& steps) 
             landed += step.eOutcome != MoveOutcome::FAILED;
             if (m_pWriter != nullptr) m_pWriter->NoteOutcome(k, step.eOutcome);
             ++k;
-            // In list order a name the batch filled is one a line asked for, never a parking
-            // place; in the plan's order and in an undo it is a cycle's temporary name. (After
-            // the failure's record, so a crash meanwhile never reads this move as made.)
-            if (step.eOutcome == MoveOutcome::FAILED && step.nFilledBy != 0 &&
-                (kind == BatchKind::UNDO || m_Plan.Order() == ApplyOrder::PLAN))
+            // A parked file whose way on failed goes back home. (After the failure's record,
+            // so a crash meanwhile never reads this move as made.)
+            if (step.eOutcome == MoveOutcome::FAILED && step.nFilledBy != 0 && ParksInTemp(kind))
                 PutBackParked(steps, nStep);
         }
         m_pOpenFolder = nullptr;
@@ -627,6 +634,10 @@ void CQuilletDoc::PutBackParked(CBatchSteps& steps, size_t nStep) {
     size_t move = 0;  // the journal counts moves, not the messages between them
     for (size_t i = 0; i < nFiller; ++i) move += !steps[i].IsMessageOnly();
     m_pWriter->NoteOutcome(move, MoveOutcome::FAILED);
+}
+
+bool CQuilletDoc::ParksInTemp(BatchKind kind) const {
+    return kind == BatchKind::UNDO || m_Plan.Order() == ApplyOrder::PLAN;
 }
 
 bool CQuilletDoc::RenameFile(const std::string& oldPath, const std::string& newPath,

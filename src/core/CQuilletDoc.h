@@ -184,6 +184,10 @@ private:
     /// the file is), FAILED when it did not move.
     MoveOutcome MoveWithChecks(const std::string& oldPath, const std::string& newPath,
                                bool caseOnly, std::string& tempPath);
+    /// Whether a batch of this kind fills a name only to park a file there (a cycle's
+    /// temporary name), as the plan's order and an undo do; in list order a name the batch
+    /// fills is one a line asked for.
+    bool ParksInTemp(BatchKind kind) const;
     /// After the move of step nStep out of a cycle's temporary name failed: the file parked
     /// there goes back to its own name, or the user is told where it is.
     void PutBackParked(CBatchSteps& steps, size_t nStep);

@@ -227,6 +227,44 @@ TEST_F(ResolvedOrder, ACycleThatCannotCloseDoesNotLeaveItsParkedFileUnsaid) {
     }
 }
 
+// Another program renamed away the file a cycle parks first, after the folder was read: that
+// line is refused with the Part's message, the others still move, and nothing is said of the
+// temporary name, which never held a file. Undo gives back what moved.
+TEST_F(ResolvedOrder, ACycleWhoseParkedFileWentAwaySaysOnlyThatFile) {
+    const std::vector<std::map<std::string, std::string>> cycles{
+        {{"a", "b"}, {"b", "a"}},
+        {{"a", "b"}, {"b", "c"}, {"c", "a"}},
+    };
+    UseJournal();
+    Doc().SetApplyOrder(ApplyOrder::PLAN);
+    for (const auto& edits : cycles) {
+        SCOPED_TRACE(edits.size());
+        std::vector<std::string> names;
+        for (const auto& [file, line] : edits) names.push_back(file);
+        const std::string folder = MakeFolder(m_Folder.Path(), names);
+        ASSERT_TRUE(Doc().LoadFolder(folder));
+        Edit(edits);
+        const std::vector<CRenamePlan::Step> moves = Doc().m_Plan.Plan().OrderedMoves();
+        ASSERT_FALSE(moves.empty());
+        ASSERT_TRUE(moves.front().bToTemp);
+        const std::string parked = Doc().m_aOriginalNames[size_t(moves.front().nLine)];
+        std::filesystem::rename(folder + parked, folder + "elsewhere");
+
+        m_Prompt.ClearRecord();
+        Apply();
+        EXPECT_EQ(MessagesAfterQuestion(), Texts{folder + parked + "\nfile doesn't exist!"});
+        Files expected{{"elsewhere", parked}};
+        for (const auto& [file, line] : edits)
+            if (file != parked) expected[line] = file;
+        EXPECT_EQ(Contents(folder), expected);
+        Undo();
+        expected = {{"elsewhere", parked}};
+        for (const auto& [file, line] : edits)
+            if (file != parked) expected[file] = file;
+        EXPECT_EQ(Contents(folder), expected);
+    }
+}
+
 TEST_F(ResolvedOrder, TheChoiceIsAFileMenuCommandKeptInTheSettings) {
     CommandState state;
     ASSERT_TRUE(Doc().OnUpdateCommand(ID_APPLY_ORDER, state));
