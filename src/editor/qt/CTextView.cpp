@@ -211,7 +211,9 @@ char32_t CTextView::CharAt(int line, int pos) const {
 bool CTextView::IsWordChar(char32_t c) {
     if (c < 0x80) return std::isalnum(int(c)) != 0 || c == '_';
     if (c == utf8::REPLACEMENT_CHAR) return false;
-    return QChar::isLetterOrNumber(c);
+    // A vowel sign or an accent is part of its letter (Hindi and Tamil write most of theirs
+    // as spacing marks), so a double click takes the whole word, not a piece of it.
+    return QChar::isLetterOrNumber(c) || QChar::isMark(c);
 }
 
 int CTextView::WordStart(int line, int pos) const {

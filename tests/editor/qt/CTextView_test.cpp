@@ -1,6 +1,8 @@
 // The display view: caret moves, selection by keys and mouse, the margin, bookmarks, painting.
 #include "EditorViewFixture.h"
 
+#include <cstring>
+
 #include <QFontInfo>
 #include <QPainter>
 #include <QScrollBar>
@@ -70,6 +72,34 @@ TEST_F(TextViewTest, WordMovesOverBlanksAndPunctuation) {
     for (const TextPos& expected : left) {
         Key(Qt::Key_Left, Qt::ControlModifier);
         EXPECT_EQ(m_pView->GetCaret(), expected);
+    }
+}
+
+TEST_F(TextViewTest, ADoubleClickSelectsTheWholeWordInEveryScript) {
+    // Vowel signs and accents belong to the letter they follow: a word of Hindi, Tamil or
+    // decomposed Latin is one word, up to the extension's dot.
+    struct Case {
+        const char* pszName;
+        int nColumn;  // a cell inside the word
+        const char* pszWord;
+    };
+    const Case cases[] = {
+        {"IMG_0042.jpg", 2, "IMG_0042"},
+        {"\u0939\u093F\u0928\u094D\u0926\u0940.txt", 0, "\u0939\u093F\u0928\u094D\u0926\u0940"},
+        {"\u0939\u093F\u0928\u094D\u0926\u0940.txt", 3, "\u0939\u093F\u0928\u094D\u0926\u0940"},
+        {"\u0B95\u0BC1\u0BB0\u0BB2\u0BCD.mp3", 1, "\u0B95\u0BC1\u0BB0\u0BB2\u0BCD"},
+        {"Cafe\u0301.pdf", 1, "Cafe\u0301"},
+    };
+    for (const Case& c : cases) {
+        Load({c.pszName});
+        QTest::mouseDClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier, CellPoint(c.nColumn, 0));
+        TextPos start, end;
+        m_pView->GetSelection(start, end);
+        EXPECT_EQ(m_pView->GetTextRange(start, end), c.pszWord) << c.pszName;
+        // Word moves see the same words.
+        m_pView->SetCaret(TextPos(0, 0));
+        Key(Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_EQ(m_pView->GetCaret(), TextPos(int(std::strlen(c.pszWord)), 0)) << c.pszName;
     }
 }
 
