@@ -859,7 +859,9 @@ void CTextView::mousePressEvent(QMouseEvent* event) {
         SetSelection(TextPos(LineLength(m_ptAnchor.y), m_ptAnchor.y), pos);
         EnsureVisible(pos);
         UpdateCaret();
-        if (m_pBuffer != nullptr && point.x() >= MarginWidth() - MARGIN_REVERT_ZONE &&
+        // Only a line's own row has the restore arrows; the rows below the text have none.
+        const bool onLine = FloorDiv(point.y(), LineHeight()) + m_nTopLine < LineCount();
+        if (m_pBuffer != nullptr && onLine && point.x() >= MarginWidth() - MARGIN_REVERT_ZONE &&
             IsLineChangedForView(pos.y)) {
             RevertLine(pos.y);
             return;

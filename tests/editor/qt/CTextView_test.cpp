@@ -375,6 +375,27 @@ TEST_F(TextViewTest, RevertZoneOnALineWithoutReferenceEmptiesItAndClearsItsMark)
     EXPECT_EQ(Line(2), "extra");
 }
 
+TEST_F(TextViewTest, TheRevertZoneBelowTheLastLineRestoresNothing) {
+    // The rows below the text show no arrows: a click there selects the last line, as any
+    // margin click below it does, and leaves its edit alone.
+    Load({"one.txt", "two.txt"});
+    int endLine, endChar;
+    m_buffer.InsertText(nullptr, 1, 3, "_new", endLine, endChar, ACTION_TYPING);
+    ASSERT_TRUE(m_buffer.LineFlags(1) & LINE_CHANGED);
+    QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      MarginPoint(m_pView->MarginWidth() - 5, 4));
+    EXPECT_EQ(Line(1), "two_new.txt");
+    EXPECT_TRUE(m_buffer.LineFlags(1) & LINE_CHANGED);
+    TextPos start, end;
+    m_pView->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(0, 1));
+    EXPECT_EQ(end, TextPos(11, 1));
+    // On the last line's own row the zone restores it.
+    QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      MarginPoint(m_pView->MarginWidth() - 5, 1));
+    EXPECT_EQ(Line(1), "two.txt");
+}
+
 TEST_F(TextViewTest, NumberedBookmarksMoveBetweenLines) {
     std::vector<std::string> names;
     for (int i = 0; i < 12; ++i) names.push_back("n" + std::to_string(i));
