@@ -668,7 +668,10 @@ MoveOutcome CQuilletDoc::MoveWithChecks(const std::string& oldPath, const std::s
     }
 
     if (!FileExists(oldPath)) {
-        m_Prompt.MessageBox(oldPath + MSG_NOT_EXIST);
+        // Missing, or out of reach: a folder without search permission hides it as well.
+        FileStatus status;
+        const FsResult looked = m_FileSystem.Status(oldPath, status);
+        ReportFailedMove(oldPath, newPath, false, looked ? ENOENT : looked.nError);
         return MoveOutcome::FAILED;
     }
     // The new spelling "exists" as the file itself where the file system folds case; it is
@@ -725,7 +728,9 @@ MoveOutcome CQuilletDoc::MoveCaseOnly(const std::string& oldPath, const std::str
 
 void CQuilletDoc::ReportFailedMove(const std::string& oldPath, const std::string& newPath,
                                    bool oldExists, int error) {
-    if (!oldExists) {
+    // A file in a folder that lost its search permission cannot be looked up either, but it
+    // is there: the system's reason is said.
+    if (!oldExists && error != EACCES) {
         m_Prompt.MessageBox(oldPath + MSG_NOT_EXIST);
     } else if (error == EEXIST) {
         m_Prompt.MessageBox(newPath + MSG_ALREADY_EXIST);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -215,6 +216,42 @@ TEST_F(ApplyChanges, EveryFailedMoveIsSaidWithTheSystemsReasonInTheOrderOfTheMov
                      m_Folder / "e" + "\n" + std::strerror(EIO)}));
     EXPECT_TRUE(m_Folder.Exists("a"));
     EXPECT_TRUE(m_Folder.Exists("e2"));
+}
+
+// Another program took the folder's search permission away after it was read: its files are
+// there but neither a move nor a look-up reaches them. That is said as the system's reason,
+// not as a file that "doesn't exist".
+TEST_F(ApplyChanges, AFolderThatLostItsSearchPermissionIsSaidAsSuch) {
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* line;
+    };
+    const std::vector<Case> cases{
+        {"a rename", "a", "a2"},
+        {"a change of letter case", "Photo.JPG", "photo.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [name, content] : Contents()) std::filesystem::remove(m_Folder / name);
+        MakeFiles({c.file});
+        Load();
+        Rename(c.file, c.line);
+        const std::string folder = m_Folder.Path();
+        m_FileSystem.m_fnFailMove = [](const std::string&, const std::string&) { return EACCES; };
+        m_FileSystem.m_fnFailLookup = [&](const std::string& path) {
+            return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0
+                       ? EACCES
+                       : 0;
+        };
+        Apply();
+        m_FileSystem.m_fnFailMove = nullptr;
+        m_FileSystem.m_fnFailLookup = nullptr;
+        EXPECT_EQ(m_Prompt.Texts(), (Texts{"Do you want to update all changes in the directory?",
+                                           m_Folder / c.line + "\n" + std::strerror(EACCES)}));
+        EXPECT_EQ(Contents(), (Files{{c.file, c.file}}));
+        EXPECT_TRUE(Doc().m_aWrittenOld.empty());
+    }
 }
 
 TEST_F(ApplyChanges, ANameTheFileSystemRefusesIsSaidAndTheOtherLinesGoOn) {

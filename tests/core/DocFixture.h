@@ -20,6 +20,7 @@
 #include "platform/CMemorySettings.h"
 #include "platform/CPosixFileSystem.h"
 #include "platform/CScriptedPrompt.h"
+#include "platform/FileIo.h"
 #include "platform/InjectingFileSystem.h"
 #include "support/TempFolder.h"
 
@@ -33,7 +34,10 @@ public:
         ++m_nListings;
         return m_Real.ListFolder(path, entries);
     }
-    bool Exists(const std::string& path) override { return m_Real.Exists(path); }
+    bool Exists(const std::string& path) override {
+        if (m_fnFailLookup && m_fnFailLookup(path) != 0) return false;
+        return m_Real.Exists(path);
+    }
     using IFileSystem::Move;
     FsResult Move(const std::string& oldPath, const std::string& newPath,
                   CFolderNameIndex* names) override {
@@ -58,10 +62,16 @@ public:
     void CloseFolder(int descriptor) override { m_Real.CloseFolder(descriptor); }
     std::string ProgramPath() override { return m_Real.ProgramPath(); }
     FsResult Status(const std::string& path, FileStatus& status) override {
+        if (m_fnFailLookup) {
+            if (int error = m_fnFailLookup(path); error != 0) return FileError(path, error);
+        }
         return m_Real.Status(path, status);
     }
 
     std::function<int(const std::string& oldPath, const std::string& newPath)> m_fnFailMove;
+    /// Looking path up (Exists, Status) fails with this errno (0: looked up for real), as in
+    /// a folder that lost its search permission, which root's calls never meet.
+    std::function<int(const std::string& path)> m_fnFailLookup;
     int m_nListings = 0;
     int m_nMoves = 0;
     /// Every folder opened for a batch of moves.
