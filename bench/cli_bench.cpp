@@ -28,7 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/CCommandLine.h"
+#include "cli/CCommandLine.h"
 #include "core/CQuilletDoc.h"
 #include "platform/CMemorySettings.h"
 #include "platform/CPosixFileSystem.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/CCommandLine.h"
+#include "cli/CCommandLine.h"
 
 namespace {
 

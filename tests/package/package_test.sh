@@ -17,6 +17,7 @@ fail() { echo "FAIL: $*"; FAILED=1; }
 LIST=$(dpkg-deb -c "$DEB" | awk '{print $1 " " $6}')
 for ENTRY in \
     "-rwxr-xr-x ./usr/bin/quillet" \
+    "-rw-r--r-- ./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/quillet/quillet-window.so" \
     "-rw-r--r-- ./usr/share/applications/quillet.desktop" \
     "-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/quillet.svg" \
     "-rw-r--r-- ./usr/share/metainfo/io.github.ashgrove.Quillet.metainfo.xml" \
@@ -59,4 +60,12 @@ grep -q "All rights reserved" "$EXTRACT/usr/share/doc/quillet/copyright" || fail
 gzip -t "$EXTRACT/usr/share/man/man1/quillet.1.gz" || fail "the man page is no gzip file"
 zcat "$EXTRACT/usr/share/man/man1/quillet.1.gz" | grep -q '^\.TH QUILLET 1' || fail "the man page has no .TH"
 gzip -t "$EXTRACT/usr/share/doc/quillet/changelog.gz" || fail "the changelog is no gzip file"
+
+# The installed program finds its window's library where the package put it.
+mkdir -p "$OUT/home" "$OUT/folder" && : >"$OUT/folder/a.txt"
+HOME="$OUT/home" XDG_CONFIG_HOME="$OUT/home/config" XDG_STATE_HOME="$OUT/home/state" \
+    XDG_RUNTIME_DIR="$OUT/home" QT_QPA_PLATFORM=offscreen \
+    "$EXTRACT/usr/bin/quillet" --screenshot "$OUT/window.png" "$OUT/folder/" >"$OUT/run.log" 2>&1 ||
+    { cat "$OUT/run.log"; fail "the installed program did not open its window"; }
+[ -s "$OUT/window.png" ] || fail "the installed program's window left no picture"
 exit $FAILED

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CCommandLine.h"
+#include "cli/CCommandLine.h"
 
 namespace quillet::test {
 

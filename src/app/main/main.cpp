@@ -1,4 +1,7 @@
 // The quillet program: the main window on a folder, the command-line mode, or --help.
+// Everything but the window runs without Qt: the window's code and Qt are loaded from the
+// window's library only when a window is to be opened, because loading them takes longer
+// than a command-line run of a few hundred names.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -7,17 +10,12 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
-#include <QIcon>
-#include <QTimer>
+#include <dlfcn.h>
 
-#include "app/CCommandLine.h"
-#include "app/CJournalCommands.h"
-#include "app/CQuilletApp.h"
+#include "app/main/WindowEntry.h"
+#include "cli/CCommandLine.h"
+#include "cli/CJournalCommands.h"
 #include "platform/CPosixFileSystem.h"
-#include "platform/qt/CQtClipboard.h"
-#include "platform/qt/CQtSettings.h"
-#include "platform/qt/CQtUserPrompt.h"
 
 namespace {
 
@@ -47,55 +45,6 @@ const char* const HELP_TEXT =
     "Settings are kept in ~/.config/Ashgrove/Quillet.conf.\n"
     "\n";
 
-const char* const NO_DISPLAY_TEXT =
-    "Start it from a desktop session, or see \"quillet --help\".\n";
-
-QtMessageHandler g_pDefaultHandler = nullptr;
-/// The platform plugin that Qt said it could not find, from its warning before the end.
-std::string g_strMissingPlugin;
-
-/// Takes the plugin's name out of Qt's 'Could not find the Qt platform plugin "NAME" in ...'.
-void NoteMissingPlugin(const QString& text) {
-    static const QLatin1String prefix("Could not find the Qt platform plugin \"");
-    if (!text.startsWith(prefix)) return;
-    const qsizetype end = text.indexOf('"', prefix.size());
-    if (end > prefix.size())
-        g_strMissingPlugin = text.mid(prefix.size(), end - prefix.size()).toStdString();
-}
-
-/// Qt ends the program with abort() when it cannot open the display that DISPLAY or
-/// WAYLAND_DISPLAY names (a stale DISPLAY after ssh, a session that has ended), or when the
-/// platform plugin asked for is not installed. Its warnings above name the display or the
-/// plugin; its last word advises reinstalling, which would not help: say what went wrong
-/// instead and exit with the same status as without any display.
-void OnStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type != QtFatalMsg) {
-        if (context.category != nullptr && std::strcmp(context.category, "qt.qpa.plugin") == 0)
-            NoteMissingPlugin(text);
-        if (g_pDefaultHandler != nullptr) g_pDefaultHandler(type, context, text);
-        return;
-    }
-    if (!g_strMissingPlugin.empty()) {
-        std::fprintf(stderr, "quillet: the Qt platform plugin \"%s\" is not installed, so no "
-                             "window can be opened.\n",
-                     g_strMissingPlugin.c_str());
-        if (g_strMissingPlugin.rfind("wayland", 0) == 0)
-            std::fputs("Install Debian's package qt6-wayland, or start it on X11 with "
-                       "QT_QPA_PLATFORM=xcb.\n",
-                       stderr);
-        std::_Exit(2);
-    }
-    std::fputs("quillet: no display could be opened for the window", stderr);
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0')
-            std::fprintf(stderr, " (%s is \"%s\")", name, value);
-    }
-    std::fputs(".\n", stderr);
-    std::fputs(NO_DISPLAY_TEXT, stderr);
-    std::_Exit(2);
-}
-
 /// The status after a text went to standard output: a text that could not be written (a full
 /// disk) is no success.
 int FinishOutput() {
@@ -112,6 +61,43 @@ bool HasDisplay() {
         return value != nullptr && *value != '\0';
     };
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+}
+
+/// The window's library, where it is installed relative to the program (the build puts it
+/// in the same place relative to the built program).
+std::string WindowLibraryPath() {
+    const std::string program = quillet::CPosixFileSystem().ProgramPath();
+    const std::string::size_type slash = program.rfind('/');
+    if (slash == std::string::npos) return {};
+    return program.substr(0, slash + 1) + QUILLET_WINDOW_LIBRARY;
+}
+
+int OpenWindow(char* programName, const quillet::StartOptions& options) {
+    const std::string library = WindowLibraryPath();
+    if (library.empty()) {
+        std::fputs("quillet: the window cannot be opened: the program's own path is not "
+                   "known (is /proc mounted?).\n",
+                   stderr);
+        return 2;
+    }
+    void* handle = dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    const auto windowMain = handle == nullptr ? nullptr
+        : reinterpret_cast<QuilletWindowMainFn>(dlsym(handle, "quillet_window_main"));
+    if (windowMain == nullptr) {
+        std::fprintf(stderr, "quillet: the window cannot be opened: %s\n", dlerror());
+        return 2;
+    }
+    std::vector<std::string> words = options.aArguments;
+    std::vector<char*> qtArgs = {programName};
+    for (std::string& word : words) qtArgs.push_back(word.data());
+    const int qtArgc = static_cast<int>(qtArgs.size());
+    qtArgs.push_back(nullptr);
+    std::vector<std::string> literal = options.aLiteralWords;
+    std::vector<char*> literalWords;
+    for (std::string& word : literal) literalWords.push_back(word.data());
+    const QuilletWindowStart start{qtArgc, qtArgs.data(), static_cast<int>(literalWords.size()),
+                                   literalWords.data(), options.strScreenshot.c_str()};
+    return windowMain(&start);
 }
 
 }  // namespace
@@ -138,56 +124,12 @@ int main(int argc, char** argv) {
     case quillet::StartOptions::Action::OpenWindow:
         break;
     }
-    const std::string& screenshot = options.strScreenshot;
-    std::vector<std::string> qtWords = {argv[0]};
-    qtWords.insert(qtWords.end(), options.aArguments.begin(), options.aArguments.end());
-    std::vector<char*> args;
-    for (std::string& word : qtWords) args.push_back(word.data());
     if (!HasDisplay()) {
         std::fputs("quillet: no display to open the window on (neither DISPLAY nor "
                    "WAYLAND_DISPLAY is set).\n",
                    stderr);
-        std::fputs(NO_DISPLAY_TEXT, stderr);
+        std::fputs(QUILLET_NO_DISPLAY_ADVICE, stderr);
         return 2;
     }
-
-    int qtArgc = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    g_pDefaultHandler = qInstallMessageHandler(OnStartupMessage);
-    QApplication application(qtArgc, args.data());
-    qInstallMessageHandler(g_pDefaultHandler);
-    QApplication::setOrganizationName("Ashgrove");
-    QApplication::setApplicationName("Quillet");
-    QApplication::setDesktopFileName("quillet");
-
-    quillet::CQtSettings settings;
-    quillet::CQtUserPrompt prompt;
-    quillet::CPosixFileSystem fileSystem;
-    quillet::CQtClipboard clipboard;
-    quillet::CQuilletApp app({settings, prompt, fileSystem, clipboard});
-    // QApplication has taken its own options (-style, -platform ...) out of the arguments;
-    // the words after "--" were kept from it.
-    std::vector<char*> pathWords(args.begin(), args.begin() + qtArgc);
-    std::vector<std::string> literal = options.aLiteralWords;
-    for (std::string& word : literal) pathWords.push_back(word.data());
-    const std::string startPath = quillet::CQuilletApp::JoinCommandLine(
-        static_cast<int>(pathWords.size()), pathWords.data());
-    if (!app.InitInstance(startPath)) return 1;
-    prompt.SetParent(app.MainFrame());
-    QApplication::setWindowIcon(app.MainFrame()->windowIcon());
-
-    if (!screenshot.empty()) {
-        QTimer::singleShot(1500, [&] {
-            const bool saved = app.MainFrame()->grab().save(QString::fromStdString(screenshot));
-            if (!saved) std::fprintf(stderr, "quillet: cannot write %s\n", screenshot.c_str());
-            QApplication::exit(saved ? 0 : 1);
-        });
-    }
-    const int result = QApplication::exec();
-    app.ExitInstance();
-    // The window is gone by now: standard error is what is left to say it on.
-    if (const quillet::FsResult synced = settings.Sync(); !synced)
-        std::fprintf(stderr, "quillet: the settings were not saved: %s\n",
-                     synced.strMessage.c_str());
-    return result;
+    return OpenWindow(argv[0], options);
 }

@@ -1,11 +1,11 @@
 // The command line's journal commands: --undo [ID] and --history.
-#include "app/CJournalCommands.h"
+#include "cli/CJournalCommands.h"
 
 #include <charconv>
 #include <ostream>
 
-#include "app/CCommandLine.h"
-#include "app/CListOutput.h"
+#include "cli/CCommandLine.h"
+#include "cli/CListOutput.h"
 #include "core/CJournal.h"
 #include "core/CQuilletDoc.h"
 #include "platform/CMemorySettings.h"

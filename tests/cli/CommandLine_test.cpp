@@ -11,7 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/CCommandLine.h"
+#include "cli/CCommandLine.h"
 #include "support/CommandLineRun.h"
 #include "support/FileTimes.h"
 #include "support/RefusingOutput.h"

@@ -1,5 +1,5 @@
 // The command-line mode: run a script over names or over a folder without any window.
-#include "app/CCommandLine.h"
+#include "cli/CCommandLine.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,11 +14,12 @@
 #include <string_view>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/CJournalCommands.h"
-#include "app/CListOutput.h"
+#include "cli/CJournalCommands.h"
+#include "cli/CListOutput.h"
 #include "core/CJournal.h"
 #include "core/CQuilletDoc.h"
 #include "meta/CFileFacts.h"
@@ -556,6 +557,11 @@ int RunCommandLine(int argc, char** argv) {
     // A reader that goes away ("| head") must not end an apply half way: a failed write is
     // only a lost line, and the exit status still tells how the renames went.
     std::signal(SIGPIPE, SIG_IGN);
+    // A run over a large folder grows and frees lists of megabytes one after the other. Kept in
+    // the process, the pages a freed list had are used again by the next instead of being
+    // returned and faulted in anew (each fault costs more than a rename's share of the run).
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::ios::sync_with_stdio(false);
     return RunCommandLine(args, std::cin, std::cout, std::cerr, &g_nStop);

@@ -1,10 +1,10 @@
 // Standard output as the command line's lists go to it.
-#include "app/CListOutput.h"
+#include "cli/CListOutput.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "app/CCommandLine.h"
+#include "cli/CCommandLine.h"
 
 namespace quillet {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CCommandLine.h"
+#include "cli/CCommandLine.h"
 #include "support/CommandLineRun.h"
 #include "support/RefusingOutput.h"
 #include "core/CJournal.h"
