@@ -98,6 +98,10 @@ int RunJournalCommand(const std::vector<std::string>& args, IUserPrompt& prompt,
                 err << "quillet: " << read.strMessage << "\n";
                 return CLI_USAGE;
             }
+            // Another Quillet's apply still running is the last batch, not one that leaves
+            // nothing: its refusal says so.
+            if (!ids.empty() && !last.bClosed && journal.IsRunning(ids.back()))
+                return doc.UndoJournalBatch(ids.back(), false) ? CLI_OK : CLI_USAGE;
             err << "quillet: the last batch in " << journal.Folder()
                 << " leaves nothing to undo (see quillet --history)\n";
             return CLI_USAGE;

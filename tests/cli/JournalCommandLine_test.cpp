@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -225,6 +226,28 @@ TEST_F(JournalCommandLine, AHistoryThatCannotBeWrittenIsAFailureUnlessItsReaderS
         EXPECT_EQ(RunCommandLine({"--history"}, in, out, err, nullptr), c.nStatus);
         EXPECT_EQ(err.str(), c.strErr);
     }
+}
+
+// Another Quillet is applying right now: its batch is the last, and --undo says so instead
+// of claiming that the last batch leaves nothing to undo. Once it ends, --undo undoes it.
+TEST_F(JournalCommandLine, UndoWhileAnotherQuilletAppliesSaysSo) {
+    m_Photos.WriteFile("a.jpg", "a");
+    ASSERT_EQ(Apply("upper.txt", m_Photos).nStatus, CLI_OK);
+    JournalBatch batch;
+    batch.strFolder = m_Photos.Path();
+    batch.AddMove("A.jpg", "b.jpg");
+    auto running = std::make_unique<CJournalWriter>();
+    ASSERT_TRUE(running->Begin(CJournal::DefaultFolder(), batch));
+    Outcome o = RunCli({"--undo"});
+    EXPECT_EQ(o.nStatus, CLI_USAGE);
+    EXPECT_EQ(o.strErr, "Batch 2 is being written by another Quillet right now.\n");
+    std::filesystem::rename(m_Photos / "A.jpg", m_Photos / "b.jpg");
+    running->NoteOutcome(0, MoveOutcome::DONE);
+    ASSERT_TRUE(running->Close());
+    running.reset();
+    o = RunCli({"--undo"});
+    EXPECT_EQ(o.nStatus, CLI_OK) << o.strErr;
+    EXPECT_EQ(m_Photos.ReadFile("A.jpg"), "a");
 }
 
 TEST_F(JournalCommandLine, AnApplyWithoutAWritableJournalRenamesNothing) {
