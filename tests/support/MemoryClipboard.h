@@ -19,8 +19,21 @@ public:
         m_bHasText = true;
         return true;
     }
+    /// The desktop's selection beside the clipboard, as X11 keeps it.
+    bool GetSelectionText(std::string& text) override {
+        if (!m_bHasSelection) return false;
+        text = m_strSelection;
+        return true;
+    }
+    bool SetSelectionText(const std::string& text) override {
+        m_strSelection = text;
+        m_bHasSelection = true;
+        return true;
+    }
     std::string m_strText;
     bool m_bHasText = false;
+    std::string m_strSelection;
+    bool m_bHasSelection = false;
 };
 
 }  // namespace quillet::test

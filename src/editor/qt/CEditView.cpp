@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -255,11 +256,16 @@ void CEditView::Cut() {
 
 void CEditView::Paste() {
     if (!QueryEditable()) return;
+    std::string text;
+    if (!GetClipboardText(text)) text.clear();
+    PasteText(text, true);
+}
+
+void CEditView::PasteText(const std::string& text, bool replaceSelection) {
     CTextBuffer* buffer = Buffer();
     buffer->BeginUndoGroup(false);
-    DeleteCurrentSelection();
-    std::string text;
-    if (GetClipboardText(text) && !text.empty()) {
+    if (replaceSelection) DeleteCurrentSelection();
+    if (!text.empty()) {
         const TextPos caret = GetCaret();
         int endLine = caret.y, endChar = caret.x;
         if (buffer->InsertText(this, caret.y, caret.x, text.c_str(), endLine, endChar,
@@ -270,6 +276,22 @@ void CEditView::Paste() {
     if (size_t(buffer->LineCount()) != buffer->ReferenceLines.size() && UserPrompt() != nullptr)
         UserPrompt()->Beep(BeepKind::Warning);
     buffer->RefreshChangeMarks();
+}
+
+void CEditView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::MiddleButton) {
+        CTextView::mousePressEvent(event);
+        return;
+    }
+    // The desktop's selection goes in where the middle button points, as in every text field
+    // of an X11 desktop; it does not replace the text selected here.
+    const QPoint point = event->position().toPoint();
+    std::string text;
+    if (point.x() < MarginWidth() || IsDragSelecting() || !QueryEditable() ||
+        !GetSelectionClipboardText(text) || text.empty())
+        return;
+    MoveCaretTo(CaretStopAt(point));
+    PasteText(text, false);
 }
 
 // ---------------------------------------------------------------------------------------------

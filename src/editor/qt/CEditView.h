@@ -62,10 +62,14 @@ public:
 
 protected:
     void OnUnboundKey(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
+    /// Inserts text at the caret (ACTION_PASTE) as one undo step, in place of the selection
+    /// when replaceSelection; beeps when the lines no longer match the names read.
+    void PasteText(const std::string& text, bool replaceSelection);
     /// Inserts text at start (ACTION_REPLACE), selects it and puts caret and anchor at its end.
     void InsertReplacement(TextPos start, const std::string& text);
 

@@ -850,6 +850,7 @@ void CTextView::mousePressEvent(QMouseEvent* event) {
     } else {
         if (ctrl) {
             SelectAll();
+            PublishSelection();
             return;
         }
         const TextPos pos(0, ClientToText(point).y);
@@ -949,6 +950,7 @@ void CTextView::mouseReleaseEvent(QMouseEvent* event) {
     if (m_bDragSelection) {
         m_ptLastMouse = point;
         EndMouseSelection();
+        PublishSelection();
     }
     if (m_bPreparingToDrag) {
         m_bPreparingToDrag = false;
@@ -973,6 +975,7 @@ void CTextView::mouseDoubleClickEvent(QMouseEvent* event) {
     SetSelection(start, end);
     EnsureVisible(end);
     UpdateCaret();
+    PublishSelection();
     m_bWordSelection = true;
     m_bDragSelection = true;
     m_tmAutoScroll.start();

@@ -183,6 +183,11 @@ public:
     /// The clipboard's text with every line break as CR LF; false when there is none.
     virtual bool GetClipboardText(std::string& text);
     void Copy();
+    /// Puts the selected text on the desktop's selection (X11's PRIMARY), as a selection the
+    /// user makes with the mouse or the keys is there.
+    void PublishSelection();
+    /// The desktop's selection with CR LF between lines; false when there is none.
+    bool GetSelectionClipboardText(std::string& text);
 
     // Bookmarks
     void ToggleBookmark(int n);

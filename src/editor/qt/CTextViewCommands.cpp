@@ -49,8 +49,13 @@ void CTextView::AddKeyBinding(QKeyCombination key, int command) {
 void CTextView::keyPressEvent(QKeyEvent* event) {
     const int command = CommandForKey(event->keyCombination());
     if (command != 0) {
+        TextPos start, end;
+        GetSelection(start, end);
         // A command nobody here handles goes on to the parent, as an unbound key would.
         event->setAccepted(OnCommand(command));
+        TextPos newStart, newEnd;
+        GetSelection(newStart, newEnd);
+        if (newStart != start || newEnd != end) PublishSelection();
         return;
     }
     OnUnboundKey(event);
@@ -170,15 +175,30 @@ bool CTextView::ClipboardHasText() {
     return m_pClipboard != nullptr && m_pClipboard->GetText(text);
 }
 
-bool CTextView::PutClipboardText(const std::string& text) {
-    if (text.empty() || m_pClipboard == nullptr) return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // Other programs here expect a lone LF between lines.
+/// Other programs here expect a lone LF between lines.
+static std::string WithPlainBreaks(const std::string& text) {
     std::string plain;
     plain.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i)
         if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) plain += text[i];
-    const bool done = m_pClipboard->SetText(plain);
+    return plain;
+}
+
+/// The buffer breaks lines at CR; text from other programs breaks them with a lone LF.
+static std::string WithBufferBreaks(const std::string& raw) {
+    std::string text;
+    text.reserve(raw.size() + raw.size() / 8);
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\n' && (i == 0 || raw[i - 1] != '\r')) text += '\r';
+        text += raw[i];
+    }
+    return text;
+}
+
+bool CTextView::PutClipboardText(const std::string& text) {
+    if (text.empty() || m_pClipboard == nullptr) return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool done = m_pClipboard->SetText(WithPlainBreaks(text));
     QApplication::restoreOverrideCursor();
     return done;
 }
@@ -186,13 +206,21 @@ bool CTextView::PutClipboardText(const std::string& text) {
 bool CTextView::GetClipboardText(std::string& text) {
     std::string raw;
     if (m_pClipboard == nullptr || !m_pClipboard->GetText(raw)) return false;
-    // The buffer breaks lines at CR; text from other programs breaks them with a lone LF.
-    text.clear();
-    text.reserve(raw.size() + raw.size() / 8);
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\n' && (i == 0 || raw[i - 1] != '\r')) text += '\r';
-        text += raw[i];
-    }
+    text = WithBufferBreaks(raw);
+    return true;
+}
+
+void CTextView::PublishSelection() {
+    if (!HasSelection() || m_pClipboard == nullptr) return;
+    TextPos start, end;
+    GetSelection(start, end);
+    m_pClipboard->SetSelectionText(WithPlainBreaks(GetTextRange(start, end, "\r\n")));
+}
+
+bool CTextView::GetSelectionClipboardText(std::string& text) {
+    std::string raw;
+    if (m_pClipboard == nullptr || !m_pClipboard->GetSelectionText(raw)) return false;
+    text = WithBufferBreaks(raw);
     return true;
 }
 

@@ -9,6 +9,8 @@ class CQtClipboard : public IClipboard {
 public:
     bool GetText(std::string& text) override;
     bool SetText(const std::string& text) override;
+    bool GetSelectionText(std::string& text) override;
+    bool SetSelectionText(const std::string& text) override;
 };
 
 }  // namespace quillet

@@ -1,6 +1,8 @@
 // The edit view: typing rules, the delete keys, overwrite, clipboard, undo and its menu texts.
 #include "EditorViewFixture.h"
 
+#include <functional>
+
 #include "editor/qt/Utf8Line.h"
 
 namespace quillet::test {
@@ -252,6 +254,76 @@ TEST_F(EditViewTest, CutAndCopyGoThroughTheClipboard) {
     EXPECT_FALSE(m_buffer.LineFlags(0) & LINE_CHANGED);
 }
 
+TEST_F(EditViewTest, WhatTheMouseOrTheKeysSelectGoesToTheDesktopsSelection) {
+    Load({"one.txt", "two.txt", "three.txt"});
+    QWidget* viewport = m_pView->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, CellPoint(1, 0));
+    EXPECT_FALSE(m_clipboard.m_bHasSelection);  // a click selects nothing
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, CellPoint(1, 0));
+    QMouseEvent move(QEvent::MouseMove, CellPoint(3, 1), viewport->mapToGlobal(CellPoint(3, 1)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, CellPoint(3, 1));
+    EXPECT_EQ(m_clipboard.m_strSelection, "ne.txt\ntwo");
+    EXPECT_FALSE(m_clipboard.m_bHasText);  // the clipboard itself is the user's to fill
+
+    struct Case {
+        const char* pszWhat;
+        std::function<void()> fnSelect;
+        const char* pszSelected;
+    };
+    const Case cases[] = {
+        {"double click", [&] { QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, CellPoint(1, 2)); },
+         "three"},
+        {"margin click", [&] { QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, MarginPoint(100, 1)); },
+         "two.txt"},
+        {"Ctrl and margin click",
+         [&] { QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, MarginPoint(100, 1)); },
+         "one.txt\ntwo.txt\nthree.txt"},
+        {"Shift+End", [&] { Select(TextPos(4, 0), TextPos(4, 0)); Key(Qt::Key_End, Qt::ShiftModifier); },
+         "txt"},
+        {"Ctrl+A", [&] { Key(Qt::Key_A, Qt::ControlModifier); }, "one.txt\ntwo.txt\nthree.txt"},
+    };
+    for (const Case& c : cases) {
+        m_clipboard.SetSelectionText("before");
+        c.fnSelect();
+        EXPECT_EQ(m_clipboard.m_strSelection, c.pszSelected) << c.pszWhat;
+    }
+    // Moving the caret away keeps what was selected last, as the desktop does.
+    Key(Qt::Key_Right);
+    EXPECT_EQ(m_clipboard.m_strSelection, "one.txt\ntwo.txt\nthree.txt");
+}
+
+TEST_F(EditViewTest, AMiddleClickPastesTheDesktopsSelectionWhereItPoints) {
+    Load({"a.txt", "b.txt"});
+    QWidget* viewport = m_pView->viewport();
+    // Nothing on the desktop's selection: nothing happens, the caret stays.
+    m_pView->SetCaret(TextPos(2, 0));
+    QTest::mouseClick(viewport, Qt::MiddleButton, Qt::NoModifier, CellPoint(1, 1));
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(2, 0));
+
+    m_clipboard.SetSelectionText("new_");
+    Select(TextPos(0, 0), TextPos(1, 0));  // the selection here is not replaced
+    QTest::mouseClick(viewport, Qt::MiddleButton, Qt::NoModifier, CellPoint(1, 1));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"a.txt", "bnew_.txt"}));
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(5, 1));
+    EXPECT_FALSE(m_pView->HasSelection());
+    EXPECT_TRUE(m_buffer.LineFlags(1) & LINE_CHANGED);
+    EXPECT_TRUE(m_prompt.Beeps().empty());
+    m_pView->OnCommand(ID_EDIT_UNDO);  // one step
+    EXPECT_EQ(Line(1), "b.txt");
+
+    // Lines in it add lines, with the paste's beep; in the margin nothing is pasted.
+    m_clipboard.SetSelectionText("x\ny");
+    QTest::mouseClick(viewport, Qt::MiddleButton, Qt::NoModifier, MarginPoint(100, 0));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"a.txt", "b.txt"}));
+    QTest::mouseClick(viewport, Qt::MiddleButton, Qt::NoModifier, CellPoint(0, 0));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"x", "ya.txt", "b.txt"}));
+    ASSERT_EQ(m_prompt.Beeps().size(), 1u);
+    m_pView->OnCommand(ID_EDIT_UNDO);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
 TEST_F(EditViewTest, UndoAndRedoMenuTexts) {
     Load({"name"});
     CommandState state;
@@ -286,6 +358,8 @@ TEST_F(EditViewTest, NothingIsEditedInAReadOnlyBuffer) {
     Type("z");
     for (int id : {ID_EDIT_DELETE, ID_EDIT_DELETE_BACK, ID_EDIT_PASTE, ID_EDIT_CUT, ID_EDIT_UNTAB})
         m_pView->OnCommand(id);
+    m_clipboard.SetSelectionText("y");
+    QTest::mouseClick(m_pView->viewport(), Qt::MiddleButton, Qt::NoModifier, CellPoint(1, 0));
     EXPECT_EQ(Line(0), "name");
     CommandState state;
     m_pView->OnUpdateCommand(ID_INDICATOR_READ, state);

@@ -36,5 +36,20 @@ TEST(QtClipboard, TextAnotherProgramCopiedReplacesOurs) {
     EXPECT_EQ(back, "other caf\xc3\xa9");
 }
 
+TEST(QtClipboard, TheDesktopsSelectionIsKeptBesideTheClipboardWhereThereIsOne) {
+    CQtClipboard clipboard;
+    clipboard.SetText("copied");
+    // X11 keeps one; Wayland without its protocol and the offscreen screen have none.
+    const bool kept = QGuiApplication::clipboard()->supportsSelection();
+    EXPECT_EQ(clipboard.SetSelectionText("selected caf\xe9"), kept);
+    std::string back;
+    EXPECT_EQ(clipboard.GetSelectionText(back), kept);
+    if (kept) {
+        EXPECT_EQ(back, "selected caf\xe9");
+    }
+    ASSERT_TRUE(clipboard.GetText(back));
+    EXPECT_EQ(back, "copied");
+}
+
 }  // namespace
 }  // namespace quillet
