@@ -1,6 +1,7 @@
 // The application object: start-up, the factory of document, panes and frame, and exit.
 #include "app/CQuilletApp.h"
 
+#include <QApplication>
 #include <QStatusBar>
 
 #include "app/CStatusProgress.h"
@@ -10,6 +11,7 @@
 #include "nameview/qt/CQuilletView.h"
 #include "platform/IFileSystem.h"
 #include "platform/IUserPrompt.h"
+#include "platform/qt/CLatinKeys.h"
 #include "script/ScriptNames.h"
 #include "shell/CAboutBox.h"
 #include "shell/CDesktopLauncher.h"
@@ -46,6 +48,9 @@ bool CQuilletApp::InitInstance(const std::string& commandLine, bool show) {
     parts.pDocument = m_pDocument.get();
     parts.pApplication = this;
     m_pMainFrame = std::make_unique<CMainFrame>(m_Services.settings, std::move(parts));
+    // Installed after the frame's own filter, so that one already sees the Latin keys.
+    m_pLatinKeys = std::make_unique<CLatinKeys>();
+    qApp->installEventFilter(m_pLatinKeys.get());
     if (m_pNameView != nullptr) m_pNameView->SetQuickFindBox(m_pMainFrame.get());
     // Long work over the names shows itself in the frame's status bar.
     m_pDocument->SetProgressCallback(m_pMainFrame->StatusProgress().Callback());

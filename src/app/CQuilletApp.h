@@ -12,6 +12,7 @@
 namespace quillet {
 
 class CDesktopLauncher;
+class CLatinKeys;
 class CJournal;
 class CQuilletDoc;
 class CQuilletView;
@@ -78,6 +79,7 @@ private:
     CQuilletViewList* m_pFolderPane = nullptr;  ///< owned by the frame
     CQuilletView* m_pNameView = nullptr;         ///< owned by the frame
     std::unique_ptr<CQuilletDoc> m_pDocument;
+    std::unique_ptr<CLatinKeys> m_pLatinKeys;  ///< Ctrl and Alt keys under any layout
     std::unique_ptr<CMainFrame> m_pMainFrame;
 };
 

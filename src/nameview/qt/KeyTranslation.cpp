@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "nameview/VirtualKey.h"
+#include "platform/qt/CLatinKeys.h"
 
 namespace quillet {
 namespace {
@@ -137,7 +138,10 @@ std::vector<MacroEvent> TranslateKeyEvent(const QKeyEvent& event) {
     if (!press && event.isAutoRepeat()) return {};
     const int key = event.key();
     const Qt::KeyboardModifiers modifiers = event.modifiers();
-    const uint32_t vk = VirtualKeyForQtKey(key, modifiers);
+    uint32_t vk = VirtualKeyForQtKey(key, modifiers);
+    // Windows gives a letter of another script the code of its key's Latin letter (Cyrillic
+    // es is 'C'), so Ctrl with it replays as Ctrl with that letter.
+    if (vk == 0) vk = VirtualKeyForQtKey(CLatinKeys::UsKeyOf(event), modifiers);
 
     // Qt reports the modifiers as they were before a modifier key's own event; Windows'
     // key state already includes it.

@@ -26,6 +26,7 @@
 #include "script/qt/CScriptDlg.h"
 #include "shell/CAboutBox.h"
 #include "shell/CQuilletViewList.h"
+#include "support/LayoutKeys.h"
 #include "support/TempFolder.h"
 
 namespace quillet {
@@ -344,6 +345,58 @@ TEST_F(QuilletAppTest, AMacroRecordsTheNameEditingKeysTypedInTheEditor) {
     for (const MacroEvent& event : editor->Macro().Events())
         recorded |= event.message == 256 && event.wParam == 'K' && event.ctrl != 0;
     EXPECT_TRUE(recorded);
+}
+
+TEST_F(QuilletAppTest, CtrlKeysWorkUnderARussianLayoutInTheEditorAndFromTheTree) {
+    Start({m_Files / "photos/"});
+    CMainFrame* frame = m_pApp->MainFrame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    CQuilletView* editor = m_pApp->NameView();
+    editor->setFocus();
+    test::PressLayoutKey(editor, test::RU_A, Qt::ControlModifier);  // Select All
+    test::PressLayoutKey(editor, test::RU_U, Qt::ControlModifier);  // Upper Case
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"A.JPG", "B.JPG"}));
+    test::PressLayoutKey(editor, test::RU_C, Qt::ControlModifier);  // Copy
+    std::string copied;
+    ASSERT_TRUE(m_Clipboard.GetText(copied));
+    std::erase(copied, '\r');
+    EXPECT_EQ(copied, "A.JPG\nB.JPG");
+    test::PressLayoutKey(editor, test::RU_Z, Qt::ControlModifier);  // Undo
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"A.jpg", "b.jpg"}));
+    test::PressLayoutKey(editor, test::RU_Y, Qt::ControlModifier);  // Redo
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"A.JPG", "B.JPG"}));
+
+    // From the folder tree the keys go the window's way to the editor.
+    QWidget* tree = m_pApp->FolderPane()->FolderPane()->Tree();
+    tree->setFocus();
+    test::PressLayoutKey(tree, test::RU_Z, Qt::ControlModifier);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"A.jpg", "b.jpg"}));
+    EXPECT_TRUE(tree->hasFocus());
+}
+
+TEST_F(QuilletAppTest, AMacroRecordedUnderARussianLayoutReplaysItsLettersAndKeys) {
+    Start({m_Files / "photos/"});
+    CMainFrame* frame = m_pApp->MainFrame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    CQuilletView* editor = m_pApp->NameView();
+    editor->setFocus();
+    frame->Action(ID_RECORD_MACRO)->trigger();
+    QTest::keyClick(editor, Qt::Key_Home);
+    test::PressLayoutKey(editor, test::RU_F);  // types "а"
+    QTest::keyClick(editor, Qt::Key_End, Qt::ShiftModifier);
+    test::PressLayoutKey(editor, test::RU_U, Qt::ControlModifier);  // Upper Case
+    QTest::keyClick(editor, Qt::Key_Down);
+    frame->Action(ID_RECORD_MACRO)->trigger();
+    ASSERT_EQ(Lines(), (std::vector<std::string>{"\xD0\xB0" "A.JPG", "b.jpg"}));
+
+    frame->Action(ID_EDIT_UNDO)->trigger();
+    frame->Action(ID_EDIT_UNDO)->trigger();
+    ASSERT_EQ(Lines(), (std::vector<std::string>{"A.jpg", "b.jpg"}));
+    frame->Action(ID_PLAY_MACRO_LOOP)->trigger();
+    QTRY_COMPARE(editor->Macro().State(), MACRO_IDLE);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"\xD0\xB0" "A.JPG", "\xD0\xB0" "B.JPG"}));
 }
 
 TEST_F(QuilletAppTest, AtStartABatchThatStoppedIsOfferedForUndoAndUndone) {

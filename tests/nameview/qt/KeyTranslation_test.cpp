@@ -101,6 +101,43 @@ TEST(KeyTranslation, ReleasesAndRepeatsSetTheStateFlags) {
     EXPECT_TRUE(TranslateKeyEvent(QKeyEvent(QEvent::ShortcutOverride, Qt::Key_A, {})).empty());
 }
 
+/// A key of the main block as X11 and Wayland report it under a layout of another script:
+/// the X key code as the native scan code and the layout's key symbol as the virtual key.
+struct LayoutCase {
+    const char* what;
+    QEvent::Type type;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    quint32 keyCode;
+    quint32 keySym;
+    const char* text;
+    std::vector<MacroEvent> messages;
+};
+
+TEST(KeyTranslation, LettersOfOtherScriptsRecordTheirKeysLatinCode) {
+    const Qt::KeyboardModifiers none;
+    const LayoutCase cases[] = {
+        {"Russian es", QEvent::KeyPress, 0x421, none, 54, 0x6d3, "с",
+         {{WM_KEYDOWN, 'C', 0x002E0001, 0, 0}, {WM_CHAR, 0x441, 0x002E0001, 0, 0}}},
+        {"Ctrl+Russian es replays as Copy", QEvent::KeyPress, 0x421, Qt::ControlModifier, 54,
+         0x6d3, "с", {{WM_KEYDOWN, 'C', 0x002E0001, DOWN, 0}, {WM_CHAR, 3, 0x002E0001, DOWN, 0}}},
+        {"Russian ha on the bracket key", QEvent::KeyPress, 0x425, none, 34, 0x6c8, "х",
+         {{WM_KEYDOWN, VK_OEM_4, 0x001A0001, 0, 0}, {WM_CHAR, 0x445, 0x001A0001, 0, 0}}},
+        {"Greek psi released", QEvent::KeyRelease, 0x3a8, none, 54, 0x7f8, "ψ",
+         {{WM_KEYUP, 'C', 0xC02E0001, 0, 0}}},
+        {"Ctrl+Hebrew bet", QEvent::KeyPress, 0x5d1, Qt::ControlModifier, 54, 0xce1, "ב",
+         {{WM_KEYDOWN, 'C', 0x002E0001, DOWN, 0}, {WM_CHAR, 3, 0x002E0001, DOWN, 0}}},
+        {"a key without a Latin letter keeps none", QEvent::KeyPress, 0x421, none, 0, 0x6d3,
+         "с", {{WM_KEYDOWN, 0, 0x00000001, 0, 0}, {WM_CHAR, 0x441, 0x00000001, 0, 0}}},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QKeyEvent event(c.type, c.key, c.modifiers, c.keyCode, c.keySym, 0,
+                        QString::fromUtf8(c.text));
+        EXPECT_EQ(TranslateKeyEvent(event), c.messages);
+    }
+}
+
 /// Records what real QTest key events translate to.
 class KeyRecorder : public QWidget {
 public:

@@ -1,7 +1,9 @@
 // The script editor: keyword colouring, line ends, margins, and script files in text mode.
 #include "script/qt/CScriptEditor.h"
 
+#include "platform/qt/CLatinKeys.h"
 #include "support/FileSizeLimit.h"
+#include "support/LayoutKeys.h"
 #include "support/TempFolder.h"
 
 #include <QApplication>
@@ -253,19 +255,30 @@ TEST_F(ScriptEditorTest, TheContextMenuEditsTheScriptAsItsKeysDo) {
         std::string strText;      // after
         long nAfterStart, nAfterEnd;
         const char* pClipboard;   // after, where the entry puts something there
+        const test::LayoutKey* pRussian;  // the key's place under a Russian layout alone
     };
     const Case cases[] = {
-        {"Select All", Qt::Key_A, Qt::ControlModifier, 2, 2, "abc def", 0, 7, nullptr},
-        {"Cut", Qt::Key_X, Qt::ControlModifier, 0, 3, " def", 0, 0, "abc"},
-        {"Copy", Qt::Key_C, Qt::ControlModifier, 4, 7, "abc def", 4, 7, "def"},
-        {"Paste", Qt::Key_V, Qt::ControlModifier, 3, 3, "abcxy def", 5, 5, nullptr},
-        {"Delete", Qt::Key_Delete, Qt::NoModifier, 3, 4, "abcdef", 3, 3, nullptr},
-        {"Undo", Qt::Key_Z, Qt::ControlModifier, 0, 0, "abc def", 0, 0, nullptr},
-        {"Redo", Qt::Key_Y, Qt::ControlModifier, 0, 0, "Xabc def", 1, 1, nullptr},
+        {"Select All", Qt::Key_A, Qt::ControlModifier, 2, 2, "abc def", 0, 7, nullptr,
+         &test::RU_A},
+        {"Cut", Qt::Key_X, Qt::ControlModifier, 0, 3, " def", 0, 0, "abc", &test::RU_X},
+        {"Copy", Qt::Key_C, Qt::ControlModifier, 4, 7, "abc def", 4, 7, "def", &test::RU_C},
+        {"Paste", Qt::Key_V, Qt::ControlModifier, 3, 3, "abcxy def", 5, 5, nullptr,
+         &test::RU_V},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, 3, 4, "abcdef", 3, 3, nullptr, nullptr},
+        {"Undo", Qt::Key_Z, Qt::ControlModifier, 0, 0, "abc def", 0, 0, nullptr, &test::RU_Z},
+        {"Redo", Qt::Key_Y, Qt::ControlModifier, 0, 0, "Xabc def", 1, 1, nullptr,
+         &test::RU_Y},
     };
-    for (const bool bByMenu : {true, false}) {
+    enum class By { MENU, KEY, RUSSIAN_KEY };
+    // The program's filter of keys under other layouts, as the application installs it.
+    CLatinKeys latinKeys;
+    qApp->installEventFilter(&latinKeys);
+    for (const By by : {By::MENU, By::KEY, By::RUSSIAN_KEY}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.pEntry) + (bByMenu ? " from the menu" : " by its key"));
+            if (by == By::RUSSIAN_KEY && c.pRussian == nullptr) continue;
+            SCOPED_TRACE(std::string(c.pEntry) + (by == By::MENU  ? " from the menu"
+                                                  : by == By::KEY ? " by its key"
+                                                                  : " under a Russian layout"));
             QApplication::clipboard()->setText(QStringLiteral("xy"));
             m_editor.SetScriptText("abc def");
             Send(Sci::SCI_EMPTYUNDOBUFFER);
@@ -275,11 +288,13 @@ TEST_F(ScriptEditorTest, TheContextMenuEditsTheScriptAsItsKeysDo) {
                 if (c.pEntry == std::string("Redo")) Send(Sci::SCI_UNDO);
             }
             Send(Sci::SCI_SETSEL, static_cast<unsigned long>(c.nSelStart), c.nSelEnd);
-            if (bByMenu) {
+            if (by == By::MENU) {
                 rightClick(c.pEntry);
                 EXPECT_TRUE(enabled[QLatin1String(c.pEntry)]);
-            } else {
+            } else if (by == By::KEY) {
                 QTest::keyClick(&m_editor, c.key, c.modifiers);
+            } else {
+                test::PressLayoutKey(&m_editor, *c.pRussian, c.modifiers);
             }
             EXPECT_EQ(m_editor.ScriptText(), c.strText);
             EXPECT_EQ(Send(Sci::SCI_GETSELECTIONSTART), c.nAfterStart);
@@ -288,6 +303,7 @@ TEST_F(ScriptEditorTest, TheContextMenuEditsTheScriptAsItsKeysDo) {
                       c.pClipboard != nullptr ? c.pClipboard : "xy");
         }
     }
+    qApp->removeEventFilter(&latinKeys);
 }
 
 TEST_F(ScriptEditorTest, SetupConvertsExistingLineEndsToCarriageReturns) {

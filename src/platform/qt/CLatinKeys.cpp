@@ -1,0 +1,69 @@
+// Ctrl and Alt keys under a keyboard layout without Latin letters.
+#include "platform/qt/CLatinKeys.h"
+
+#include <xkbcommon/xkbcommon.h>
+
+namespace quillet {
+
+namespace {
+
+/// The US keymap, compiled once from the system's keyboard data; null where it is missing.
+xkb_keymap* UsKeymap() {
+    static xkb_keymap* const keymap = [] {
+        xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+        if (context == nullptr) return static_cast<xkb_keymap*>(nullptr);
+        const xkb_rule_names names = {"evdev", "pc105", "us", "", ""};
+        xkb_keymap* map = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        xkb_context_unref(context);  // the keymap holds its own reference
+        return map;
+    }();
+    return keymap;
+}
+
+}  // namespace
+
+int CLatinKeys::UsKeyForScanCode(quint32 nScanCode) {
+    xkb_keymap* keymap = UsKeymap();
+    if (keymap == nullptr || nScanCode == 0) return 0;
+    const xkb_keysym_t* syms = nullptr;
+    if (xkb_keymap_key_get_syms_by_level(keymap, nScanCode, 0, 0, &syms) < 1) return 0;
+    const uint32_t c = xkb_keysym_to_utf32(syms[0]);
+    if (c <= 0x20 || c >= 0x7f) return 0;  // no printable Latin character on this key
+    // Qt names a letter's key by its capital.
+    return (c >= 'a' && c <= 'z') ? int(c - 'a' + 'A') : int(c);
+}
+
+int CLatinKeys::UsKeyOf(const QKeyEvent& event) {
+    // Qt's own look-up counts the Latin-1 keys as Latin too; keys above are no characters.
+    if (event.key() <= 0xff || event.key() >= Qt::Key_Escape) return 0;
+    if (event.nativeScanCode() == 0 || event.nativeVirtualKey() == 0) return 0;
+    return UsKeyForScanCode(event.nativeScanCode());
+}
+
+int CLatinKeys::LatinKeyFor(const QKeyEvent& event) {
+    if (!(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return 0;
+    return UsKeyOf(event);
+}
+
+namespace {
+
+/// The key of an event is protected; a pointer to the member reaches it from outside.
+struct KeyEventAccess : QKeyEvent {
+    static constexpr int QKeyEvent::*KEY = &KeyEventAccess::m_key;
+};
+
+}  // namespace
+
+bool CLatinKeys::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    const QEvent::Type type = pEvent->type();
+    if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride ||
+        type == QEvent::KeyRelease) {
+        // The event itself takes the Latin key, so the widget, its parents and the other
+        // filters all see the same key; a later look at it finds it Latin and leaves it.
+        auto* key = static_cast<QKeyEvent*>(pEvent);
+        if (const int latin = LatinKeyFor(*key)) key->*KeyEventAccess::KEY = latin;
+    }
+    return QObject::eventFilter(pWatched, pEvent);
+}
+
+}  // namespace quillet

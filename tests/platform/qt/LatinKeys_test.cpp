@@ -1,0 +1,125 @@
+// Ctrl and Alt keys under a layout without Latin letters reach widgets as their Latin keys.
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/qt/CLatinKeys.h"
+#include "support/LayoutKeys.h"
+
+namespace quillet {
+namespace {
+
+using test::LayoutKey;
+
+TEST(LatinKeys, EachKeyCodeGivesTheUsLayoutsKey) {
+    const struct {
+        quint32 keyCode;
+        int key;
+    } cases[] = {
+        {38, Qt::Key_A}, {54, Qt::Key_C}, {52, Qt::Key_Z}, {29, Qt::Key_Y},
+        {10, Qt::Key_1}, {34, Qt::Key_BracketLeft}, {47, Qt::Key_Semicolon},
+        {61, Qt::Key_Slash}, {49, Qt::Key_QuoteLeft},
+        // Keys without a printable character, and codes that are no key.
+        {65, 0}, {9, 0}, {36, 0}, {0, 0}, {999, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyCode);
+        EXPECT_EQ(CLatinKeys::UsKeyForScanCode(c.keyCode), c.key);
+    }
+}
+
+/// Keeps the key of every key event from the keyboard it is given, after the application's
+/// filters. (Qt adds an override of its own before a press that it did not get from the
+/// platform; that one carries no key code.)
+class KeySeen : public QWidget {
+public:
+    std::vector<int> m_aKeys;
+
+protected:
+    bool event(QEvent* event) override {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride ||
+             event->type() == QEvent::KeyRelease) &&
+            static_cast<QKeyEvent*>(event)->nativeScanCode() != 0)
+            m_aKeys.push_back(static_cast<QKeyEvent*>(event)->key());
+        return QWidget::event(event);
+    }
+};
+
+class LatinKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override { qApp->installEventFilter(&m_Filter); }
+    void TearDown() override { qApp->removeEventFilter(&m_Filter); }
+    CLatinKeys m_Filter;
+};
+
+TEST_F(LatinKeysTest, OnlyLettersOfOtherScriptsWithCtrlOrAltChange) {
+    const Qt::KeyboardModifiers none;
+    const struct {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        quint32 keyCode;
+        quint32 keySym;
+        int seen;
+    } cases[] = {
+        {"Ctrl+Russian es", 0x421, Qt::ControlModifier, 54, 0x6d3, Qt::Key_C},
+        {"Ctrl+Shift+Russian es", 0x421, Qt::ControlModifier | Qt::ShiftModifier, 54, 0x6d3,
+         Qt::Key_C},
+        {"Alt+Russian ef", 0x424, Qt::AltModifier, 38, 0x6c6, Qt::Key_A},
+        {"Ctrl+Greek psi", 0x3a8, Qt::ControlModifier, 54, 0x7f8, Qt::Key_C},
+        {"Ctrl+Hebrew bet", 0x5d1, Qt::ControlModifier, 54, 0xce1, Qt::Key_C},
+        {"Ctrl+Arabic waw with hamza", 0x624, Qt::ControlModifier, 54, 0x5c4, Qt::Key_C},
+        {"Ctrl+Russian ha, the bracket key", 0x425, Qt::ControlModifier, 34, 0x6c8,
+         Qt::Key_BracketLeft},
+        // Typed letters stay what they are.
+        {"Russian es alone", 0x421, none, 54, 0x6d3, 0x421},
+        {"Shift+Russian es", 0x421, Qt::ShiftModifier, 54, 0x6d3, 0x421},
+        // Latin keys, Latin-1 ones included, are Qt's own; so are keys that type nothing.
+        {"Ctrl+Latin c", Qt::Key_C, Qt::ControlModifier, 54, 'c', Qt::Key_C},
+        {"Ctrl+e acute on a French 2", Qt::Key_Eacute, Qt::ControlModifier, 11, 0xe9,
+         Qt::Key_Eacute},
+        {"Ctrl+F3", Qt::Key_F3, Qt::ControlModifier, 69, 0xffc0, Qt::Key_F3},
+        // A made-up event (a macro's replayed character) carries no key symbol.
+        {"no key symbol", 0x421, Qt::AltModifier, 46, 0, 0x421},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeySeen widget;
+        for (QEvent::Type type :
+             {QEvent::ShortcutOverride, QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, c.key, c.modifiers, c.keyCode, c.keySym, 0, "x");
+            QApplication::sendEvent(&widget, &event);
+            EXPECT_EQ(event.modifiers(), c.modifiers);
+            EXPECT_EQ(event.nativeScanCode(), c.keyCode);
+        }
+        EXPECT_EQ(widget.m_aKeys, (std::vector<int>{c.seen, c.seen, c.seen}));
+    }
+}
+
+TEST_F(LatinKeysTest, ALineEditsStandardKeysWorkUnderARussianLayout) {
+    QLineEdit edit("photo.jpg");
+    edit.show();
+    edit.setFocus();
+    QApplication::clipboard()->clear();
+    test::PressLayoutKey(&edit, test::RU_A, Qt::ControlModifier);  // Select All
+    EXPECT_EQ(edit.selectedText(), "photo.jpg");
+    test::PressLayoutKey(&edit, test::RU_C, Qt::ControlModifier);  // Copy
+    EXPECT_EQ(QApplication::clipboard()->text(), "photo.jpg");
+    test::PressLayoutKey(&edit, test::RU_X, Qt::ControlModifier);  // Cut
+    EXPECT_EQ(edit.text(), "");
+    test::PressLayoutKey(&edit, test::RU_V, Qt::ControlModifier);  // Paste
+    test::PressLayoutKey(&edit, test::RU_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "photo.jpgphoto.jpg");
+    test::PressLayoutKey(&edit, test::RU_Z, Qt::ControlModifier);  // Undo
+    EXPECT_EQ(edit.text(), "photo.jpg");
+    // Without Ctrl the same keys type their letters.
+    test::PressLayoutKey(&edit, test::RU_C);
+    EXPECT_EQ(edit.text(), QString::fromUtf8("photo.jpgс"));
+}
+
+}  // namespace
+}  // namespace quillet
