@@ -820,6 +820,20 @@ void CTextView::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() != Qt::LeftButton) return;
     event->accept();
+    if (point.x() >= MarginWidth() && IsTripleClick(event)) {
+        // The whole name, as a triple click takes a line in the desktop's other text fields.
+        m_tmSinceDoubleClick.invalidate();
+        EndMouseSelection();
+        const int line = CaretStopAt(point).y;
+        m_ptAnchor = TextPos(0, line);
+        m_ptCursorPos = TextPos(LineLength(line), line);
+        m_nIdealCharPos = -1;
+        SetSelection(m_ptAnchor, m_ptCursorPos);
+        EnsureVisible(m_ptCursorPos);
+        UpdateCaret();
+        PublishSelection();
+        return;
+    }
     if (point.x() >= MarginWidth()) {
         const TextPos pos = CaretStopAt(point);
         if (!m_bDragDropDisabled && IsInsideSelection(pos)) {
@@ -871,6 +885,15 @@ void CTextView::mousePressEvent(QMouseEvent* event) {
     }
     m_bDragSelection = true;
     m_tmAutoScroll.start();
+}
+
+bool CTextView::IsTripleClick(const QMouseEvent* event) const {
+    if (!m_tmSinceDoubleClick.isValid() ||
+        m_tmSinceDoubleClick.elapsed() > QApplication::doubleClickInterval() ||
+        (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+        return false;
+    return (event->position().toPoint() - m_ptDoubleClick).manhattanLength() <=
+           QApplication::startDragDistance();
 }
 
 void CTextView::UpdateMouseSelection(QPoint point) {
@@ -966,6 +989,8 @@ void CTextView::mouseDoubleClickEvent(QMouseEvent* event) {
     EndMouseSelection();
     m_bPreparingToDrag = false;
     m_ptLastMouse = point;
+    m_ptDoubleClick = point;
+    m_tmSinceDoubleClick.start();
     const TextPos pos = CaretStopAt(point);
     const TextPos start(WordStart(pos.y, pos.x), pos.y);
     const TextPos end(WordEnd(pos.y, pos.x), pos.y);

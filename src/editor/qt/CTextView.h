@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
 #include <QKeyCombination>
@@ -326,6 +327,8 @@ private:
     void FinishMove(bool extend, bool keepIdeal);
     void OnAutoScrollTimer();
     void UpdateMouseSelection(QPoint point);
+    /// A press that follows a double click closely, in time and place.
+    bool IsTripleClick(const QMouseEvent* event) const;
     bool IsInsideSelection(TextPos pos) const;
     void EnsureFonts();
     void EnsureRowImage(qreal ratio);
@@ -371,6 +374,8 @@ private:
     QImage m_imgRow;
     QTimer m_tmAutoScroll;
     QPoint m_ptLastMouse;
+    QElapsedTimer m_tmSinceDoubleClick;  ///< a press soon after it, on its place, is a triple click
+    QPoint m_ptDoubleClick;
     QCursor m_curMargin;
     bool m_bLastSearch = false;
     uint32_t m_nLastSearchFlags = 0;

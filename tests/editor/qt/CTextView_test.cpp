@@ -265,6 +265,27 @@ TEST_F(TextViewTest, MouseClicksPlaceTheCaretAndSelect) {
     EXPECT_FALSE(m_pView->HasSelection());
 }
 
+TEST_F(TextViewTest, ATripleClickSelectsTheWholeName) {
+    Load({"alpha beta.txt", "second"});
+    QWidget* viewport = m_pView->viewport();
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, CellPoint(1, 0));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, CellPoint(1, 0));
+    TextPos start, end;
+    m_pView->GetSelection(start, end);
+    EXPECT_EQ(start, TextPos(0, 0));
+    EXPECT_EQ(end, TextPos(14, 0));
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(14, 0));
+    EXPECT_FALSE(m_pView->IsDragSelecting());
+    // A fourth click is a click again, and so is a third one on another line.
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, CellPoint(1, 0));
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(1, 0));
+    EXPECT_FALSE(m_pView->HasSelection());
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, CellPoint(1, 0));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, CellPoint(2, 1));
+    EXPECT_EQ(m_pView->GetCaret(), TextPos(2, 1));
+    EXPECT_FALSE(m_pView->HasSelection());
+}
+
 TEST_F(TextViewTest, MarginClicksSelectWholeLines) {
     Load({"one.txt", "two.txt", "three.txt", "four.txt"});
     QWidget* viewport = m_pView->viewport();
