@@ -28,15 +28,15 @@ struct ProgramRun {
     std::string strOut, strErr;
 };
 
-/// Runs the program with exactly the environment given, its output in files of a folder.
+/// Runs the program file with exactly the environment given, its output in files of a folder.
 /// cwd, when given, is the folder it starts in; stdoutPath, when given, takes its standard
 /// output instead (strOut stays empty).
-ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
-               const test::TempFolder& folder, const std::string& cwd = {},
-               const std::string& stdoutPath = {}) {
+ProgramRun RunProgramFile(const std::string& program, const std::vector<std::string>& args,
+                          const std::vector<std::string>& env, const test::TempFolder& folder,
+                          const std::string& cwd = {}, const std::string& stdoutPath = {}) {
     const std::string outPath = stdoutPath.empty() ? folder / "out" : stdoutPath;
     const std::string errPath = folder / "err";
-    std::vector<std::string> argStore = {ProgramPath()};
+    std::vector<std::string> argStore = {program};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv, envp;
     for (std::string& arg : argStore) argv.push_back(arg.data());
@@ -69,6 +69,12 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<st
     if (stdoutPath.empty()) run.strOut = read(outPath);
     run.strErr = read(errPath);
     return run;
+}
+
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                      const test::TempFolder& folder, const std::string& cwd = {},
+                      const std::string& stdoutPath = {}) {
+    return RunProgramFile(ProgramPath(), args, env, folder, cwd, stdoutPath);
 }
 
 struct NoDisplayCase {
@@ -109,6 +115,28 @@ TEST(Program, AMissingPlatformPluginIsNamedInsteadOfTheDisplay) {
         << run.strErr;
     EXPECT_EQ(run.strErr.find("no display"), std::string::npos) << run.strErr;
     EXPECT_EQ(run.strErr.find("Reinstalling"), std::string::npos) << run.strErr;
+}
+
+// The window's code is a library of its own beside the program: a program copied elsewhere
+// without it still runs the command line, and says why it opens no window.
+TEST(Program, WithoutItsWindowLibraryTheCommandLineRunsAndTheWindowSaysWhy) {
+    ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath() << " is not built";
+    test::TempFolder folder;
+    std::filesystem::create_directory(folder / "bin");
+    const std::string copy = folder / "bin/quillet";
+    std::filesystem::copy_file(ProgramPath(), copy);
+    const std::vector<std::string> env = {"HOME=" + folder.Path(), "QT_QPA_PLATFORM=offscreen"};
+
+    const ProgramRun version = RunProgramFile(copy, {"--version"}, env, folder);
+    EXPECT_EQ(version.nStatus, 0) << version.strErr;
+    EXPECT_EQ(version.strOut, "quillet 1.0.0\n");
+
+    const ProgramRun window = RunProgramFile(copy, {folder.Path()}, env, folder);
+    EXPECT_EQ(window.nStatus, 2) << window.strErr;
+    const std::string said = "quillet: the window cannot be opened: " + folder / "bin/../lib/";
+    EXPECT_EQ(window.strErr.rfind(said, 0), 0u)
+        << window.strErr;
+    EXPECT_NE(window.strErr.find("quillet-window.so"), std::string::npos) << window.strErr;
 }
 
 TEST(Program, HelpNeedsNoDisplay) {
