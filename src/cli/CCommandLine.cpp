@@ -14,7 +14,6 @@
 #include <string_view>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -557,11 +556,6 @@ int RunCommandLine(int argc, char** argv) {
     // A reader that goes away ("| head") must not end an apply half way: a failed write is
     // only a lost line, and the exit status still tells how the renames went.
     std::signal(SIGPIPE, SIG_IGN);
-    // A run over a large folder grows and frees lists of megabytes one after the other. Kept in
-    // the process, the pages a freed list had are used again by the next instead of being
-    // returned and faulted in anew (each fault costs more than a rename's share of the run).
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::ios::sync_with_stdio(false);
     return RunCommandLine(args, std::cin, std::cout, std::cerr, &g_nStop);
