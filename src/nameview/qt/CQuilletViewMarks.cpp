@@ -1,5 +1,5 @@
 // The name editor's line marks: what the rename plan says about each line, in the margin, in
-// a tooltip, and as the target of Next Conflict.
+// a tooltip, and as the target of Next Conflict; what a new text means for the view.
 #include "nameview/qt/CQuilletView.h"
 
 #include <QHelpEvent>
@@ -50,6 +50,13 @@ int CQuilletView::LineOfMarginPoint(QPoint point) {
 void CQuilletView::OnBufferChanged(ITextBufferView* source, const PositionAdjuster* adjuster,
                                    uint32_t hints, int line) {
     CEditView::OnBufferChanged(source, adjuster, hints, line);
+    // A folder read anew (Reload, another folder, a sort) is not the text a replay was started
+    // on: a loop counted the old names and would go on typing into the new ones.
+    if ((hints & HINT_RESET) && m_Macro.State() != MACRO_IDLE &&
+        m_Macro.State() != MACRO_RECORDING) {
+        m_Macro.Stop();
+        StopReplayTimer();
+    }
     // A change of one name can settle or start a conflict on any line, above it as well.
     if (m_pLineMarks != nullptr && !(hints & HINT_FLAGS_ONLY)) viewport()->update();
 }

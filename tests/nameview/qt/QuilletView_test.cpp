@@ -895,6 +895,27 @@ TEST_F(QuilletViewTest, ShortAndOverAnnouncingFilesKeepWhatTheyHold) {
     EXPECT_EQ(Text(), (Lines{"y", ""}));
 }
 
+TEST_F(QuilletViewTest, AFolderReadDuringAReplayEndsIt) {
+    // Reload (Cancel Changes), or another folder picked in the tree, while Play in Loop runs:
+    // the loop counted the old folder's names and must not go on over the new ones.
+    Load({"a", "b", "c", "d"});
+    m_View.OnRecordMacro();
+    QTest::keyClicks(&m_View, "x");
+    Key(Qt::Key_Down);
+    m_View.OnRecordMacro();
+    for (auto start : {&CQuilletView::OnPlayMacroLoop, &CQuilletView::OnPlayMacro}) {
+        Load({"a", "b", "c", "d"});
+        (m_View.*start)();
+        ASSERT_TRUE(m_View.IsReplayTimerActive());
+        Load({"one", "two"});
+        EXPECT_FALSE(m_View.IsReplayTimerActive());
+        EXPECT_EQ(m_View.Macro().State(), MACRO_IDLE);
+        QTest::qWait(50);
+        EXPECT_EQ(Text(), (Lines{"one", "two"}));
+    }
+    EXPECT_TRUE(m_Prompt.Beeps().empty());
+}
+
 TEST_F(QuilletViewTest, LoadingDuringAReplayEndsIt) {
     Load({"", ""});
     m_View.OnRecordMacro();
