@@ -11,6 +11,7 @@
 #include <QFileIconProvider>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStorageInfo>
 #include <QStyle>
@@ -343,6 +344,24 @@ void CFolderTree::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTreeWidget::keyPressEvent(event);
+}
+
+bool CFolderTree::PicksFolders(const QMouseEvent* event) {
+    // A middle click (a paste, the wheel pressed while scrolling) or a side button would read
+    // the folder under it and drop every edit of the names.
+    return event->button() == Qt::LeftButton || event->button() == Qt::RightButton;
+}
+
+void CFolderTree::mousePressEvent(QMouseEvent* event) {
+    if (PicksFolders(event)) QTreeWidget::mousePressEvent(event);
+}
+
+void CFolderTree::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (PicksFolders(event)) QTreeWidget::mouseDoubleClickEvent(event);
+}
+
+void CFolderTree::mouseReleaseEvent(QMouseEvent* event) {
+    if (PicksFolders(event)) QTreeWidget::mouseReleaseEvent(event);
 }
 
 QPersistentModelIndex CFolderTree::PersistentIndex(QTreeWidgetItem* item) const {

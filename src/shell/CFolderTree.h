@@ -77,8 +77,13 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     /// "*" is ExpandBranch, in place of the view's own walk, which follows every link.
     void keyPressEvent(QKeyEvent* event) override;
+    /// Only the left and the right button pick a folder; the view would let any button do it.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    static bool PicksFolders(const QMouseEvent* event);
     QTreeWidgetItem* MakeItem(const std::string& path, const QString& label, const QIcon& icon);
     /// Only items whose folder holds a visible sub-folder get a children button.
     static bool HasSubFolders(const std::string& path);

@@ -300,6 +300,24 @@ TEST_F(FolderPaneTest, RightClickSelectsAndReadsTheItemBeforeTheMenu) {
     EXPECT_TRUE(readWhenShown.empty());
 }
 
+TEST_F(FolderPaneTest, OnlyTheLeftAndRightButtonsPickAFolder) {
+    // A middle click (a paste, a press of the wheel while scrolling) would read the folder
+    // under it and drop every edit of the names.
+    MakePane("");
+    CFolderTree* tree = m_pPane->Tree();
+    m_pPane->resize(300, 400);
+    m_pPane->show();
+    QApplication::processEvents();
+    QTreeWidgetItem* home = tree->currentItem();
+    const QPoint at = tree->visualItemRect(Item(m_Home / "photos")).center();
+    QTest::mouseClick(tree->viewport(), Qt::MiddleButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::MiddleButton, {}, at);
+    EXPECT_EQ(tree->currentItem(), home);
+    EXPECT_EQ(m_Doc.m_strFolder, m_Home.Path());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(m_Doc.m_strFolder, m_Home / "photos/");
+}
+
 TEST_F(FolderPaneTest, MenuCommandsActOnTheFolder) {
     MakePane(m_Home / "photos/");
     QTreeWidgetItem* photos = Item(m_Home / "photos");
