@@ -1,6 +1,8 @@
 // Ctrl and Alt keys under a keyboard layout without Latin letters.
 #include "platform/qt/CLatinKeys.h"
 
+#include <QCoreApplication>
+
 #include <xkbcommon/xkbcommon.h>
 
 namespace quillet {
@@ -56,13 +58,27 @@ struct KeyEventAccess : QKeyEvent {
 
 bool CLatinKeys::eventFilter(QObject* pWatched, QEvent* pEvent) {
     const QEvent::Type type = pEvent->type();
-    if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride ||
-        type == QEvent::KeyRelease) {
-        // The event itself takes the Latin key, so the widget, its parents and the other
-        // filters all see the same key; a later look at it finds it Latin and leaves it.
-        auto* key = static_cast<QKeyEvent*>(pEvent);
-        if (const int latin = LatinKeyFor(*key)) key->*KeyEventAccess::KEY = latin;
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride &&
+        type != QEvent::KeyRelease)
+        return QObject::eventFilter(pWatched, pEvent);
+    auto* key = static_cast<QKeyEvent*>(pEvent);
+    const int latin = LatinKeyFor(*key);
+    if (latin == 0) return QObject::eventFilter(pWatched, pEvent);
+    if (type == QEvent::KeyPress && pEvent->spontaneous()) {
+        // Qt matched the window's shortcuts and the dialogs' mnemonics against the layout's
+        // letter before this press came. A press that Qt did not get from the platform is
+        // matched against its key first, as a played-back key is: so the Latin press goes in
+        // this one's place, from here through the widget and up to its parents.
+        QKeyEvent press(type, latin, key->modifiers(), key->nativeScanCode(),
+                        key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                        key->isAutoRepeat(), quint16(key->count()));
+        QCoreApplication::sendEvent(pWatched, &press);
+        pEvent->accept();  // it went the whole way already
+        return true;
     }
+    // The event itself takes the Latin key, so the widget, its parents and the other filters
+    // all see the same key; a later look at it finds it Latin and leaves it.
+    key->*KeyEventAccess::KEY = latin;
     return QObject::eventFilter(pWatched, pEvent);
 }
 

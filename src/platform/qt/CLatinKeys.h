@@ -10,8 +10,9 @@ namespace quillet {
 /// With only a Russian (Greek, Hebrew, Arabic ...) layout set, Ctrl+C reports the Cyrillic key
 /// of that place, and no key table, shortcut or standard key (QKeySequence::Copy) matches it.
 /// Installed on the application, this filter hands every widget such a key press as the key of
-/// the same physical key on a US layout, so the editors, the find boxes and the window's keys
-/// all work as they do under a Latin layout. Typing without Ctrl or Alt is left alone.
+/// the same physical key on a US layout, so the editors, the find boxes, the window's keys and
+/// the letters of menus and dialogs (Alt+F) all work as they do under a Latin layout. Typing
+/// without Ctrl or Alt is left alone.
 class CLatinKeys : public QObject {
 public:
     using QObject::QObject;

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QScreen>
 #include <QTimer>
 #include <QTest>
@@ -373,6 +374,28 @@ TEST_F(QuilletAppTest, CtrlKeysWorkUnderARussianLayoutInTheEditorAndFromTheTree)
     test::PressLayoutKey(tree, test::RU_Z, Qt::ControlModifier);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"A.jpg", "b.jpg"}));
     EXPECT_TRUE(tree->hasFocus());
+}
+
+TEST_F(QuilletAppTest, AltWithAMenusLetterOpensItUnderARussianLayout) {
+    Start({m_Files / "photos/"});
+    CMainFrame* frame = m_pApp->MainFrame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    const struct {
+        const test::LayoutKey* key;
+        int menu;
+    } cases[] = {{&test::RU_F, 0}, {&test::RU_E, 1}, {&test::RU_V, 2}, {&test::RU_H, 4}};
+    QWidget* tree = m_pApp->FolderPane()->FolderPane()->Tree();
+    for (QWidget* pane : {tree, static_cast<QWidget*>(m_pApp->NameView())}) {
+        for (const auto& c : cases) {
+            pane->setFocus();
+            test::PressLayoutKey(pane, *c.key, Qt::AltModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return QApplication::activePopupWidget() == frame->Menu(c.menu);
+            })) << "menu " << c.menu;
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        }
+    }
 }
 
 TEST_F(QuilletAppTest, AMacroRecordedUnderARussianLayoutReplaysItsLettersAndKeys) {

@@ -16,6 +16,8 @@
 #include "editor/qt/CReplaceDialog.h"
 #include "EditorViewFixture.h"
 #include "platform/CMemorySettings.h"
+#include "platform/qt/CLatinKeys.h"
+#include "support/LayoutKeys.h"
 
 namespace quillet::test {
 namespace {
@@ -292,6 +294,30 @@ TEST_F(FindTest, TheFindDialogAnswersItsMnemonics) {
     // wrong case.
     ExpectSelection({0, 1}, {2, 1});
     EXPECT_EQ(m_pView->LastSearchFlags(), SEARCH_MATCH_CASE | SEARCH_WHOLE_WORD | SEARCH_UP);
+}
+
+TEST_F(FindTest, TheFindDialogsMnemonicsWorkUnderARussianLayout) {
+    // The program's filter of keys under other layouts, as the application installs it.
+    CLatinKeys latinKeys;
+    qApp->installEventFilter(&latinKeys);
+    Load({"Ab ab", "ab"});
+    ASSERT_TRUE(WithDialog<CFindDialog>(ID_EDIT_FIND, [&](CFindDialog& dialog) {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        test::PressLayoutKey(dialog.TextEdit(), test::RU_C, Qt::AltModifier);  // Match case
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.MatchCaseBox()->isChecked(); }));
+        test::PressLayoutKey(dialog.TextEdit(), test::RU_W, Qt::AltModifier);  // whole word
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.WholeWordBox()->isChecked(); }));
+        dialog.CancelButton()->setFocus();
+        test::PressLayoutKey(dialog.CancelButton(), test::RU_N, Qt::AltModifier);  // Find what
+        EXPECT_TRUE(dialog.TextEdit()->hasFocus());
+        QTest::keyClicks(dialog.TextEdit(), "ab");
+        test::PressLayoutKey(dialog.TextEdit(), test::RU_F, Qt::AltModifier);  // Find Next
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
+    }));
+    qApp->removeEventFilter(&latinKeys);
+    ExpectSelection({3, 0}, {5, 0});
+    EXPECT_EQ(m_pView->LastSearchFlags(), SEARCH_MATCH_CASE | SEARCH_WHOLE_WORD);
 }
 
 TEST_F(FindTest, TheFindDialogPresetsFromTheLastSearchElseFromTheSettings) {
