@@ -341,12 +341,16 @@ CRenamePlan::LineState CRenamePlan::EvaluateList(size_t i) const {
     if (target.nListed == LISTED_HIDDEN) return {PlanOutcome::TARGET_HIDDEN, -1, 0};
     if (target.nListed == LISTED_FILE) return {PlanOutcome::TARGET_STAYS, -1, 0};
     const int owner = target.nOwner;
-    // A line above that got this name holds it now.
-    int earlier = -1;
-    ForEachAsker(target, [&](int line) {
-        if (earlier < 0 && line < int(i) && line != owner && IsMove(m_aState[size_t(line)].nOutcome))
-            earlier = line;
-    });
+    // A line above that got this name holds it now. Only the first asker after the name's
+    // owner can have got it: those before the owner find it still taken, those after that
+    // first one find it taken by it. So a name that thousands of lines ask for costs no scan.
+    int first = target.nFirst;
+    if (first >= 0 && first <= owner) {
+        const auto after = std::upper_bound(target.aMore.begin(), target.aMore.end(), owner);
+        first = after == target.aMore.end() ? -1 : *after;
+    }
+    const int earlier =
+        first >= 0 && first < int(i) && IsMove(m_aState[size_t(first)].nOutcome) ? first : -1;
     if (earlier >= 0) return {PlanOutcome::DUPLICATE, earlier, 0};
     if (owner == int(i) && IsPathToItself(i)) return {PlanOutcome::TARGET_STAYS, owner, 0};
     if (owner < 0 || owner == int(i)) return {kind, -1, 0};
@@ -465,6 +469,7 @@ void CRenamePlan::UpdateLine(size_t i, std::string_view text) {
     const int oldSlot = m_aTargetSlot[i];
     const PlanOutcome oldKind = m_aKind[i];
     const char oldBad = m_aBad[i];
+    const bool wasMove = IsMove(m_aState[i].nOutcome);
     if (oldSlot >= 0) RemoveAsker(i);
     Classify(i, text);
     const int newSlot = m_aTargetSlot[i];
@@ -476,10 +481,25 @@ void CRenamePlan::UpdateLine(size_t i, std::string_view text) {
     std::vector<int> roots{int(i)};
     // A change of case only keeps the name taken, for the lines that ask for it.
     ForEachAsker(m_aSlots[size_t(m_aNameSlot[i])], [&](int line) { roots.push_back(line); });
-    if (oldSlot >= 0 && oldSlot != newSlot)
-        ForEachAsker(m_aSlots[size_t(oldSlot)], [&](int line) { roots.push_back(line); });
-    if (newSlot >= 0)
-        ForEachAsker(m_aSlots[size_t(newSlot)], [&](int line) { roots.push_back(line); });
+    // Of the other lines asking for the name line i left or took, only some can change with
+    // it, and an edit that joins thousands of lines asking for one name must not work them all
+    // out again. In list order a line looks only further up, and only at the line that got the
+    // name first: the lines below i change only when i held the name (a change of whether it
+    // does is followed by Propagate). In the resolved order every asker names the lowest one,
+    // and the lowest names the next: all change only when i is or was the lowest.
+    auto addAskersAfter = [&](int slot) {
+        const Slot& askers = m_aSlots[size_t(slot)];
+        if (askers.nFirst < 0) return;
+        const bool below = m_nOrder == ApplyOrder::LIST ? wasMove : askers.nFirst >= int(i);
+        if (m_nOrder == ApplyOrder::PLAN || (below && askers.nFirst > int(i)))
+            roots.push_back(askers.nFirst);
+        if (!below) return;
+        roots.insert(roots.end(),
+                     std::upper_bound(askers.aMore.begin(), askers.aMore.end(), int(i)),
+                     askers.aMore.end());
+    };
+    if (oldSlot >= 0 && oldSlot != newSlot) addAskersAfter(oldSlot);
+    if (newSlot >= 0) addAskersAfter(newSlot);
     Propagate(roots);
 }
 

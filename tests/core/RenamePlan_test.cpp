@@ -364,6 +364,50 @@ TEST(RenamePlanModel, IncrementalUpdatesAgreeWithAFreshPlanAndTheOrderedMovesWor
     }
 }
 
+TEST(RenamePlanModel, EditsThatGiveThousandsOfLinesOneNameStayLineByLine) {
+    // Replace All taking the digits out of every name, then its undo: each edit joins or leaves
+    // a name that thousands of other lines ask for, and a file in the middle of the list holds
+    // that name. Worked out again for every asker at every edit, this took hours on a large
+    // folder.
+    const int count = 20000;
+    const int owner = count / 2;
+    std::vector<std::string> names;
+    for (int n = 0; n < count; ++n)
+        names.push_back(n == owner ? "p" : "p" + std::to_string(100000 + n));
+    for (const ApplyOrder order : {ApplyOrder::LIST, ApplyOrder::PLAN}) {
+        SCOPED_TRACE(order == ApplyOrder::LIST ? "list order" : "resolved order");
+        std::vector<std::string> lines = names;
+        auto views = [&] { return std::vector<std::string_view>(lines.begin(), lines.end()); };
+        CRenamePlan plan;
+        plan.Compute("/f/", names, {}, views(), FsNameRules(), order);
+        auto edit = [&](int line, const std::string& text) {
+            lines[size_t(line)] = text;
+            plan.UpdateLine(size_t(line), text);
+        };
+        auto agreesWithAFreshPlan = [&] {
+            CRenamePlan fresh;
+            fresh.Compute("/f/", names, {}, views(), FsNameRules(), order);
+            for (size_t i = 0; i < names.size(); ++i) {
+                ASSERT_EQ(int(plan.Outcome(i)), int(fresh.Outcome(i))) << "line " << i;
+                ASSERT_EQ(plan.State(i).nOther, fresh.State(i).nOther) << "line " << i;
+            }
+            EXPECT_EQ(plan.ConflictCount(), fresh.ConflictCount());
+        };
+        for (int n = 0; n < count; ++n)
+            if (n != owner) edit(n, "p");
+        EXPECT_EQ(plan.ConflictCount(), size_t(count - 1));  // the file "p" stays
+        agreesWithAFreshPlan();
+        edit(owner, "q");  // now the first line after it gets the name in list order
+        EXPECT_EQ(int(plan.Outcome(owner + 1)),
+                  int(order == ApplyOrder::LIST ? Outcome::RENAME : Outcome::DUPLICATE));
+        EXPECT_EQ(plan.State(count - 1).nOther, order == ApplyOrder::LIST ? owner + 1 : 0);
+        agreesWithAFreshPlan();
+        edit(0, names[0]);
+        for (int n = count - 1; n > 0; n -= 2) edit(n, names[size_t(n)]);
+        agreesWithAFreshPlan();
+    }
+}
+
 TEST(FsNameRules, MountsTableBootSectorAndWindowsNames) {
     const std::string mounts =
         "/dev/sda1 / ext4 rw 0 0\n"
