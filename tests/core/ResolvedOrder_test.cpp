@@ -231,19 +231,32 @@ TEST_F(ResolvedOrder, ACycleThatCannotCloseDoesNotLeaveItsParkedFileUnsaid) {
 // line is refused with the Part's message, the others still move, and nothing is said of the
 // temporary name, which never held a file. Undo gives back what moved.
 TEST_F(ResolvedOrder, ACycleWhoseParkedFileWentAwaySaysOnlyThatFile) {
-    const std::vector<std::map<std::string, std::string>> cycles{
+    using Edits = std::map<std::string, std::string>;
+    const std::vector<Edits> cycles{
         {{"a", "b"}, {"b", "a"}},
         {{"a", "b"}, {"b", "c"}, {"c", "a"}},
     };
     UseJournal();
     Doc().SetApplyOrder(ApplyOrder::PLAN);
-    for (const auto& edits : cycles) {
-        SCOPED_TRACE(edits.size());
+    // A folder of the cycle's files, read and edited; its path.
+    auto loadCycle = [&](const Edits& edits) {
         std::vector<std::string> names;
         for (const auto& [file, line] : edits) names.push_back(file);
         const std::string folder = MakeFolder(m_Folder.Path(), names);
-        ASSERT_TRUE(Doc().LoadFolder(folder));
+        EXPECT_TRUE(Doc().LoadFolder(folder));
         Edit(edits);
+        return folder;
+    };
+    // Every file under its own name but the one taken "elsewhere".
+    auto backHome = [](const Edits& edits, const std::string& away) {
+        Files files{{"elsewhere", away}};
+        for (const auto& [file, line] : edits)
+            if (file != away) files[file] = file;
+        return files;
+    };
+    for (const Edits& edits : cycles) {
+        SCOPED_TRACE(edits.size());
+        const std::string folder = loadCycle(edits);
         const std::vector<CRenamePlan::Step> moves = Doc().m_Plan.Plan().OrderedMoves();
         ASSERT_FALSE(moves.empty());
         ASSERT_TRUE(moves.front().bToTemp);
@@ -258,10 +271,23 @@ TEST_F(ResolvedOrder, ACycleWhoseParkedFileWentAwaySaysOnlyThatFile) {
             if (file != parked) expected[line] = file;
         EXPECT_EQ(Contents(folder), expected);
         Undo();
-        expected = {{"elsewhere", parked}};
-        for (const auto& [file, line] : edits)
-            if (file != parked) expected[file] = file;
-        EXPECT_EQ(Contents(folder), expected);
+        EXPECT_EQ(Contents(folder), backHome(edits, parked));
+    }
+
+    // The same in the undo of a whole cycle: it parks first the file the apply's last move put
+    // in place.
+    for (const Edits& edits : cycles) {
+        SCOPED_TRACE("undo of " + std::to_string(edits.size()));
+        const std::string folder = loadCycle(edits);
+        Apply();
+        ASSERT_EQ(MessagesAfterQuestion(), Texts{});
+        const std::string parkedPath = Doc().m_aWrittenNew.back();
+        const std::string content = ReadAt(parkedPath);
+        std::filesystem::rename(parkedPath, folder + "elsewhere");
+
+        Undo();
+        EXPECT_EQ(MessagesAfterQuestion(), Texts{parkedPath + "\nfile doesn't exist!"});
+        EXPECT_EQ(Contents(folder), backHome(edits, content));
     }
 }
 
