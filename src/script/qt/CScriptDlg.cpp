@@ -244,6 +244,7 @@ void CScriptDlg::BuildLibraryControls() {
     connect(m_pScriptList, &QListWidget::itemSelectionChanged, this, [this] { OnSelectScript(); });
     m_pSnippetList->installEventFilter(this);
     m_pSnippetList->viewport()->installEventFilter(this);
+    m_pScriptList->viewport()->installEventFilter(this);
 }
 
 QGroupBox* CScriptDlg::BuildTestBox() {
@@ -417,6 +418,13 @@ bool CScriptDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
         }
         return true;
     }
+    // Picking a script replaces the editor's text, and the list would let any button pick
+    // one: a right or a middle click, which has nothing else to do here, must not.
+    if (pWatched == m_pScriptList->viewport() &&
+        (pEvent->type() == QEvent::MouseButtonPress ||
+         pEvent->type() == QEvent::MouseButtonDblClick ||
+         pEvent->type() == QEvent::MouseButtonRelease))
+        return static_cast<QMouseEvent*>(pEvent)->button() != Qt::LeftButton;
     return QDialog::eventFilter(pWatched, pEvent);
 }
 

@@ -586,6 +586,22 @@ TEST_F(ScriptDlgTest, PickingScriptsHoldsTheCurrentOneUntilItIsPickedAgain) {
     EXPECT_TRUE(m_prompt.Messages().empty());
 }
 
+TEST_F(ScriptDlgTest, OnlyTheLeftButtonPicksAScript) {
+    m_root.WriteFile("Scripts/A.txt", "text A");
+    Open("original");
+    QListWidget* list = ScriptList();
+    const QPoint at = list->visualItemRect(list->item(1)).center();
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(list->viewport(), button, {}, at);
+        QTest::mouseDClick(list->viewport(), button, {}, at);
+        EXPECT_EQ(EditorText(), "original") << button;
+        EXPECT_TRUE(list->selectedItems().isEmpty()) << button;
+    }
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(EditorText(), "text A");
+    EXPECT_EQ(Utf8(NameBox()->text()), "A");
+}
+
 TEST_F(ScriptDlgTest, DeleteAsksRemovesAndRefills) {
     m_root.WriteFile("Scripts/A.txt", "a");
     m_root.WriteFile("Scripts/B.txt", "b");
