@@ -102,8 +102,11 @@ int RunJournalCommand(const std::vector<std::string>& args, IUserPrompt& prompt,
             // nothing: its refusal says so.
             if (!ids.empty() && !last.bClosed && journal.IsRunning(ids.back()))
                 return doc.UndoJournalBatch(ids.back(), false) ? CLI_OK : CLI_USAGE;
-            err << "quillet: the last batch in " << journal.Folder()
-                << " leaves nothing to undo (see quillet --history)\n";
+            if (ids.empty())
+                err << "quillet: no batch in " << journal.Folder() << " yet, so nothing to undo\n";
+            else
+                err << "quillet: the last batch in " << journal.Folder()
+                    << " leaves nothing to undo (see quillet --history)\n";
             return CLI_USAGE;
         }
         id = doc.m_nWrittenBatch;

@@ -61,6 +61,12 @@ protected:
 };
 
 TEST_F(JournalCommandLine, AnApplyIsListedAndUndoneOnce) {
+    // Before any apply there is no last batch to speak of.
+    Outcome none = RunCli({"--undo"});
+    EXPECT_EQ(none.nStatus, CLI_USAGE);
+    EXPECT_EQ(none.strErr, "quillet: no batch in " + m_State.Path() +
+                               "Ashgrove/Quillet/journal/ yet, so nothing to undo\n");
+
     m_Photos.WriteFile("beach.jpg", "sand");
     m_Photos.WriteFile("Dog.jpg", "dog");
     ASSERT_EQ(Apply("upper.txt", m_Photos).nStatus, CLI_OK);
