@@ -168,6 +168,14 @@ void CMainFrame::AddMenuEntries(QMenu* menu, std::span<const LayoutEntry> entrie
             const MenuLayout& layout = CCommandTable::Submenus()[size_t(entry.nId)];
             QMenu* submenu = menu->addMenu(FromUtf8(layout.pszTitle));
             submenu->setToolTipsVisible(false);
+            if (layout.pszPrompt != nullptr) {
+                QAction* opener = submenu->menuAction();
+                opener->setStatusTip(FromUtf8(layout.pszPrompt));
+                // Its action belongs to the sub-menu, a window of its own, where the prompt
+                // would stop short of the status bar.
+                connect(opener, &QAction::hovered, this,
+                        [this, opener] { opener->showStatusText(this); });
+            }
             AddMenuEntries(submenu, layout.aEntries);
         } else {
             menu->addAction(Action(entry.nId));

@@ -206,7 +206,9 @@ const E UNICODE_MENU[] = {Cmd(ID_UNICODE_NFC), Cmd(ID_UNICODE_NFD), SEP,
                           Cmd(ID_UNICODE_REMOVE_ACCENTS), Cmd(ID_UNICODE_TO_ASCII),
                           Cmd(ID_UNICODE_SAFE_FOR_WINDOWS)};
 // Its letter is not the U of Undo, which must stay the one entry Alt+E, U runs.
-const MenuLayout SUBMENUS[] = {{"Un&icode", UNICODE_MENU}};
+const MenuLayout SUBMENUS[] = {
+    {"Un&icode", UNICODE_MENU,
+     "Compose, decompose, take the accents off or make safe the letters of the names"}};
 const E VIEW_MENU[] = {Cmd(ID_VIEW_TOOLBAR), Cmd(ID_VIEW_STATUS_BAR), SEP,
                        Cmd(ID_SORT_BY_NAME),  Cmd(ID_SORT_AS_ON_DISK),  Cmd(ID_SORT_NATURAL),
                        Cmd(ID_SORT_BY_DATE),  Cmd(ID_SORT_BY_SIZE)};

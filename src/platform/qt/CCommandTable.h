@@ -63,6 +63,8 @@ struct LayoutEntry {
 struct MenuLayout {
     const char* pszTitle;
     std::span<const LayoutEntry> aEntries;
+    /// A sub-menu's status-bar prompt, so that its entry does not leave the one above showing.
+    const char* pszPrompt = nullptr;
 };
 
 /// A key of a name editor layer's key table and the command it sends.

@@ -20,6 +20,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -536,6 +537,29 @@ TEST_F(MainFrameTest, StatusBarHasTheMessageAndThreeLockIndicators) {
     QStatusTipEvent tip(m_pFrame->Action(ID_RELOAD)->statusTip());
     QApplication::sendEvent(m_pFrame.get(), &tip);
     EXPECT_EQ(m_pFrame->statusBar()->currentMessage().toStdString(), "Reload");
+}
+
+// The pointer on each entry of the Edit menu, one after the other: the message pane says what
+// that entry does, never what the entry above it said (the Unicode sub-menu's entry too).
+TEST_F(MainFrameTest, EveryMenuEntryUnderThePointerSaysWhatItDoes) {
+    ShowAndActivate();
+    QMenu* edit = m_pFrame->Menu(1);
+    std::vector<std::string> stale;
+    QTimer::singleShot(0, edit, [&] {
+        QString previous;
+        for (QAction* action : edit->actions()) {
+            if (action->isSeparator() || !action->isEnabled()) continue;
+            QTest::mouseMove(edit, edit->actionGeometry(action).center());
+            QTest::qWait(50);
+            const QString shown = m_pFrame->statusBar()->currentMessage();
+            if (shown.isEmpty() || shown == previous)
+                stale.push_back(action->text().toStdString() + ": \"" + shown.toStdString() + "\"");
+            previous = shown;
+        }
+        edit->close();
+    });
+    edit->exec(m_pFrame->mapToGlobal(QPoint(40, 40)));
+    EXPECT_TRUE(stale.empty()) << testing::PrintToString(stale);
 }
 
 TEST_F(MainFrameTest, SplitterHoldsTheFolderPaneLeftAndTheEditorRight) {
