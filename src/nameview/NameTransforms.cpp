@@ -77,11 +77,12 @@ std::string NumberLines(const std::string& text, int first) {
 }
 
 UnicodeLinesResult TransformNameLines(std::string_view text, unicode::Transform transform,
-                                      const NameParts& parts) {
+                                      const NameParts& parts,
+                                      const std::function<void(size_t nLines)>& onLineDone) {
     UnicodeLinesResult result;
     std::string out;
     size_t start = 0;
-    while (true) {
+    for (size_t nLine = 1;; ++nLine) {
         const size_t end = text.find("\r\n", start);
         const std::string_view line =
             text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
@@ -91,6 +92,7 @@ UnicodeLinesResult TransformNameLines(std::string_view text, unicode::Transform 
         if (!(part ? parts.partTransform : transform)(line, out)) ++result.nSkipped;
         else if (out != line) ++result.nChanged;
         result.strText += out;
+        if (onLineDone) onLineDone(nLine);
         if (end == std::string_view::npos) break;
         result.strText += "\r\n";
         start = end + 2;

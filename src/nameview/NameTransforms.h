@@ -1,6 +1,8 @@
 // The text transforms of the name-editing commands: case changes and line numbering.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,7 +40,10 @@ struct NameParts {
     bool bLastIsPart = false;
     unicode::Transform partTransform = nullptr;
 };
+/// onLineDone, when given, hears the count of lines done after each line: a transliteration
+/// of 100,000 names takes seconds.
 UnicodeLinesResult TransformNameLines(std::string_view text, unicode::Transform transform,
-                                      const NameParts& parts = {});
+                                      const NameParts& parts = {},
+                                      const std::function<void(size_t nLines)>& onLineDone = {});
 
 }  // namespace quillet

@@ -207,7 +207,6 @@ void CQuilletView::OnUnicodeCommand(int id) {
     case ID_UNICODE_SAFE_FOR_WINDOWS: transform = unicode::SafeWindowsName; break;
     default: return;
     }
-    const CProgressScope progress(Progress(), 1);
     const TextPos caret = GetCaret();
     TextPos start, end;
     const bool selection = HasSelection();
@@ -225,8 +224,10 @@ void CQuilletView::OnUnicodeCommand(int id) {
         parts.bFirstIsPart = start.x > 0 || (start.y == end.y && end.x < buffer->LineLength(end.y));
         parts.bLastIsPart = end.x > 0 && end.x < buffer->LineLength(end.y);
     }
-    const UnicodeLinesResult result =
-        TransformNameLines(GetTextRange(start, end), transform, parts);
+    // Counted by lines: transliterating every name of a large folder takes seconds.
+    const CProgressScope progress(Progress(), size_t(end.y - start.y + 1));
+    const UnicodeLinesResult result = TransformNameLines(
+        GetTextRange(start, end), transform, parts, [&](size_t nLines) { progress.Step(nLines); });
     if (result.nChanged > 0 && QueryEditable()) {
         buffer->BeginUndoGroup(false);
         buffer->DeleteText(this, start.y, start.x, end.y, end.x, ACTION_UNICODE);

@@ -237,6 +237,29 @@ TEST_F(QuilletViewTest, UnicodeCommandsCleanEveryLineOrTheSelectionAsOneUndoStep
     }
 }
 
+TEST_F(QuilletViewTest, UnicodeCommandsTellTheirProgressLineByLine) {
+    // Transliterating every name of a large folder takes seconds: the status bar's progress
+    // needs the lines counted, not only a start and an end.
+    using Progress = std::vector<std::pair<size_t, size_t>>;
+    const struct {
+        TextPos from, to;  ///< equal: no selection, every line
+        Progress expected;
+    } cases[] = {
+        {{0, 0}, {0, 0}, {{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}}},
+        {{0, 1}, {14, 2}, {{0, 2}, {1, 2}, {2, 2}}},
+    };
+    for (const auto& c : cases) {
+        Load({"\xC3\xA9t\xC3\xA9.jpg", "na\xC3\xAFve.jpg", "\xC3\x85ngstr\xC3\xB6m.jpg", "ok.jpg"});
+        Select(c.from, c.to);
+        Progress progress;
+        m_View.SetProgressCallback(
+            [&](size_t nDone, size_t nTotal) { progress.emplace_back(nDone, nTotal); });
+        m_View.OnCommand(ID_UNICODE_TO_ASCII);
+        EXPECT_EQ(progress, c.expected) << c.from.y;
+    }
+    EXPECT_EQ(Text(), (Lines{"\xC3\xA9t\xC3\xA9.jpg", "naive.jpg", "Angstrom.jpg", "ok.jpg"}));
+}
+
 TEST_F(QuilletViewTest, UnicodeCommandsLeaveTheCaretAtItsEndOfTheNewSelection) {
     const std::string nfd = "cafe\xCC\x81.txt", nfc = "caf\xC3\xA9.txt";
     struct Case {
