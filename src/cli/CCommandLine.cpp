@@ -477,7 +477,14 @@ StartOptions ParseStartOptions(const std::vector<std::string>& args, std::ostrea
             continue;
         }
         if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-            err << "quillet: unknown option " << arg << "\n";
+            // The help lists these: they are known, only not without a script.
+            static const char* const SCRIPT_OPTIONS[] = {"--names", "--sort", "--order",
+                                                         "--apply", "--quiet"};
+            if (std::find(std::begin(SCRIPT_OPTIONS), std::end(SCRIPT_OPTIONS), arg) !=
+                std::end(SCRIPT_OPTIONS))
+                err << "quillet: " << arg << " works only with --script FILE\n";
+            else
+                err << "quillet: unknown option " << arg << "\n";
             options.eAction = StartOptions::Action::UsageError;
             return options;
         }

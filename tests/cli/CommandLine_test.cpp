@@ -498,6 +498,12 @@ TEST(StartOptions, ReadsTheWindowOptionsAtTheFrontOfTheArguments) {
         {{"--screenshot"}, Action::UsageError, "", {}, {}, "--screenshot needs a file name"},
         {{"--bogus", "/data/"}, Action::UsageError, "", {}, {}, "unknown option --bogus"},
         {{"--version=2"}, Action::UsageError, "", {}, {}, "unknown option --version=2"},
+        // Options of the command-line mode are known, only not without a script.
+        {{"--sort", "date", "/data/"}, Action::UsageError, "", {}, {},
+         "--sort works only with --script FILE"},
+        {{"--apply", "/data/"}, Action::UsageError, "", {}, {},
+         "--apply works only with --script FILE"},
+        {{"--names", "-"}, Action::UsageError, "", {}, {}, "--names works only with --script FILE"},
         // Qt's own options have one dash; they and everything after them go to Qt.
         {{"-platform", "xcb", "/data/"},
          Action::OpenWindow, "", {"-platform", "xcb", "/data/"}, {}, ""},
