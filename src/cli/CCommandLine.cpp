@@ -293,7 +293,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::o
         } else if (arg == "--" && !endOfOptions) {
             endOfOptions = true;
         } else if (!endOfOptions && arg.size() > 1 && arg[0] == '-' && arg != "-") {
-            err << "quillet: unknown option " << arg << "\n";
+            // The window's own options are known, only not with a script.
+            if (arg == "--help" || arg == "-h" || arg == "--version" || arg == "--screenshot")
+                err << "quillet: " << arg << " does not go with --script\n";
+            else
+                err << "quillet: unknown option " << arg << "\n";
             return false;
         } else if (!options.bHaveFolder) {
             options.strFolder = arg;

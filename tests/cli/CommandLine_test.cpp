@@ -328,7 +328,9 @@ TEST_F(CommandLineTest, UsageErrorsAndUnreadableFiles) {
         {{"--script", "-", "--order", "best", "x"}, "--order takes \"list\" or \"plan\""},
         {{"--script", "-", "--order", "plan", "--names", "-"}, "--order work on a FOLDER"},
         {{"--script", "-"}, "either --names FILE or a FOLDER"},
-        {{"--script", "-", "--bogus", "x"}, "--bogus"},
+        {{"--script", "-", "--bogus", "x"}, "unknown option --bogus"},
+        {{"--script", "-", "--help"}, "--help does not go with --script"},
+        {{"--script", "-", "--screenshot", "s.png", "x"}, "--screenshot does not go with --script"},
         // A folder where a file belongs cannot be read either.
         {{"--script", scripts.Path(), "--names", "-"},
          scripts.Path() + ": " + std::strerror(EISDIR)},
