@@ -1,4 +1,5 @@
-// Key presses as X11 and Wayland deliver them under a Russian layout alone, for widget tests.
+// Key presses as X11 and Wayland deliver them under a Russian or a French layout, for widget
+// tests.
 #pragma once
 
 #include <QApplication>
@@ -8,7 +9,7 @@
 
 namespace quillet::test {
 
-/// A key of the main block: the Qt key a Russian layout gives it, its X key code (the native
+/// A key of the main block: the Qt key the layout gives it, its X key code (the native
 /// scan code) and key symbol (the native virtual key), and the letter it types.
 struct LayoutKey {
     int key;
@@ -30,6 +31,10 @@ constexpr LayoutKey RU_W = {0x426, 25, 0x6c3, "ц"};
 constexpr LayoutKey RU_X = {0x427, 53, 0x6de, "ч"};
 constexpr LayoutKey RU_Y = {0x41d, 29, 0x6ee, "н"};
 constexpr LayoutKey RU_Z = {0x42f, 52, 0x6d1, "я"};
+
+// The keys 2 and 0 of a French keyboard, which type é and à without Shift.
+constexpr LayoutKey FR_2 = {Qt::Key_Eacute, 11, 0xe9, "é"};
+constexpr LayoutKey FR_0 = {Qt::Key_Agrave, 19, 0xe0, "à"};
 
 /// Presses and releases the key on the widget as the platform does: the shortcut override
 /// first, then the press (Qt's shortcuts match no Cyrillic key under a Russian layout alone),

@@ -139,8 +139,9 @@ std::vector<MacroEvent> TranslateKeyEvent(const QKeyEvent& event) {
     const int key = event.key();
     const Qt::KeyboardModifiers modifiers = event.modifiers();
     uint32_t vk = VirtualKeyForQtKey(key, modifiers);
-    // Windows gives a letter of another script the code of its key's Latin letter (Cyrillic
-    // es is 'C'), so Ctrl with it replays as Ctrl with that letter.
+    // Windows gives the key of a letter of another script, or of a sign on the digit row, the
+    // code of the US key there (Cyrillic es is 'C', the French é '2'), so Ctrl with it replays
+    // as Ctrl with that key.
     if (vk == 0) vk = VirtualKeyForQtKey(CLatinKeys::UsKeyOf(event), modifiers);
 
     // Qt reports the modifiers as they were before a modifier key's own event; Windows'

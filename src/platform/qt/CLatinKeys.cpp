@@ -36,10 +36,15 @@ int CLatinKeys::UsKeyForScanCode(quint32 nScanCode) {
 }
 
 int CLatinKeys::UsKeyOf(const QKeyEvent& event) {
-    // Qt's own look-up counts the Latin-1 keys as Latin too; keys above are no characters.
-    if (event.key() <= 0xff || event.key() >= Qt::Key_Escape) return 0;
+    const int key = event.key();
+    if (key <= 0 || key >= Qt::Key_Escape) return 0;  // keys above are no characters
     if (event.nativeScanCode() == 0 || event.nativeVirtualKey() == 0) return 0;
-    return UsKeyForScanCode(event.nativeScanCode());
+    const int us = UsKeyForScanCode(event.nativeScanCode());
+    if (key > 0xff) return us;
+    // Qt counts the Latin-1 keys as Latin; but a key of the digit row that types a letter or
+    // a sign (the French é and &, the Czech ě) stands for its digit, as Windows has it.
+    const bool digitRow = us >= Qt::Key_0 && us <= Qt::Key_9;
+    return digitRow && key != us && !(key >= Qt::Key_A && key <= Qt::Key_Z) ? us : 0;
 }
 
 int CLatinKeys::LatinKeyFor(const QKeyEvent& event) {

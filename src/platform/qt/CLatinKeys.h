@@ -11,8 +11,9 @@ namespace quillet {
 /// of that place, and no key table, shortcut or standard key (QKeySequence::Copy) matches it.
 /// Installed on the application, this filter hands every widget such a key press as the key of
 /// the same physical key on a US layout, so the editors, the find boxes, the window's keys and
-/// the letters of menus and dialogs (Alt+F) all work as they do under a Latin layout. Typing
-/// without Ctrl or Alt is left alone.
+/// the letters of menus and dialogs (Alt+F) all work as they do under a Latin layout. So do
+/// the digits of the bookmark keys (Ctrl+0 to 9, Alt+0 to 9) on a French keyboard, whose digit
+/// row types é, & and à without Shift. Typing without Ctrl or Alt is left alone.
 class CLatinKeys : public QObject {
 public:
     using QObject::QObject;
@@ -23,7 +24,8 @@ public:
     static int UsKeyForScanCode(quint32 nScanCode);
 
     /// The key a US layout has at the event's physical key, for a character key of another
-    /// script pressed on a real keyboard; 0 for a Latin or no character, or a made-up event.
+    /// script, or a digit-row key that types no digit, pressed on a real keyboard; 0 for a
+    /// Latin or no character elsewhere, or a made-up event.
     static int UsKeyOf(const QKeyEvent& event);
 
     /// The Latin key the event stands for, or 0 where it needs none: its key is Latin (or no

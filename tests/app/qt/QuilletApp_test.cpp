@@ -398,6 +398,23 @@ TEST_F(QuilletAppTest, AltWithAMenusLetterOpensItUnderARussianLayout) {
     }
 }
 
+TEST_F(QuilletAppTest, BookmarkKeysTakeTheDigitRowOfAFrenchKeyboard) {
+    Start({m_Files / "photos/"});
+    CMainFrame* frame = m_pApp->MainFrame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    CQuilletView* editor = m_pApp->NameView();
+    editor->setFocus();
+    editor->SetCaret({0, 1});
+    test::PressLayoutKey(editor, test::FR_2, Qt::ControlModifier);  // toggle bookmark 2
+    test::PressLayoutKey(editor, test::FR_0, Qt::ControlModifier);  // and bookmark 0
+    EXPECT_EQ(m_pApp->Document()->m_TextBuffer.LineFlags(1), (1u << 2) | 1u);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"A.jpg", "b.jpg"}));  // nothing typed
+    editor->SetCaret({3, 0});
+    test::PressLayoutKey(editor, test::FR_2, Qt::AltModifier);  // go to bookmark 2
+    EXPECT_EQ(editor->GetCaret(), TextPos(0, 1));
+}
+
 TEST_F(QuilletAppTest, AMacroRecordedUnderARussianLayoutReplaysItsLettersAndKeys) {
     Start({m_Files / "photos/"});
     CMainFrame* frame = m_pApp->MainFrame();

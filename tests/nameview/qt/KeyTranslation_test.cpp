@@ -114,7 +114,7 @@ struct LayoutCase {
     std::vector<MacroEvent> messages;
 };
 
-TEST(KeyTranslation, LettersOfOtherScriptsRecordTheirKeysLatinCode) {
+TEST(KeyTranslation, LettersOfOtherLayoutsRecordTheirKeysUsCode) {
     const Qt::KeyboardModifiers none;
     const LayoutCase cases[] = {
         {"Russian es", QEvent::KeyPress, 0x421, none, 54, 0x6d3, "с",
@@ -127,6 +127,8 @@ TEST(KeyTranslation, LettersOfOtherScriptsRecordTheirKeysLatinCode) {
          {{WM_KEYUP, 'C', 0xC02E0001, 0, 0}}},
         {"Ctrl+Hebrew bet", QEvent::KeyPress, 0x5d1, Qt::ControlModifier, 54, 0xce1, "ב",
          {{WM_KEYDOWN, 'C', 0x002E0001, DOWN, 0}, {WM_CHAR, 3, 0x002E0001, DOWN, 0}}},
+        {"French e acute, the 2 key", QEvent::KeyPress, Qt::Key_Eacute, none, 11, 0xe9, "é",
+         {{WM_KEYDOWN, '2', 0x00030001, 0, 0}, {WM_CHAR, 0xE9, 0x00030001, 0, 0}}},
         {"a key without a Latin letter keeps none", QEvent::KeyPress, 0x421, none, 0, 0x6d3,
          "с", {{WM_KEYDOWN, 0, 0x00000001, 0, 0}, {WM_CHAR, 0x441, 0x00000001, 0, 0}}},
     };

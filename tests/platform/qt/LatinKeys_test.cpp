@@ -78,10 +78,19 @@ TEST_F(LatinKeysTest, OnlyLettersOfOtherScriptsWithCtrlOrAltChange) {
         // Typed letters stay what they are.
         {"Russian es alone", 0x421, none, 54, 0x6d3, 0x421},
         {"Shift+Russian es", 0x421, Qt::ShiftModifier, 54, 0x6d3, 0x421},
-        // Latin keys, Latin-1 ones included, are Qt's own; so are keys that type nothing.
+        // The digit row of a French or Czech keyboard gives its digits with Ctrl or Alt.
+        {"Ctrl+e acute on a French 2", Qt::Key_Eacute, Qt::ControlModifier, 11, 0xe9, Qt::Key_2},
+        {"Ctrl+& on a French 1", Qt::Key_Ampersand, Qt::ControlModifier, 10, '&', Qt::Key_1},
+        {"Alt+a grave on a French 0", Qt::Key_Agrave, Qt::AltModifier, 19, 0xe0, Qt::Key_0},
+        {"Ctrl+Czech e caron on the 2", 0x11a, Qt::ControlModifier, 11, 0x1ec, Qt::Key_2},
+        {"French e acute typed", Qt::Key_Eacute, none, 11, 0xe9, Qt::Key_Eacute},
+        {"Ctrl+2 of a German keyboard", Qt::Key_2, Qt::ControlModifier, 11, '2', Qt::Key_2},
+        {"Ctrl+German sharp s stays", Qt::Key_ssharp, Qt::ControlModifier, 20, 0xdf,
+         Qt::Key_ssharp},
+        {"Ctrl+a letter on the digit row stays", Qt::Key_Q, Qt::ControlModifier, 11, 'q',
+         Qt::Key_Q},
+        // Other Latin keys, Latin-1 ones included, are Qt's own; so are keys that type nothing.
         {"Ctrl+Latin c", Qt::Key_C, Qt::ControlModifier, 54, 'c', Qt::Key_C},
-        {"Ctrl+e acute on a French 2", Qt::Key_Eacute, Qt::ControlModifier, 11, 0xe9,
-         Qt::Key_Eacute},
         {"Ctrl+F3", Qt::Key_F3, Qt::ControlModifier, 69, 0xffc0, Qt::Key_F3},
         // A made-up event (a macro's replayed character) carries no key symbol.
         {"no key symbol", 0x421, Qt::AltModifier, 46, 0, 0x421},
