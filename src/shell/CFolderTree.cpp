@@ -364,6 +364,10 @@ void CFolderTree::mouseReleaseEvent(QMouseEvent* event) {
     if (PicksFolders(event)) QTreeWidget::mouseReleaseEvent(event);
 }
 
+void CFolderTree::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() == Qt::NoButton) QTreeWidget::mouseMoveEvent(event);
+}
+
 QPersistentModelIndex CFolderTree::PersistentIndex(QTreeWidgetItem* item) const {
     return QPersistentModelIndex(indexFromItem(item));
 }

@@ -81,6 +81,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    /// A button held while moving picks nothing on the way: the view would read each folder
+    /// that the pointer passes over.
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     static bool PicksFolders(const QMouseEvent* event);

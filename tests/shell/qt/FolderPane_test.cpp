@@ -318,6 +318,32 @@ TEST_F(FolderPaneTest, OnlyTheLeftAndRightButtonsPickAFolder) {
     EXPECT_EQ(m_Doc.m_strFolder, m_Home / "photos/");
 }
 
+TEST_F(FolderPaneTest, DraggingOverTheTreePicksNoFolderOnTheWay) {
+    // A press that moves on (a folder dragged, a sloppy click) must not read each folder the
+    // pointer passes over: the first one under it would drop every edit of the names.
+    MakePane("");
+    CFolderTree* tree = m_pPane->Tree();
+    m_pPane->resize(300, 400);
+    m_pPane->show();
+    QApplication::processEvents();
+    QTreeWidgetItem* home = tree->currentItem();
+    QTreeWidget* view = tree;
+    const QPoint from = view->visualItemRect(home).center();
+    QPoint to = from;
+    for (const char* folder : {"deep", "photos"}) {
+        to = view->visualItemRect(Item(m_Home / folder)).center();
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, view->viewport()->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+        EXPECT_EQ(tree->currentItem(), home) << folder;
+        EXPECT_EQ(m_Doc.m_strFolder, m_Home.Path()) << folder;
+    }
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(m_Doc.m_strFolder, m_Home / "photos/");
+}
+
 TEST_F(FolderPaneTest, MenuCommandsActOnTheFolder) {
     MakePane(m_Home / "photos/");
     QTreeWidgetItem* photos = Item(m_Home / "photos");
