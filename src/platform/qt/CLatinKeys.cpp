@@ -2,6 +2,8 @@
 #include "platform/qt/CLatinKeys.h"
 
 #include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <xkbcommon/xkbcommon.h>
 
@@ -54,10 +56,16 @@ int CLatinKeys::LatinKeyFor(const QKeyEvent& event) {
 
 namespace {
 
-/// The key of an event is protected; a pointer to the member reaches it from outside.
+/// The key and text of an event are protected; pointers to the members reach them.
 struct KeyEventAccess : QKeyEvent {
     static constexpr int QKeyEvent::*KEY = &KeyEventAccess::m_key;
+    static constexpr QString QKeyEvent::*TEXT = &KeyEventAccess::m_text;
 };
+
+bool IsMenu(const QObject* pObject) {
+    return qobject_cast<const QMenu*>(pObject) != nullptr ||
+           qobject_cast<const QMenuBar*>(pObject) != nullptr;
+}
 
 }  // namespace
 
@@ -67,6 +75,16 @@ bool CLatinKeys::eventFilter(QObject* pWatched, QEvent* pEvent) {
         type != QEvent::KeyRelease)
         return QObject::eventFilter(pWatched, pEvent);
     auto* key = static_cast<QKeyEvent*>(pEvent);
+    if (type == QEvent::KeyPress && IsMenu(pWatched) &&
+        !(key->modifiers() & Qt::ControlModifier)) {
+        // An open menu takes its entries' letters by the character typed, with or without Alt:
+        // a menu types nothing, so the press becomes the US key's character.
+        if (const int us = UsKeyOf(*key)) {
+            key->*KeyEventAccess::KEY = us;
+            key->*KeyEventAccess::TEXT = QString(QChar(us)).toLower();
+        }
+        return QObject::eventFilter(pWatched, pEvent);
+    }
     const int latin = LatinKeyFor(*key);
     if (latin == 0) return QObject::eventFilter(pWatched, pEvent);
     if (type == QEvent::KeyPress && pEvent->spontaneous()) {

@@ -376,7 +376,7 @@ TEST_F(QuilletAppTest, CtrlKeysWorkUnderARussianLayoutInTheEditorAndFromTheTree)
     EXPECT_TRUE(tree->hasFocus());
 }
 
-TEST_F(QuilletAppTest, AltWithAMenusLetterOpensItUnderARussianLayout) {
+TEST_F(QuilletAppTest, MenusLettersWorkUnderARussianLayout) {
     Start({m_Files / "photos/"});
     CMainFrame* frame = m_pApp->MainFrame();
     frame->activateWindow();
@@ -396,6 +396,18 @@ TEST_F(QuilletAppTest, AltWithAMenusLetterOpensItUnderARussianLayout) {
             if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
         }
     }
+
+    // In the open menu an entry's letter runs it: Alt+E, U is Undo.
+    CQuilletView* editor = m_pApp->NameView();
+    editor->setFocus();
+    QTest::keyClicks(editor, "x");
+    ASSERT_EQ(Lines(), (std::vector<std::string>{"xA.jpg", "b.jpg"}));
+    test::PressLayoutKey(editor, test::RU_E, Qt::AltModifier);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QApplication::activePopupWidget() == frame->Menu(1); }));
+    test::PressLayoutKey(frame->Menu(1), test::RU_U);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"A.jpg", "b.jpg"}));
 }
 
 TEST_F(QuilletAppTest, BookmarkKeysTakeTheDigitRowOfAFrenchKeyboard) {
