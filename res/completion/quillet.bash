@@ -36,6 +36,10 @@ _quillet() {
         mapfile -t COMPREPLY < <(compgen -W "--help -h --version --script --names --sort --order --apply --quiet --undo --history --screenshot --" -- "$cur")
         return
     fi
+    # Names from a file take the place of the folder.
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        [[ ${COMP_WORDS[i]} == --names ]] && return
+    done
     compopt -o filenames 2>/dev/null
     mapfile -t COMPREPLY < <(compgen -d -- "$cur")
 }

@@ -1,7 +1,7 @@
 #!/bin/bash
 # The bash completion offers what each place of the command line takes: the values of --sort
 # and --order, files after --script and --names, folders for FOLDER (also after "--"), and
-# nothing after --undo or --history, which take no folder.   completion_test.sh SOURCE_FOLDER
+# no folder after --undo or --history, nor where --names gives the names.   completion_test.sh SOURCE_FOLDER
 set -u
 export LC_ALL=C
 SOURCE=$1
@@ -37,5 +37,8 @@ quillet -- --o|--odd
 quillet --undo |
 quillet --undo 3 |
 quillet --history |
+quillet --script upper.txt --names - |
+quillet --names - --script upper.txt |
+quillet --names - --q|--quiet
 CASES
 exit $FAILED
