@@ -214,7 +214,10 @@ std::vector<std::string> CQuilletDoc::SortNames(const std::string& folder,
         std::vector<int64_t> keys(names.size(), 0);
         FileStatus status;
         std::string path = folder;  // one buffer for every file's path
+        // A status for every file: seconds for a large folder on a slow disk.
+        const CProgressScope progress(m_fnProgress, names.size());
         for (size_t i = 0; i < names.size(); ++i) {
+            progress.Step(i);
             path.resize(folder.size());
             path += names[i];
             if (!m_FileSystem.Status(path, status)) continue;

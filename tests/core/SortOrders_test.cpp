@@ -170,6 +170,28 @@ TEST_F(SortOrders, EachOrderListsTheFolderItsWay) {
     }
 }
 
+TEST_F(SortOrders, SortingByDateOrSizeCountsTheFilesItAsksAbout) {
+    // The listing cannot count its steps; a status asked of every file can, and on a slow disk
+    // it takes long enough for the status bar to show how far it got.
+    MakeFiles();
+    using Reports = std::vector<std::pair<size_t, size_t>>;
+    const Reports counted{{0, 1}, {0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}, {1, 1}};
+    const Reports listed{{0, 1}, {1, 1}};
+    const struct {
+        int mode;
+        const Reports& expected;
+    } cases[] = {{SORT_BY_NAME, listed}, {SORT_NATURAL, listed}, {SORT_BY_DATE, counted},
+                 {SORT_BY_SIZE, counted}};
+    for (const auto& c : cases) {
+        Reports reports;
+        Doc().SetProgressCallback(
+            [&](size_t nDone, size_t nTotal) { reports.emplace_back(nDone, nTotal); });
+        Doc().m_nSortMode = c.mode;
+        ASSERT_TRUE(Doc().LoadFolder(m_Folder.Path()));
+        EXPECT_EQ(reports, c.expected) << "mode " << c.mode;
+    }
+}
+
 TEST_F(SortOrders, CommandsSwitchTheOrderAndExactlyOneIsChecked) {
     MakeFiles();
     Load();
