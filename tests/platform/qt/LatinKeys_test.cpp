@@ -1,12 +1,19 @@
 // Ctrl and Alt keys under a layout without Latin letters reach widgets as their Latin keys.
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
 #include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "XTestKeyboard.h"
 #include "platform/qt/CLatinKeys.h"
 #include "support/LayoutKeys.h"
 
@@ -128,6 +135,80 @@ TEST_F(LatinKeysTest, ALineEditsStandardKeysWorkUnderARussianLayout) {
     // Without Ctrl the same keys type their letters.
     test::PressLayoutKey(&edit, test::RU_C);
     EXPECT_EQ(edit.text(), QString::fromUtf8("photo.jpgс"));
+}
+
+/// Set for the process that runs on an X server of its own, whose keyboard layout it may set.
+constexpr char OWN_X_SERVER[] = "QUILLET_TEST_OWN_X_SERVER";
+
+/// Runs the tests that the filter names again, in a process of their own on the xcb platform
+/// with an X server of its own; skips where that cannot be had.
+void RunOnOwnXServer(const char* filter) {
+    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+    if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert(OWN_X_SERVER, "1");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(xvfbRun, {"-a", "-s", "-screen 0 800x600x24",
+                          QCoreApplication::applicationFilePath(),
+                          QString("--gtest_filter=") + filter});
+    ASSERT_TRUE(child.waitForFinished(120000)) << "the test under Xvfb did not end";
+    const std::string output = child.readAll().toStdString();
+    if (output.find("[  SKIPPED ]") != std::string::npos) GTEST_SKIP() << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+// The same keys from a real keyboard: a Russian layout alone on an X server, and the presses
+// made by its XTEST extension, which the server hands out as it does a keyboard's.
+TEST(LatinKeysOnX11, CtrlAndAltKeysOfARussianLayoutAloneAct) {
+    // The layout is the whole display's: it is set only on a server started for this test.
+    if (qEnvironmentVariable(OWN_X_SERVER) != "1") return RunOnOwnXServer("LatinKeysOnX11.*");
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "the X server started for the test is not in use";
+    QProcess layout;
+    layout.start("setxkbmap", {"-layout", "ru"});
+    if (!layout.waitForFinished(10000) || layout.exitStatus() != QProcess::NormalExit ||
+        layout.exitCode() != 0)
+        GTEST_SKIP() << "setxkbmap cannot set a Russian layout here";
+    CLatinKeys latinKeys;
+    qApp->installEventFilter(&latinKeys);
+
+    QDialog dialog;
+    auto* edit = new QLineEdit(&dialog);
+    auto* matchCase = new QCheckBox("Match &case", &dialog);
+    auto* layoutBox = new QVBoxLayout(&dialog);
+    layoutBox->addWidget(edit);
+    layoutBox->addWidget(matchCase);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    edit->setFocus();
+    // The toolkit hears of the new layout in its own time: the key types Cyrillic es then.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        edit->clear();
+        test::PressXKeys({test::RU_C.keyCode});
+        return QTest::qWaitFor([&] { return !edit->text().isEmpty(); }, 500) &&
+               edit->text() == QString::fromUtf8("с");
+    }));
+
+    const unsigned ctrl = test::XControlKeyCode();
+    edit->setText("photo.jpg");
+    test::PressXKeys({ctrl, test::RU_A.keyCode});  // Select All
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->selectedText() == "photo.jpg"; }));
+    QApplication::clipboard()->clear();
+    test::PressXKeys({ctrl, test::RU_X.keyCode});  // Cut
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QApplication::clipboard()->text() == "photo.jpg"; }));
+    EXPECT_EQ(edit->text(), "");
+    test::PressXKeys({ctrl, test::RU_V.keyCode});  // Paste
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->text() == "photo.jpg"; }));
+    test::PressXKeys({test::XAltKeyCode(), test::RU_C.keyCode});  // the box's letter
+    EXPECT_TRUE(QTest::qWaitFor([&] { return matchCase->isChecked(); }));
+    EXPECT_EQ(edit->text(), "photo.jpg");  // neither key typed its letter
+    qApp->removeEventFilter(&latinKeys);
 }
 
 }  // namespace
