@@ -73,6 +73,13 @@ protected:
             CQuilletApp::JoinCommandLine(static_cast<int>(argv.size()), argv.data())));
     }
 
+    /// Starts the program on the photos folder with its window active, as a user types into it.
+    void StartActive() {
+        Start({m_Files / "photos/"});
+        m_pApp->MainFrame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_pApp->MainFrame()));
+    }
+
     std::vector<std::string> Lines() { return m_pApp->Document()->m_TextBuffer.Lines(); }
 
     test::TempFolder m_Home;
@@ -349,10 +356,7 @@ TEST_F(QuilletAppTest, AMacroRecordsTheNameEditingKeysTypedInTheEditor) {
 }
 
 TEST_F(QuilletAppTest, CtrlKeysWorkUnderARussianLayoutInTheEditorAndFromTheTree) {
-    Start({m_Files / "photos/"});
-    CMainFrame* frame = m_pApp->MainFrame();
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    StartActive();
     CQuilletView* editor = m_pApp->NameView();
     editor->setFocus();
     test::PressLayoutKey(editor, test::RU_A, Qt::ControlModifier);  // Select All
@@ -377,10 +381,8 @@ TEST_F(QuilletAppTest, CtrlKeysWorkUnderARussianLayoutInTheEditorAndFromTheTree)
 }
 
 TEST_F(QuilletAppTest, MenusLettersWorkUnderARussianLayout) {
-    Start({m_Files / "photos/"});
+    StartActive();
     CMainFrame* frame = m_pApp->MainFrame();
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     const struct {
         const test::LayoutKey* key;
         int menu;
@@ -411,10 +413,7 @@ TEST_F(QuilletAppTest, MenusLettersWorkUnderARussianLayout) {
 }
 
 TEST_F(QuilletAppTest, BookmarkKeysTakeTheDigitRowOfAFrenchKeyboard) {
-    Start({m_Files / "photos/"});
-    CMainFrame* frame = m_pApp->MainFrame();
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    StartActive();
     CQuilletView* editor = m_pApp->NameView();
     editor->setFocus();
     editor->SetCaret({0, 1});
@@ -428,10 +427,8 @@ TEST_F(QuilletAppTest, BookmarkKeysTakeTheDigitRowOfAFrenchKeyboard) {
 }
 
 TEST_F(QuilletAppTest, AMacroRecordedUnderARussianLayoutReplaysItsLettersAndKeys) {
-    Start({m_Files / "photos/"});
+    StartActive();
     CMainFrame* frame = m_pApp->MainFrame();
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     CQuilletView* editor = m_pApp->NameView();
     editor->setFocus();
     frame->Action(ID_RECORD_MACRO)->trigger();
