@@ -39,8 +39,8 @@ const char* const HELP_TEXT =
     "Options (before FOLDER; \"--\" ends them, so a folder may start with \"--\"):\n"
     "  -h, --help                 show this text and exit\n"
     "  --version                  show the program's version and exit\n"
-    "  --screenshot FILE          (for developers) save a picture of the main window to FILE\n"
-    "                             once it is shown, then exit\n"
+    "  --screenshot FILE          (for developers) save a picture of the main window\n"
+    "                             to FILE once it is shown, then exit\n"
     "\n"
     "Settings are kept in ~/.config/Ashgrove/Quillet.conf.\n"
     "\n";
