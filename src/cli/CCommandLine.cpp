@@ -348,10 +348,12 @@ CScriptRunner::Result RunScript(const std::function<CScriptRunner::Result(CScrip
 
 /// Test Run Script over the lines of a names file.
 int RunOverNamesFile(const Options& options, const std::string& script, std::istream& in,
-                     std::ostream& out, std::ostream& err, const volatile std::sig_atomic_t* stopFlag) {
+                     std::ostream& out, std::ostream& err, const volatile std::sig_atomic_t* stopFlag,
+                     const std::function<void()>& onStarted) {
     std::string text;
     if (!ReadInput(options.strNames, in, CLI_NAMES_LIMIT, "names file", "1 GiB", text, err))
         return CLI_USAGE;
+    if (onStarted) onStarted();
     std::string source;
     for (const std::string& line : SplitNamesFile(text)) source += line + "\r\n";
 
@@ -446,6 +448,11 @@ volatile std::sig_atomic_t g_nStop = 0;
 
 extern "C" void OnInterrupt(int) { g_nStop = 1; }
 
+/// From here on Ctrl+C is the Stop button. Until then it keeps its default action: a read
+/// from a terminal or a pipe that does not end would otherwise go on waiting, and nothing
+/// has started yet that it could cut short.
+void CatchInterrupt() { std::signal(SIGINT, OnInterrupt); }
+
 }  // namespace
 
 bool IsCommandLineMode(int argc, char** argv) {
@@ -528,7 +535,8 @@ const char* CommandLineHelp() {
            "      On a script error nothing is renamed. Messages go to standard error;\n"
            "      --quiet leaves out the progress and what the script prints, not why it\n"
            "      failed. Ctrl+C stops the run before the next file, as the Stop button\n"
-           "      does; a closed output pipe does not stop it.\n"
+           "      does (while the script or the names are still read, it ends the\n"
+           "      program); a closed output pipe does not stop it.\n"
            "  Exit status: 0 done; 1 script error, nothing renamed; 2 bad arguments, an\n"
            "  empty or unreadable FOLDER, a file that cannot be read or is too large (a\n"
            "  script over 16 MiB, names over 1 GiB), or a list that cannot be written to\n"
@@ -537,8 +545,10 @@ const char* CommandLineHelp() {
 }
 
 int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                   std::ostream& err, const volatile std::sig_atomic_t* stopFlag) {
+                   std::ostream& err, const volatile std::sig_atomic_t* stopFlag,
+                   const std::function<void()>& onStarted) {
     if (IsJournalCommand(args)) {
+        if (onStarted) onStarted();
         CStreamPrompt prompt(err);
         const int status = RunJournalCommand(args, prompt, out, err);
         return status == CLI_OK && prompt.MessageCount() > 0 ? CLI_MESSAGES : status;
@@ -558,18 +568,19 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
         return CLI_USAGE;
     if (const std::string_view text = WithoutByteOrderMark(script); text.size() != script.size())
         script.erase(0, script.size() - text.size());
-    if (options.bHaveNames) return RunOverNamesFile(options, script, in, out, err, stopFlag);
+    if (options.bHaveNames)
+        return RunOverNamesFile(options, script, in, out, err, stopFlag, onStarted);
+    if (onStarted) onStarted();
     return RunOverFolder(options, script, out, err, stopFlag);
 }
 
 int RunCommandLine(int argc, char** argv) {
-    std::signal(SIGINT, OnInterrupt);
     // A reader that goes away ("| head") must not end an apply half way: a failed write is
     // only a lost line, and the exit status still tells how the renames went.
     std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::ios::sync_with_stdio(false);
-    return RunCommandLine(args, std::cin, std::cout, std::cerr, &g_nStop);
+    return RunCommandLine(args, std::cin, std::cout, std::cerr, &g_nStop, CatchInterrupt);
 }
 
 }  // namespace quillet

@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -46,9 +47,13 @@ const char* CommandLineHelp();
 
 /// Runs the mode on args (without the program name). Ctrl+C handling is the caller's: a stop
 /// request is read through stopFlag, when given, before every file and inside long scripts.
+/// onStarted, when given, is called once the script and the names are read, before the
+/// folder, the journal or the script is touched.
 int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                   std::ostream& err, const volatile std::sig_atomic_t* stopFlag = nullptr);
-/// main()'s entry: standard streams, and Ctrl+C acting as the Stop button.
+                   std::ostream& err, const volatile std::sig_atomic_t* stopFlag = nullptr,
+                   const std::function<void()>& onStarted = nullptr);
+/// main()'s entry: standard streams; Ctrl+C ends the program while the inputs are read and
+/// acts as the Stop button from then on.
 int RunCommandLine(int argc, char** argv);
 
 }  // namespace quillet

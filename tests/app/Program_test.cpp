@@ -254,3 +254,72 @@ TEST(Program, AClosedOutputPipeNeverStopsAnApplyHalfWay) {
 
 }  // namespace
 }  // namespace quillet
+
+namespace quillet {
+namespace {
+
+/// Starts the program with standard input on a pipe that this test keeps open, so that it
+/// waits for the rest of its input; sends Ctrl+C's signal once it had time to start reading.
+/// Gives the exit status, or 128 + the ending signal; a program still waiting 5 seconds
+/// after the signal is given the end of its input and counts as not stopped.
+int InterruptWhileReadingStandardInput(const std::vector<std::string>& args,
+                                       const test::TempFolder& folder) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    std::vector<std::string> argStore = {ProgramPath()};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argStore) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const std::string outPath = folder / "out";
+    std::string home = "HOME=" + folder.Path();
+    char* envp[] = {home.data(), nullptr};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGINT, SIG_DFL);
+        dup2(fds[0], 0);
+        close(fds[1]);
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
+        dup2(out, 2);
+        execve(argv[0], argv.data(), envp);
+        _exit(127);
+    }
+    close(fds[0]);
+    // A start of the name, as a user types it before thinking better of it.
+    if (write(fds[1], "FileName", 8) != 8) return -1;
+    usleep(300 * 1000);
+    kill(pid, SIGINT);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 500 && ended == 0; ++i) {
+        ended = waitpid(pid, &status, WNOHANG);
+        if (ended == 0) usleep(10 * 1000);
+    }
+    close(fds[1]);
+    if (ended == 0 && waitpid(pid, &status, 0) == pid) return -2;  // went on waiting
+    if (ended != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Nothing has started while the input is read: Ctrl+C ends the program there and then, as it
+// ends any program, instead of being kept for a run that the user no longer wants.
+TEST(Program, CtrlCWhileTheInputIsReadEndsTheProgram) {
+    ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath() << " is not built";
+    test::TempFolder folder, files, scripts;
+    files.WriteFile("a.txt", "a");
+    scripts.WriteFile("s.txt", "FileName = \"x\"");
+    const std::vector<std::string> cases[] = {
+        {"--script", "-", "--apply", files.Path()},
+        {"--script", scripts / "s.txt", "--names", "-"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(args[1] + " " + args.back());
+        EXPECT_EQ(InterruptWhileReadingStandardInput(args, folder), 128 + SIGINT);
+        EXPECT_EQ(folder.ReadFile("out"), "");
+    }
+    EXPECT_TRUE(files.Exists("a.txt"));
+}
+
+}  // namespace
+}  // namespace quillet
