@@ -30,7 +30,7 @@ public:
 
     /// The Latin key the event stands for, or 0 where it needs none: its key is Latin (or no
     /// character) already, neither Ctrl nor Alt is held, or it comes from no real key (a
-    /// macro's replay and other made-up events carry no native key symbol).
+    /// made-up event carries no native key symbol).
     static int LatinKeyFor(const QKeyEvent& event);
 
 protected:

@@ -99,7 +99,7 @@ TEST_F(LatinKeysTest, OnlyLettersOfOtherScriptsWithCtrlOrAltChange) {
         // Other Latin keys, Latin-1 ones included, are Qt's own; so are keys that type nothing.
         {"Ctrl+Latin c", Qt::Key_C, Qt::ControlModifier, 54, 'c', Qt::Key_C},
         {"Ctrl+F3", Qt::Key_F3, Qt::ControlModifier, 69, 0xffc0, Qt::Key_F3},
-        // A made-up event (a macro's replayed character) carries no key symbol.
+        // A made-up event carries no key symbol.
         {"no key symbol", 0x421, Qt::AltModifier, 46, 0, 0x421},
     };
     for (const auto& c : cases) {
