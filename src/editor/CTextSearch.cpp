@@ -5,6 +5,8 @@
 
 #include <wctype.h>
 
+#include <unicode/uchar.h>
+
 #include "platform/CRegex.h"
 #include "platform/CaseMap.h"
 #include "platform/Utf8.h"
@@ -19,6 +21,9 @@ bool IsAsciiWordChar(unsigned char c) {
 }
 
 bool IsWordCode(uint32_t code) {
+    // A vowel sign, virama or accent belongs to its letter's word, as in the name editor's
+    // double click: a whole word never ends inside "हिन्दी" or before a combining accent.
+    if ((U_GET_GC_MASK(UChar32(code)) & U_GC_M_MASK) != 0) return true;
     const locale_t locale = utf8::Locale();
     return locale == locale_t(nullptr) || iswalnum_l(static_cast<wint_t>(code), locale) != 0;
 }

@@ -51,6 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ab\xc3", "ab", true, 0},
         LineCase{"\xd0\x96\xd0\x96 x", "\xd0\x96", true, -1},
         LineCase{"\xd0\x96 ab \xd0\x96", "\xd0\x96", true, 0},
+        // A mark belongs to its letter's word: an accent written apart (e + U+0301), and the
+        // virama of "हिन्दी", are no word's end.
+        LineCase{"cafe\xcc\x81 cafe", "cafe", true, 7},
+        LineCase{"\xe0\xa4\xb9\xe0\xa4\xbf\xe0\xa4\xa8\xe0\xa5\x8d\xe0\xa4\xa6\xe0\xa5\x80 "
+                 "\xe0\xa4\xb9\xe0\xa4\xbf\xe0\xa4\xa8",
+                 "\xe0\xa4\xb9\xe0\xa4\xbf\xe0\xa4\xa8", true, 19},
         // Bytes that are no UTF-8 match only whole characters, never a piece of one.
         LineCase{"\xe9\x95\xb7 caf\xe9", "\xe9", false, 7},
         LineCase{"\xc3\xa9\xa9", "\xa9", false, 2},
@@ -67,6 +73,8 @@ TEST(TextSearchWords, ClassifiesCharacters) {
     EXPECT_FALSE(IsWordCharAt("a", 1));               // the end of the text
     EXPECT_TRUE(IsWordCharAt("\xc3\xa9", 0));         // é
     EXPECT_TRUE(IsWordCharAt("\xe6\x97\xa5", 0));     // 日
+    EXPECT_TRUE(IsWordCharAt("\xcc\x81", 0));         // a combining acute accent
+    EXPECT_TRUE(IsWordCharAt("\xe0\xa5\x8d", 0));     // the Devanagari virama
     EXPECT_FALSE(IsWordCharAt("\xe2\x82\xac", 0));    // €
     EXPECT_FALSE(IsWordCharAt("\xc2\xa0", 0));        // no-break space
     EXPECT_FALSE(IsWordCharAt("\xc3", 0));            // cut short
