@@ -453,6 +453,21 @@ extern "C" void OnInterrupt(int) { g_nStop = 1; }
 /// has started yet that it could cut short.
 void CatchInterrupt() { std::signal(SIGINT, OnInterrupt); }
 
+/// A standard stream the caller closed ("2>&-") keeps its number taken by /dev/null opened
+/// the other way round, so that writing to it (reading standard input) still fails as on a
+/// closed stream: a file the run opens takes the lowest free number, and a journal that
+/// became standard error would get the run's messages written into it.
+void HoldClosedStandardStreams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int held = open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY));
+        if (held >= 0 && held != fd) {
+            dup2(held, fd);
+            close(held);
+        }
+    }
+}
+
 }  // namespace
 
 bool IsCommandLineMode(int argc, char** argv) {
@@ -575,6 +590,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
 }
 
 int RunCommandLine(int argc, char** argv) {
+    HoldClosedStandardStreams();
     // A reader that goes away ("| head") must not end an apply half way: a failed write is
     // only a lost line, and the exit status still tells how the renames went.
     std::signal(SIGPIPE, SIG_IGN);

@@ -323,3 +323,63 @@ TEST(Program, CtrlCWhileTheInputIsReadEndsTheProgram) {
 
 }  // namespace
 }  // namespace quillet
+
+namespace quillet {
+namespace {
+
+/// Runs the program with the standard streams in closed (as "2>&-" leaves them) and the
+/// others on /dev/null; gives the exit status, or 128 + the ending signal.
+int RunWithStreamsClosed(const std::vector<int>& closed, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env) {
+    std::vector<std::string> argStore = {ProgramPath()};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv, envp;
+    for (std::string& arg : argStore) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envStore = env;
+    for (std::string& value : envStore) envp.push_back(value.data());
+    envp.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        for (int fd = 0; fd <= 2; ++fd) dup2(null, fd);
+        close(null);
+        for (int fd : closed) close(fd);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A file the program opens takes the lowest free number: with standard error closed the
+// journal would be standard error, and the run's messages would go into it.
+TEST(Program, AClosedStandardStreamNeverBecomesTheJournal) {
+    ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath() << " is not built";
+    const std::vector<int> cases[] = {{2}, {1, 2}, {0, 1, 2}};
+    for (const std::vector<int>& closed : cases) {
+        SCOPED_TRACE("closed from " + std::to_string(closed.front()));
+        test::TempFolder home, files;
+        files.WriteFile("a", "a");
+        files.WriteFile("b", "b");
+        files.WriteFile("B", "taken");  // a refusal, said while the journal is open
+        home.WriteFile("s.txt", "FileName = UCase(FileName)");
+        const std::vector<std::string> env = {"HOME=" + home.Path()};
+        EXPECT_EQ(RunWithStreamsClosed(closed, {"--script", home / "s.txt", "--apply",
+                                                files.Path()},
+                                       env),
+                  3);
+        EXPECT_TRUE(files.Exists("A"));
+        const ProgramRun history = RunProgram({"--history"}, env, home);
+        EXPECT_EQ(history.nStatus, 0) << history.strErr;
+        EXPECT_NE(history.strOut.find("  1 rename\n"), std::string::npos) << history.strOut;
+        const ProgramRun undo = RunProgram({"--undo"}, env, home);
+        EXPECT_EQ(undo.nStatus, 0) << undo.strErr;
+        EXPECT_EQ(files.ReadFile("a"), "a");
+        EXPECT_EQ(files.ReadFile("B"), "taken");
+    }
+}
+
+}  // namespace
+}  // namespace quillet
