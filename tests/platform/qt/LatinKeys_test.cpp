@@ -143,18 +143,28 @@ constexpr char OWN_X_SERVER[] = "QUILLET_TEST_OWN_X_SERVER";
 /// Runs the tests that the filter names again, in a process of their own on the xcb platform
 /// with an X server of its own; skips where that cannot be had.
 void RunOnOwnXServer(const char* filter) {
-    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+    // The server takes the first free display itself and writes its number on its output, so
+    // test runs side by side never reach for the same one.
+    QProcess server;
+    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+    QByteArray number;
+    while (!number.endsWith('\n') && server.waitForReadyRead(20000)) number += server.readAll();
+    if (number.trimmed().isEmpty()) GTEST_SKIP() << "Xvfb did not start";
+
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert(OWN_X_SERVER, "1");
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun, {"-a", "-s", "-screen 0 800x600x24",
-                          QCoreApplication::applicationFilePath(),
-                          QString("--gtest_filter=") + filter});
-    ASSERT_TRUE(child.waitForFinished(120000)) << "the test under Xvfb did not end";
+    child.start(QCoreApplication::applicationFilePath(), {QString("--gtest_filter=") + filter});
+    const bool ended = child.waitForFinished(120000);
+    server.terminate();
+    server.waitForFinished(10000);
+    ASSERT_TRUE(ended) << "the test on the X server did not end";
     const std::string output = child.readAll().toStdString();
     if (output.find("[  SKIPPED ]") != std::string::npos) GTEST_SKIP() << output;
     EXPECT_EQ(child.exitCode(), 0) << output;
