@@ -230,6 +230,7 @@ struct Options {
     int nSort = SORT_BY_NAME;
     bool bHaveOrder = false;
     ApplyOrder nOrder = ApplyOrder::LIST;
+    bool bUnknownOption = false;  ///< answered with the usage, as the window's options are
 };
 
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::ostream& err) {
@@ -294,10 +295,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::o
             endOfOptions = true;
         } else if (!endOfOptions && arg.size() > 1 && arg[0] == '-' && arg != "-") {
             // The window's own options are known, only not with a script.
-            if (arg == "--help" || arg == "-h" || arg == "--version" || arg == "--screenshot")
+            if (arg == "--help" || arg == "-h" || arg == "--version" || arg == "--screenshot") {
                 err << "quillet: " << arg << " does not go with --script\n";
-            else
+            } else {
                 err << "quillet: unknown option " << arg << "\n";
+                options.bUnknownOption = true;
+            }
             return false;
         } else if (!options.bHaveFolder) {
             options.strFolder = arg;
@@ -570,7 +573,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
     }
     Options options;
     if (!ParseOptions(args, options, err)) {
-        err << "Try quillet --help.\n";
+        err << (options.bUnknownOption ? UsageText() : "Try quillet --help.\n");
         return CLI_USAGE;
     }
     std::string script;

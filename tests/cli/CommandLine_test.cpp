@@ -328,7 +328,9 @@ TEST_F(CommandLineTest, UsageErrorsAndUnreadableFiles) {
         {{"--script", "-", "--order", "best", "x"}, "--order takes \"list\" or \"plan\""},
         {{"--script", "-", "--order", "plan", "--names", "-"}, "--order work on a FOLDER"},
         {{"--script", "-"}, "either --names FILE or a FOLDER"},
-        {{"--script", "-", "--bogus", "x"}, "unknown option --bogus"},
+        // As without a script, an unknown option is followed by the usage.
+        {{"--script", "-", "--bogus", "x"}, "unknown option --bogus\nUsage: quillet"},
+        {{"--script", "-", "-q", "x"}, "unknown option -q\nUsage: quillet"},
         {{"--script", "-", "--help"}, "--help does not go with --script"},
         {{"--script", "-", "--screenshot", "s.png", "x"}, "--screenshot does not go with --script"},
         // A folder where a file belongs cannot be read either.
