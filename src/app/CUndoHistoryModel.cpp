@@ -3,6 +3,8 @@
 
 #include <QDateTime>
 
+#include "shell/CWaitCursor.h"
+
 namespace quillet {
 
 namespace {
@@ -28,6 +30,8 @@ CUndoHistoryModel::CUndoHistoryModel(const CJournal& journal, QObject* parent)
 }
 
 void CUndoHistoryModel::Refresh() {
+    // Every batch is read whole: a hundred large ones take seconds.
+    const CWaitCursor wait;
     beginResetModel();
     m_aBatches = m_Journal.History();
     endResetModel();
