@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 
 #include <xkbcommon/xkbcommon.h>
 
@@ -62,9 +63,17 @@ struct KeyEventAccess : QKeyEvent {
     static constexpr QString QKeyEvent::*TEXT = &KeyEventAccess::m_text;
 };
 
-bool IsMenu(const QObject* pObject) {
-    return qobject_cast<const QMenu*>(pObject) != nullptr ||
-           qobject_cast<const QMenuBar*>(pObject) != nullptr;
+/// An open menu takes its entries' letters by the character typed, with Alt or without; a
+/// message box its buttons' letters by the key typed without Alt (with Alt they are shortcuts,
+/// as everywhere). Neither types any text.
+bool TakesLettersAsKeys(const QObject* pObject, Qt::KeyboardModifiers modifiers) {
+    if (modifiers & Qt::ControlModifier) return false;
+    if (qobject_cast<const QMenu*>(pObject) != nullptr ||
+        qobject_cast<const QMenuBar*>(pObject) != nullptr)
+        return true;
+    const auto* widget = qobject_cast<const QWidget*>(pObject);
+    return !(modifiers & Qt::AltModifier) && widget != nullptr &&
+           qobject_cast<const QMessageBox*>(widget->window()) != nullptr;
 }
 
 }  // namespace
@@ -75,10 +84,8 @@ bool CLatinKeys::eventFilter(QObject* pWatched, QEvent* pEvent) {
         type != QEvent::KeyRelease)
         return QObject::eventFilter(pWatched, pEvent);
     auto* key = static_cast<QKeyEvent*>(pEvent);
-    if (type == QEvent::KeyPress && IsMenu(pWatched) &&
-        !(key->modifiers() & Qt::ControlModifier)) {
-        // An open menu takes its entries' letters by the character typed, with or without Alt:
-        // a menu types nothing, so the press becomes the US key's character.
+    if (type == QEvent::KeyPress && TakesLettersAsKeys(pWatched, key->modifiers())) {
+        // The press becomes the US key and its character.
         if (const int us = UsKeyOf(*key)) {
             key->*KeyEventAccess::KEY = us;
             key->*KeyEventAccess::TEXT = QString(QChar(us)).toLower();

@@ -11,8 +11,8 @@ namespace quillet {
 /// of that place, and no key table, shortcut or standard key (QKeySequence::Copy) matches it.
 /// Installed on the application, this filter hands every widget such a key press as the key of
 /// the same physical key on a US layout, so the editors, the find boxes, the window's keys and
-/// the letters of menus and dialogs (Alt+F, then U in the open menu) all work as they do under
-/// a Latin layout. So do the bookmark keys (Ctrl+0 to 9, Alt+0 to 9) on a French keyboard,
+/// the letters of menus and dialogs (Alt+F, then U in the open menu; Y for Yes in a message
+/// box) all work as they do under a Latin layout. So do the bookmark keys (Ctrl+0 to 9, Alt+0 to 9) on a French keyboard,
 /// whose digit row types é, & and à without Shift. Typing without Ctrl or Alt is left alone.
 class CLatinKeys : public QObject {
 public:

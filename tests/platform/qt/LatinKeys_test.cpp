@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -135,6 +136,22 @@ TEST_F(LatinKeysTest, ALineEditsStandardKeysWorkUnderARussianLayout) {
     // Without Ctrl the same keys type their letters.
     test::PressLayoutKey(&edit, test::RU_C);
     EXPECT_EQ(edit.text(), QString::fromUtf8("photo.jpgс"));
+}
+
+TEST_F(LatinKeysTest, AMessageBoxTakesItsButtonsLettersUnderARussianLayout) {
+    for (const bool withAlt : {false, true}) {
+        SCOPED_TRACE(withAlt ? "Alt+Y" : "Y");
+        QMessageBox box(QMessageBox::Question, "Quillet", "Overwrite?",
+                        QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        box.show();
+        box.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+        test::PressLayoutKey(box.button(QMessageBox::No), test::RU_Y,
+                             withAlt ? Qt::AltModifier : Qt::NoModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box.clickedButton() != nullptr; }));
+        EXPECT_EQ(box.clickedButton(), box.button(QMessageBox::Yes));
+    }
 }
 
 /// Set for the process that runs on an X server of its own, whose keyboard layout it may set.
