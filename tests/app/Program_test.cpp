@@ -252,11 +252,13 @@ TEST(Program, AClosedOutputPipeNeverStopsAnApplyHalfWay) {
     EXPECT_TRUE(folder.Exists("new-new-f19"));
 }
 
-}  // namespace
-}  // namespace quillet
-
-namespace quillet {
-namespace {
+/// The NULL-ended pointers execve takes, to the strings of words (which must outlive them).
+std::vector<char*> PointersTo(std::vector<std::string>& words) {
+    std::vector<char*> pointers;
+    for (std::string& word : words) pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
 
 /// Starts the program with standard input on a pipe that this test keeps open, so that it
 /// waits for the rest of its input; sends Ctrl+C's signal once it had time to start reading.
@@ -268,12 +270,9 @@ int InterruptWhileReadingStandardInput(const std::vector<std::string>& args,
     if (pipe(fds) != 0) return -1;
     std::vector<std::string> argStore = {ProgramPath()};
     argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argStore) argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> envStore = {"HOME=" + folder.Path()};
+    const std::vector<char*> argv = PointersTo(argStore), envp = PointersTo(envStore);
     const std::string outPath = folder / "out";
-    std::string home = "HOME=" + folder.Path();
-    char* envp[] = {home.data(), nullptr};
     const pid_t pid = fork();
     if (pid == 0) {
         signal(SIGINT, SIG_DFL);
@@ -282,11 +281,11 @@ int InterruptWhileReadingStandardInput(const std::vector<std::string>& args,
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, 1);
         dup2(out, 2);
-        execve(argv[0], argv.data(), envp);
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(fds[0]);
-    // A start of the name, as a user types it before thinking better of it.
+    // The start of what a user types before thinking better of it.
     if (write(fds[1], "FileName", 8) != 8) return -1;
     usleep(300 * 1000);
     kill(pid, SIGINT);
@@ -321,24 +320,15 @@ TEST(Program, CtrlCWhileTheInputIsReadEndsTheProgram) {
     EXPECT_TRUE(files.Exists("a.txt"));
 }
 
-}  // namespace
-}  // namespace quillet
 
-namespace quillet {
-namespace {
-
-/// Runs the program with the standard streams in closed (as "2>&-" leaves them) and the
-/// others on /dev/null; gives the exit status, or 128 + the ending signal.
+/// Runs the program with the standard streams numbered in closed shut (as "2>&-" leaves
+/// them), the others on /dev/null; gives the exit status, or 128 + the ending signal.
 int RunWithStreamsClosed(const std::vector<int>& closed, const std::vector<std::string>& args,
                          const std::vector<std::string>& env) {
     std::vector<std::string> argStore = {ProgramPath()};
     argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<char*> argv, envp;
-    for (std::string& arg : argStore) argv.push_back(arg.data());
-    argv.push_back(nullptr);
     std::vector<std::string> envStore = env;
-    for (std::string& value : envStore) envp.push_back(value.data());
-    envp.push_back(nullptr);
+    const std::vector<char*> argv = PointersTo(argStore), envp = PointersTo(envStore);
     const pid_t pid = fork();
     if (pid == 0) {
         const int null = open("/dev/null", O_RDWR);
