@@ -57,6 +57,9 @@ int RunJournalCommand(const std::vector<std::string>& args, IUserPrompt& prompt,
             }
         } else if (args[i] == "--history" && !history) {
             history = true;
+        } else if (args[i] == "--undo" || args[i] == "--history") {
+            err << "quillet: " << args[i] << " is given twice\nTry quillet --help.\n";
+            return CLI_USAGE;
         } else {
             err << "quillet: " << args[i] << " does not go with --undo or --history\n"
                 << "Try quillet --help.\n";

@@ -132,6 +132,8 @@ TEST_F(JournalCommandLine, WrongArgumentsAreRefusedWithExitStatus2) {
         {{"--undo", "0"}, "quillet: --undo takes a batch id from --history, not \"0\"\n"},
         {{"--undo", "--history"}, "quillet: give either --undo or --history\n"},
         {{"--history", "--apply"}, "quillet: --apply does not go with --undo or --history\n"},
+        {{"--undo", "3", "--undo"}, "quillet: --undo is given twice\n"},
+        {{"--history", "--history"}, "quillet: --history is given twice\n"},
     };
     for (const Case& c : cases) {
         Outcome o = RunCli(c.args);
