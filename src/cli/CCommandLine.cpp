@@ -228,6 +228,7 @@ struct Options {
     bool bApply = false;
     bool bQuiet = false;
     int nSort = SORT_BY_NAME;
+    bool bHaveSort = false;
     bool bHaveOrder = false;
     ApplyOrder nOrder = ApplyOrder::LIST;
     bool bUnknownOption = false;  ///< answered with the usage, as the window's options are
@@ -275,6 +276,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::o
                 return false;
             }
             options.nSort = it->second;
+            options.bHaveSort = true;
         } else if (arg == "--order") {
             std::string order;
             if (!value(order)) return false;
@@ -319,7 +321,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::o
         return false;
     }
     if (options.bHaveNames &&
-        (options.bApply || options.nSort != SORT_BY_NAME || options.bHaveOrder)) {
+        (options.bApply || options.bHaveSort || options.bHaveOrder)) {
         err << "quillet: --apply, --sort and --order work on a FOLDER, not on --names\n";
         return false;
     }

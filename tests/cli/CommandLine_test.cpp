@@ -327,6 +327,8 @@ TEST_F(CommandLineTest, UsageErrorsAndUnreadableFiles) {
         {{"--script", "-", "--sort", "biggest", "x"}, "--sort"},
         {{"--script", "-", "--order", "best", "x"}, "--order takes \"list\" or \"plan\""},
         {{"--script", "-", "--order", "plan", "--names", "-"}, "--order work on a FOLDER"},
+        // The default order said aloud is refused as the others are.
+        {{"--script", "-", "--sort", "name", "--names", "-"}, "--sort and --order work on a FOLDER"},
         {{"--script", "-"}, "either --names FILE or a FOLDER"},
         // As without a script, an unknown option is followed by the usage.
         {{"--script", "-", "--bogus", "x"}, "unknown option --bogus\nUsage: quillet"},
