@@ -139,16 +139,19 @@ ReadResult ReadBounded(const std::string& path, std::istream& in, size_t limit,
     error = 0;
     char chunk[1 << 16];
     if (path == "-") {
-        // A read error (a folder opens, but reading it fails) throws out of the stream buffer.
+        // A read error (a folder opens, but reading it fails) throws out of the stream buffer;
+        // the failed read's errno is the reason.
+        errno = 0;
         try {
             while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
                 if (text.size() + size_t(in.gcount()) > limit) return ReadResult::TooLarge;
                 text.append(chunk, size_t(in.gcount()));
             }
-            return in.bad() ? ReadResult::Unreadable : ReadResult::Read;
+            if (!in.bad()) return ReadResult::Read;
         } catch (const std::ios_base::failure&) {
-            return ReadResult::Unreadable;
         }
+        error = errno;
+        return ReadResult::Unreadable;
     }
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {

@@ -321,6 +321,56 @@ TEST(Program, CtrlCWhileTheInputIsReadEndsTheProgram) {
 }
 
 
+/// Runs the program with its standard input opened on the path; gives the exit status and
+/// what it wrote to standard error.
+ProgramRun RunWithStandardInput(const std::string& inputPath,
+                                const std::vector<std::string>& args,
+                                const test::TempFolder& folder) {
+    std::vector<std::string> argStore = {ProgramPath()};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<std::string> envStore = {"HOME=" + folder.Path()};
+    const std::vector<char*> argv = PointersTo(argStore), envp = PointersTo(envStore);
+    const std::string errPath = folder / "err";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int input = open(inputPath.c_str(), O_RDONLY);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(input, 0);
+        dup2(err, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    ProgramRun run;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid)
+        run.nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.strErr = folder.ReadFile("err");
+    return run;
+}
+
+// A standard input that cannot be read says why, as a file given by its name does.
+TEST(Program, AStandardInputThatCannotBeReadIsSaidWithItsReason) {
+    ASSERT_TRUE(std::filesystem::exists(ProgramPath())) << ProgramPath() << " is not built";
+    test::TempFolder folder, files;
+    files.WriteFile("a.txt", "a");
+    folder.WriteFile("s.txt", "FileName = \"x\"");
+    const struct {
+        std::vector<std::string> args;
+        std::string strErr;
+    } cases[] = {
+        {{"--script", folder / "s.txt", "--names", "-"},
+         "quillet: cannot read the names file -: Is a directory\n"},
+        {{"--script", "-", "--apply", files.Path()},
+         "quillet: cannot read the script file -: Is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = RunWithStandardInput(files.Path(), c.args, folder);
+        EXPECT_EQ(run.nStatus, 2) << c.strErr;
+        EXPECT_EQ(run.strErr, c.strErr);
+    }
+    EXPECT_TRUE(files.Exists("a.txt"));
+}
+
 /// Runs the program with the standard streams numbered in closed shut (as "2>&-" leaves
 /// them), the others on /dev/null; gives the exit status, or 128 + the ending signal.
 int RunWithStreamsClosed(const std::vector<int>& closed, const std::vector<std::string>& args,
