@@ -152,7 +152,11 @@ int CDryRunFolder::Check(std::string_view newName, bool caseOnly) const {
             return EEXIST;
         const std::string parent =
             m_strFolder + std::string(newName.substr(0, newName.rfind('/') + 1));
-        return m_FileSystem.Exists(parent) ? 0 : ENOENT;
+        if (m_FileSystem.Exists(parent)) return 0;
+        // The system's own answer for the way there: a file on it is no folder.
+        FileStatus status;
+        const FsResult walked = m_FileSystem.Status(parent, status);
+        return !walked && walked.nError == ENOTDIR ? ENOTDIR : ENOENT;
     }
     // A case change meets the file itself in other letters; only another file of exactly the
     // new spelling refuses it.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <random>
 #include <unordered_map>
 #include <utility>
@@ -470,6 +471,7 @@ bool CQuilletDoc::DryRunPlan(
     if (m_TextBuffer.LineCount() < 1) return true;
     if (!CheckLineCount()) return false;
     const CRenamePlan& plan = m_Plan.Plan();
+    std::optional<CDryRunFolder> folder;
     for (size_t i = 0; i < plan.LineCount(); ++i) {
         const PlanOutcome outcome = plan.Outcome(i);
         if (outcome == PlanOutcome::UNCHANGED) continue;
@@ -481,9 +483,29 @@ bool CQuilletDoc::DryRunPlan(
         } else if (IsRefusal(outcome)) {
             const std::string newPath = m_strFolder + plan.Target(i);
             const std::string refusal = PlanRefusal(outcome, newPath);
-            // Where Apply would try the move and pass on the system's answer, the plan's
-            // reason stands in for it.
-            m_Prompt.MessageBox(refusal.empty() ? newPath + "\n" + plan.Reason(i) : refusal);
+            if (!refusal.empty()) {
+                m_Prompt.MessageBox(refusal);
+                continue;
+            }
+            if (outcome == PlanOutcome::HOLDS_NUL) {
+                m_Prompt.MessageBox(PathIn(m_strFolder, plan.Target(i)) + MSG_NUL_IN_NAME);
+                continue;
+            }
+            // Apply tries this move last and passes on the system's answer, which the
+            // folder's dry run foretells where the disk tells it (a missing folder, a length);
+            // elsewhere (a character the volume refuses) the plan's reason stands in for it.
+            // Listed only here, as few previews hold such a line.
+            if (!folder)
+                folder.emplace(m_FileSystem, m_strFolder, m_aOriginalNames, m_aSubFolders,
+                               [&plan](size_t line) { return std::string_view(plan.Target(line)); });
+            const std::string& oldName = m_aOriginalNames[i];
+            const int error =
+                folder->Check(plan.Target(i), IsCaseOnlyChange(oldName, plan.Target(i)));
+            if (error != 0 && error != EEXIST)
+                ReportFailedMove(PathIn(m_strFolder, oldName), PathIn(m_strFolder, plan.Target(i)),
+                                 true, error);
+            else
+                m_Prompt.MessageBox(newPath + "\n" + plan.Reason(i));
         }
     }
     return true;

@@ -107,8 +107,8 @@ public:
     /// would rename. False when the line count alone refuses the apply.
     bool DryRunApply(const std::function<void(size_t line, std::string_view newName)>& onMove);
     /// DryRunApply for Resolve Swaps and Chains, from the rename plan: the renames in list
-    /// order, and for each refused line the message Apply would show, or the plan's reason
-    /// where Apply would leave that to the system.
+    /// order, and for each refused line the message Apply would show; where Apply leaves it
+    /// to the system, the system's answer as the disk foretells it, or else the plan's reason.
     bool DryRunPlan(const std::function<void(size_t line, std::string_view newName)>& onMove);
     /// Apply's line-count check: shows the refusal and gives false when the buffer's lines
     /// and the names differ in number.

@@ -2,7 +2,9 @@
 // changed on disk after it was read.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -135,6 +137,37 @@ TEST_F(DryRunApply, InTheResolvedOrderANameTakenInASubFolderIsSaidAsApplySaysIt)
     EXPECT_EQ(messages, ApplyMessages());
     EXPECT_EQ(m_Folder.ReadFile("sub/x"), "kept");
     EXPECT_EQ(m_Folder.ReadFile("sub/y"), "b");
+}
+
+// Where Apply tries a refused line's move and passes on the system's answer (in the resolved
+// order, last of all), the dry run says that answer too, in either order.
+TEST_F(DryRunApply, RefusalsThatTheSystemAnswersAreSaidAsApplySaysThem) {
+    const std::string tooLong(256, 'n');
+    const std::vector<std::pair<const char*, std::string>> edits = {
+        {"a", "f/x"},                         // f is a file: the way there is no folder
+        {"b", "nosub/x"},                     //
+        {"c", tooLong},                       //
+        {"d", std::string("d\0x", 3)},        //
+    };
+    for (const auto& [from, to] : edits) m_Folder.WriteFile(from, from);
+    m_Folder.WriteFile("f", "f");
+    for (const ApplyOrder order : {ApplyOrder::LIST, ApplyOrder::PLAN}) {
+        SCOPED_TRACE(order == ApplyOrder::PLAN ? "plan" : "list");
+        Load();
+        Doc().SetApplyOrder(order);
+        for (const auto& [from, to] : edits) Rename(from, to);
+        m_Prompt.ClearRecord();
+        const auto dryRun = order == ApplyOrder::PLAN ? &CQuilletDoc::DryRunPlan
+                                                      : &CQuilletDoc::DryRunApply;
+        EXPECT_TRUE((Doc().*dryRun)([](size_t line, std::string_view) {
+            ADD_FAILURE() << "line " << line << " is listed as a rename";
+        }));
+        const std::vector<std::string> messages = m_Prompt.Texts();
+        ASSERT_EQ(messages.size(), 4u);
+        EXPECT_EQ(messages[0], m_Folder / "f/x\n" + std::strerror(ENOTDIR));
+        EXPECT_EQ(messages, ApplyMessages());
+    }
+    EXPECT_EQ(Contents().size(), 5u);
 }
 
 TEST_F(DryRunApply, AFolderThatCannotBeListedAnyMoreHoldsNothing) {
