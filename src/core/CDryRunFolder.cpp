@@ -146,14 +146,31 @@ int CDryRunFolder::Check(std::string_view newName, bool caseOnly) const {
         }
         from = slash + 1;
     }
+    if (!newName.empty() && newName.back() == '/') {
+        // A name given as a folder: taken, it refuses the move as any taken name does; free,
+        // the system refuses to make a file of it, once the way to it is there.
+        const size_t end = newName.find_last_not_of('/');
+        if (end == std::string_view::npos) return EEXIST;  // the folder itself
+        const int named = Check(newName.substr(0, end + 1), caseOnly);
+        return named == 0 ? ENOTDIR : named;
+    }
     if (newName.find('/') != std::string_view::npos) {
         // Into a sub-folder, which no line of the batch moves out of: the disk tells.
         if (Holds(newName) || m_FileSystem.Exists(m_strFolder + std::string(newName)))
             return EEXIST;
+        // The way starts in this folder, whose names the moves change: a file there (one of
+        // the list, or one a move brought) is no folder, and a name moved away is nothing.
+        const std::string_view first = newName.substr(0, newName.find('/'));
+        if (first != "." && first != "..") {
+            const size_t slot = Find(first);
+            if (slot == NPOS) return ENOENT;
+            const uint32_t id = m_aSlots[slot];
+            if (id < m_aNames.size() || id >= LINE_ID) return ENOTDIR;
+        }
         const std::string parent =
             m_strFolder + std::string(newName.substr(0, newName.rfind('/') + 1));
         if (m_FileSystem.Exists(parent)) return 0;
-        // The system's own answer for the way there: a file on it is no folder.
+        // Further on, the system's own answer: a file on the way is no folder.
         FileStatus status;
         const FsResult walked = m_FileSystem.Status(parent, status);
         return !walked && walked.nError == ENOTDIR ? ENOTDIR : ENOENT;

@@ -30,8 +30,8 @@ public:
     /// What a no-replace move to newName (relative to the folder; it may lead into a
     /// sub-folder) would meet after the moves noted so far: 0 when it would be made, EEXIST
     /// when the name is taken, ENOENT when the sub-folder is missing (ENOTDIR when a file
-    /// stands on the way to it), ENAMETOOLONG when the name or a part of it is longer than
-    /// the system takes. A case-only change is refused only by another file of exactly that
+    /// stands on the way to it, or when a free name ends in "/"), ENAMETOOLONG when the name
+    /// or a part of it is longer than the system takes. A case-only change is refused only by another file of exactly that
     /// spelling, as Apply does.
     int Check(std::string_view newName, bool caseOnly) const;
     /// Takes the move of name to the new name of line as made: the old name is free from now

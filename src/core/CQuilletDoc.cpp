@@ -491,17 +491,22 @@ bool CQuilletDoc::DryRunPlan(
                 m_Prompt.MessageBox(PathIn(m_strFolder, plan.Target(i)) + MSG_NUL_IN_NAME);
                 continue;
             }
-            // Apply tries this move last and passes on the system's answer, which the
-            // folder's dry run foretells where the disk tells it (a missing folder, a length);
-            // elsewhere (a character the volume refuses) the plan's reason stands in for it.
-            // Listed only here, as few previews hold such a line.
-            if (!folder)
+            // Apply tries this move last, after all the others, and passes on the system's
+            // answer, which the folder's dry run foretells where the disk tells it (a missing
+            // folder, a length, a name taken); elsewhere (a character the volume refuses) the
+            // plan's reason stands in for it. Listed only here, as few previews hold such a
+            // line.
+            if (!folder) {
                 folder.emplace(m_FileSystem, m_strFolder, m_aOriginalNames, m_aSubFolders,
                                [&plan](size_t line) { return std::string_view(plan.Target(line)); });
+                for (size_t moved = 0; moved < plan.LineCount(); ++moved)
+                    if (IsMove(plan.Outcome(moved)))
+                        folder->NoteMoved(m_aOriginalNames[moved], moved);
+            }
             const std::string& oldName = m_aOriginalNames[i];
             const int error =
                 folder->Check(plan.Target(i), IsCaseOnlyChange(oldName, plan.Target(i)));
-            if (error != 0 && error != EEXIST)
+            if (error != 0)
                 ReportFailedMove(PathIn(m_strFolder, oldName), PathIn(m_strFolder, plan.Target(i)),
                                  true, error);
             else

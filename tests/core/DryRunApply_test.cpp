@@ -144,10 +144,14 @@ TEST_F(DryRunApply, InTheResolvedOrderANameTakenInASubFolderIsSaidAsApplySaysIt)
 TEST_F(DryRunApply, RefusalsThatTheSystemAnswersAreSaidAsApplySaysThem) {
     const std::string tooLong(256, 'n');
     const std::vector<std::pair<const char*, std::string>> edits = {
-        {"a", "f/x"},                         // f is a file: the way there is no folder
-        {"b", "nosub/x"},                     //
-        {"c", tooLong},                       //
-        {"d", std::string("d\0x", 3)},        //
+        {"a", "f/x"},                   // f is a file: the way there is no folder
+        {"b", "nosub/x"},               //
+        {"c", tooLong},                 //
+        {"d", std::string("d\0x", 3)},  //
+        {"e", "g/"},                    // a free name, but no file can be a folder
+        {"h", "f/"},                    // a taken name, though given as a folder
+        {"i", "j/x"},                   // j is a file until it moves, later in the list
+        {"j", "k"},                     //
     };
     for (const auto& [from, to] : edits) m_Folder.WriteFile(from, from);
     m_Folder.WriteFile("f", "f");
@@ -159,15 +163,17 @@ TEST_F(DryRunApply, RefusalsThatTheSystemAnswersAreSaidAsApplySaysThem) {
         m_Prompt.ClearRecord();
         const auto dryRun = order == ApplyOrder::PLAN ? &CQuilletDoc::DryRunPlan
                                                       : &CQuilletDoc::DryRunApply;
-        EXPECT_TRUE((Doc().*dryRun)([](size_t line, std::string_view) {
-            ADD_FAILURE() << "line " << line << " is listed as a rename";
+        Moves moves;
+        EXPECT_TRUE((Doc().*dryRun)([&](size_t line, std::string_view newName) {
+            moves.emplace_back(Doc().m_aOriginalNames[line], std::string(newName));
         }));
+        EXPECT_EQ(moves, (Moves{{"j", "k"}}));
         const std::vector<std::string> messages = m_Prompt.Texts();
-        ASSERT_EQ(messages.size(), 4u);
+        ASSERT_EQ(messages.size(), 7u);
         EXPECT_EQ(messages[0], m_Folder / "f/x\n" + std::strerror(ENOTDIR));
         EXPECT_EQ(messages, ApplyMessages());
+        ASSERT_EQ(std::rename((m_Folder / "k").c_str(), (m_Folder / "j").c_str()), 0);
     }
-    EXPECT_EQ(Contents().size(), 5u);
 }
 
 TEST_F(DryRunApply, AFolderThatCannotBeListedAnyMoreHoldsNothing) {
