@@ -47,6 +47,7 @@ constexpr int SW_SHOWMINIMIZED = 2;
 constexpr int SW_SHOWMAXIMIZED = 3;
 constexpr int UPDATE_PERIOD_MS = 250;
 constexpr const char* INDICATOR_TEXTS[3] = {"CAP", "NUM", "SCRL"};
+constexpr const char* INDICATOR_KEYS[3] = {"Caps Lock", "Num Lock", "Scroll Lock"};
 
 QString FromUtf8(const char* text) { return QString::fromUtf8(text != nullptr ? text : ""); }
 
@@ -223,6 +224,7 @@ void CMainFrame::CreateToolBar() {
             m_pQuickFind->setMaxCount(QUICK_FIND_ENTRIES);
             m_pQuickFind->setFixedWidth(QUICK_FIND_WIDTH);
             m_pQuickFind->setToolTip("Quick Find");
+            m_pQuickFind->setAccessibleName("Quick Find");
             m_pQuickFind->setStatusTip("Type a text to find in the names, then press Enter or F3");
             m_pToolBar->addWidget(m_pQuickFind)->setData(entry.nId);
             break;
@@ -262,6 +264,7 @@ void CMainFrame::CreateStatusBar() {
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(bar);
         label->setObjectName(INDICATOR_TEXTS[i]);
+        label->setAccessibleName(INDICATOR_KEYS[i]);  // an unlit pane has no text to say
         label->setAlignment(Qt::AlignCenter);
         label->setMinimumWidth(label->fontMetrics().horizontalAdvance("SCRL") + 12);
         label->setFrameShape(QFrame::StyledPanel);
@@ -398,6 +401,7 @@ void CMainFrame::UpdateIndicators() {
         const QString text = lit[i] ? QString(INDICATOR_TEXTS[i]) : QString();
         if (m_aIndicators[i]->text() != text) m_aIndicators[i]->setText(text);
         m_aIndicators[i]->setEnabled(lit[i]);
+        m_aIndicators[i]->setAccessibleDescription(lit[i] ? "On" : "Off");
     }
 }
 

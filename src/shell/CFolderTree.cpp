@@ -78,6 +78,7 @@ QString VolumeLabel(const std::string& root) {
 
 CFolderTree::CFolderTree(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(1);
+    setAccessibleName("Folder tree");
     setHeaderHidden(true);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -34,6 +34,9 @@ CQuilletView::CQuilletView(CQuilletDoc& doc, QWidget* parent)
     SetFont(NameFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)));
     SetDragDropDisabled(true);
     SetLineMarks(&doc.m_Plan);
+    setAccessibleName("Name editor");
+    setAccessibleDescription("One line for each file of the folder; the margin at the left shows "
+                             "the name each file had when the folder was read");
 }
 
 // The replay stops with the view; the events go with it.

@@ -33,6 +33,7 @@ QColor ToQColor(int nIndex) {
 
 COutputList::COutputList(QWidget* pParent) : QAbstractScrollArea(pParent) {
     setWindowTitle(QStringLiteral("Output"));
+    setAccessibleName(windowTitle());
     setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -43,6 +43,9 @@ QLabel* AddLabelled(QVBoxLayout* pLayout, const QString& text, QWidget* pWidget,
                     QWidget* pLabelParent) {
     auto* pLabel = new QLabel(text, pLabelParent);
     pLabel->setBuddy(pWidget);
+    // Lists and editors of our own do not take their name from the label, as line edits do.
+    if (pWidget->accessibleName().isEmpty())
+        pWidget->setAccessibleName(QString(text).remove(QLatin1Char('&')));
     pLayout->addWidget(pLabel);
     pLayout->addWidget(pWidget, nStretch);
     return pLabel;

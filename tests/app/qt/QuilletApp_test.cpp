@@ -1,10 +1,12 @@
 // Start-up and exit of the whole application on real folders and a real settings file.
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -255,6 +257,54 @@ TEST_F(QuilletAppTest, QuickFindSearchesTheNameEditor) {
     frame->UpdateCommandUi();
     EXPECT_TRUE(frame->Action(ID_EDIT_REPEAT)->isEnabled());
     EXPECT_TRUE(m_Prompt.Messages().empty());
+}
+
+/// What a screen reader says for each control a user can reach in a window: every shown widget
+/// that takes the focus (a combo box's own parts speak through it), and the ones named.
+std::map<std::string, std::string> SpokenNames(QWidget* window,
+                                               const std::vector<const char*>& alsoClasses) {
+    std::map<std::string, std::string> names;  // name -> the class that says it
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(window) || qobject_cast<QComboBox*>(widget->parentWidget()))
+            continue;
+        bool wanted = widget->focusPolicy() != Qt::NoFocus;
+        for (const char* className : alsoClasses) wanted = wanted || widget->inherits(className);
+        if (!wanted) continue;
+        const QString name = QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+        const std::string className = widget->metaObject()->className();
+        EXPECT_FALSE(name.isEmpty()) << className << " " << widget->objectName().toStdString();
+        if (name.isEmpty()) continue;
+        const auto [it, added] = names.emplace(name.toStdString(), className);
+        EXPECT_TRUE(added) << name.toStdString() << " said by " << it->second << " and "
+                           << className;
+    }
+    return names;
+}
+
+TEST_F(QuilletAppTest, AScreenReaderTellsEveryPartOfTheWindowAndOfTheScriptDialogApart) {
+    Start({m_Files / "photos/"});
+    CMainFrame* frame = m_pApp->MainFrame();
+    frame->show();
+    const std::map<std::string, std::string> window = SpokenNames(frame, {"QLabel"});
+    for (const char* expected : {"Name editor", "Folder tree", "Quick Find", "Caps Lock",
+                                 "Num Lock", "Scroll Lock"})
+        EXPECT_TRUE(window.count(expected)) << expected;
+    // The name editor says what its margin shows beside each line.
+    const QString description = QAccessible::queryAccessibleInterface(m_pApp->NameView())
+                                    ->text(QAccessible::Description);
+    EXPECT_TRUE(description.contains("margin")) << description.toStdString();
+
+    std::map<std::string, std::string> dialog;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            dialog = SpokenNames(modal, {"quillet::COutputList"});
+            modal->close();
+        }
+    });
+    frame->Action(ID_SCRIPT_DIALOG)->trigger();
+    for (const char* expected : {"Scripts", "Help Files (double-click to insert the code)", "Output", "Script Name", "Test Input",
+                                 "Test Output", "Run Script"})
+        EXPECT_TRUE(dialog.count(expected)) << expected;
 }
 
 TEST_F(QuilletAppTest, DidedEdovedOpensTheScriptDialogOverTheWindow) {
