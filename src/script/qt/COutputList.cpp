@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quillet {
 
 namespace {
@@ -27,6 +30,23 @@ private:
 QColor ToQColor(int nIndex) {
     const OutputColour& c = OUTPUT_PALETTE[static_cast<size_t>(nIndex)];
     return QColor(c.r, c.g, c.b);
+}
+
+/// The share of light a colour gives, as the contrast of two colours is measured.
+double Luminance(const QColor& c) {
+    const auto linear = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+/// A code's text colour is fixed and meant for the light window; on a dark one, where it would
+/// hardly show (black, navy, blue), it gets the white it is drawn on there.
+QColor BackgroundFor(const QColor& clrText, const QColor& clrWindow) {
+    if (clrWindow.lightness() >= 128) return clrWindow;
+    const double lighter = std::max(Luminance(clrText), Luminance(clrWindow));
+    const double darker = std::min(Luminance(clrText), Luminance(clrWindow));
+    return (lighter + 0.05) / (darker + 0.05) < 3.0 ? ToQColor(0) : clrWindow;
 }
 
 }  // namespace
@@ -136,9 +156,13 @@ void COutputList::paintEvent(QPaintEvent*) {
         const int y = client.top() + row.nTop;
         for (const OutputSegment& seg : row.aSegments) {
             const int nWidth = measurer.TextWidth(seg.strText);
-            const QColor clrBack = IsPaletteIndex(seg.nBack) ? ToQColor(seg.nBack) : clrWindow;
+            const QColor clrText =
+                IsPaletteIndex(seg.nText) ? ToQColor(seg.nText) : clrDefaultText;
+            const QColor clrBack = IsPaletteIndex(seg.nBack)   ? ToQColor(seg.nBack)
+                                   : IsPaletteIndex(seg.nText) ? BackgroundFor(clrText, clrWindow)
+                                                               : clrWindow;
             painter.fillRect(QRect(x, y, nWidth, m_nLineHeight), clrBack);
-            painter.setPen(IsPaletteIndex(seg.nText) ? ToQColor(seg.nText) : clrDefaultText);
+            painter.setPen(clrText);
             painter.drawText(x, y + nAscent,
                              QString::fromUtf8(seg.strText.data(),
                                                static_cast<qsizetype>(seg.strText.size())));

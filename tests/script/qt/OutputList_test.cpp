@@ -122,6 +122,38 @@ TEST_F(OutputListTest, TextWithoutCodesStaysReadableOnADarkTheme) {
     EXPECT_GT(CountPixels(img, BottomRowTop(img), 0, 100, QColor(220, 220, 220), 30), 10);
 }
 
+TEST_F(OutputListTest, ADarkTextCodeWithoutABackgroundStaysReadableOnADarkTheme) {
+    const QColor clrDarkWindow(30, 30, 30), clrWhite(255, 255, 255);
+    QPalette dark = m_list.palette();
+    dark.setColor(QPalette::Base, clrDarkWindow);
+    dark.setColor(QPalette::Text, QColor(220, 220, 220));
+    m_list.setPalette(dark);
+    struct Case {
+        const char* pCode;
+        QColor clrText, clrBack;
+    };
+    const Case cases[] = {
+        {"01", QColor(0, 0, 0), clrWhite},          // black, navy and blue would vanish
+        {"02", QColor(0, 0, 128), clrWhite},        // into the dark window: they get the
+        {"12", QColor(0, 0, 255), clrWhite},        // white they are drawn on by default
+        {"08", QColor(255, 255, 0), clrDarkWindow}, // yellow and white read as they are
+        {"00", clrWhite, clrDarkWindow},
+        {"02,08", QColor(0, 0, 128), QColor(255, 255, 0)},  // a background of its own stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pCode);
+        m_list.Clear();
+        m_list.AddLine(C + c.pCode + "WWWWWWWWWW");
+        const QImage img = Paint();
+        const int nTop = BottomRowTop(img);
+        const int nWidth = m_list.fontMetrics().horizontalAdvance("WWWWWWWWWW");
+        EXPECT_GT(CountPixels(img, nTop, 0, nWidth, c.clrText, 30), 10);
+        EXPECT_GT(CountPixels(img, nTop, 0, nWidth, c.clrBack), nWidth);
+        EXPECT_EQ(CountPixels(img, nTop, nWidth + 4, img.width(), clrDarkWindow),
+                  (img.width() - nWidth - 4) * m_list.LineHeight());  // the rest of the row
+    }
+}
+
 TEST_F(OutputListTest, AScrolledUpPaneStaysPutWhileLinesAreAdded) {
     for (int i = 0; i < 30; ++i) m_list.AddLine("line " + std::to_string(i));
     QScrollBar* pBar = m_list.verticalScrollBar();
