@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include <QApplication>
 #include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -61,7 +62,7 @@ CHyperLink::CHyperLink(const QString& text, const QString& address, IUserPrompt&
     setToolTip(m_strAddress);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    setAutoFillBackground(false);  // transparent, as a dialog's text is
+    // Transparent, as a dialog's text is, unless a dark dialog needs a light backdrop.
     // As wide and high as its text, so only the text itself is the link.
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     adjustSize();
@@ -76,6 +77,13 @@ QColor CHyperLink::TextColour() const {
 void CHyperLink::UpdateColour() {
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, TextColour());
+    // The link's colours are fixed for a light dialog: on a dark one they stand on white.
+    const QColor backdrop = parentWidget() != nullptr
+                                ? parentWidget()->palette().color(QPalette::Window)
+                                : QApplication::palette(this).color(QPalette::Window);
+    const bool dark = backdrop.lightness() < 128;
+    colours.setColor(QPalette::Window, dark ? QColor(Qt::white) : backdrop);
+    setAutoFillBackground(dark);
     setPalette(colours);
     update();
 }

@@ -93,6 +93,29 @@ TEST_F(HyperLinkTest, LooksLikeALink) {
     EXPECT_FALSE(m_pLink->IsVisited());
 }
 
+TEST(HyperLinkSetUp, ItsFixedColoursStandOnWhiteInADarkDialogAndOnTheDialogInALightOne) {
+    CScriptedPrompt prompt;
+    CFakeLauncher launcher;
+    for (const QColor& clrDialog : {QColor(45, 45, 45), QColor(239, 239, 239)}) {
+        SCOPED_TRACE(clrDialog.name().toStdString());
+        QWidget dialog;
+        QPalette colours = dialog.palette();
+        colours.setColor(QPalette::Window, clrDialog);
+        colours.setColor(QPalette::WindowText, QColor(255 - clrDialog.red(), 0, 0));
+        dialog.setPalette(colours);
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* link = new CHyperLink("Manual", ADDRESS, prompt, launcher, &dialog);
+        layout->addWidget(link);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const QColor clrBehind = clrDialog.lightness() < 128 ? QColor(Qt::white) : clrDialog;
+        const QImage image = dialog.grab().toImage();
+        EXPECT_EQ(image.pixelColor(link->geometry().topLeft()), clrBehind);
+        EXPECT_EQ(image.pixelColor(link->geometry().topRight()), clrBehind);
+        EXPECT_TRUE(Shows(*link, link->TextColour().rgb()));  // active: it has the focus
+    }
+}
+
 TEST(HyperLinkSetUp, AddressAndTextStandInForEachOther) {
     CScriptedPrompt prompt;
     CFakeLauncher launcher;
