@@ -181,15 +181,22 @@ int CDryRunFolder::Check(std::string_view newName, bool caseOnly) const {
     return m_mapKeys.count(LowerCaseName(newName)) != 0 ? EEXIST : 0;
 }
 
-void CDryRunFolder::NoteMoved(std::string_view name, size_t line) {
+void CDryRunFolder::NoteGone(std::string_view name) {
     const size_t slot = Find(name);
-    if (slot != NPOS) {
-        m_aSlots[slot] = REMOVED;
-        if (m_bFoldsCase) {
-            auto it = m_mapKeys.find(LowerCaseName(name));
-            if (it != m_mapKeys.end() && --it->second == 0) m_mapKeys.erase(it);
-        }
+    if (slot == NPOS) return;
+    m_aSlots[slot] = REMOVED;
+    if (m_bFoldsCase) {
+        auto it = m_mapKeys.find(LowerCaseName(name));
+        if (it != m_mapKeys.end() && --it->second == 0) m_mapKeys.erase(it);
     }
+}
+
+void CDryRunFolder::NoteMoved(std::string_view name, size_t line) {
+    NoteGone(name);
+    NoteCame(line);
+}
+
+void CDryRunFolder::NoteCame(size_t line) {
     const std::string_view newName = m_fnNewName(line);
     if (Find(newName) != NPOS) return;
     Reserve(1);

@@ -37,6 +37,9 @@ public:
     /// Takes the move of name to the new name of line as made: the old name is free from now
     /// on, the new one taken.
     void NoteMoved(std::string_view name, size_t line);
+    /// The two halves of NoteMoved: name is free from now on; the new name of line is taken.
+    void NoteGone(std::string_view name);
+    void NoteCame(size_t line);
     /// False when the folder lists no such name (any more).
     bool Holds(std::string_view name) const { return Find(name) != NPOS; }
 

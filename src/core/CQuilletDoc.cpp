@@ -471,6 +471,7 @@ bool CQuilletDoc::DryRunPlan(
     if (m_TextBuffer.LineCount() < 1) return true;
     if (!CheckLineCount()) return false;
     const CRenamePlan& plan = m_Plan.Plan();
+    std::unordered_map<size_t, std::string> backInFolder;
     std::optional<CDryRunFolder> folder;
     for (size_t i = 0; i < plan.LineCount(); ++i) {
         const PlanOutcome outcome = plan.Outcome(i);
@@ -497,11 +498,24 @@ bool CQuilletDoc::DryRunPlan(
             // plan's reason stands in for it. Listed only here, as few previews hold such a
             // line.
             if (!folder) {
+                // A move back into the folder ("./x") takes the name it leads to.
                 folder.emplace(m_FileSystem, m_strFolder, m_aOriginalNames, m_aSubFolders,
-                               [&plan](size_t line) { return std::string_view(plan.Target(line)); });
+                               [&plan, &backInFolder](size_t line) {
+                                   const auto back = backInFolder.find(line);
+                                   return back != backInFolder.end()
+                                              ? std::string_view(back->second)
+                                              : std::string_view(plan.Target(line));
+                               });
+                // As the folder is once every move is made, whatever their order: each name
+                // that moves away is free before the new names are taken.
                 for (size_t moved = 0; moved < plan.LineCount(); ++moved)
-                    if (IsMove(plan.Outcome(moved)))
-                        folder->NoteMoved(m_aOriginalNames[moved], moved);
+                    if (IsMove(plan.Outcome(moved))) folder->NoteGone(m_aOriginalNames[moved]);
+                for (size_t moved = 0; moved < plan.LineCount(); ++moved) {
+                    if (!IsMove(plan.Outcome(moved))) continue;
+                    if (std::string back = NameBackInFolder(plan.Target(moved)); !back.empty())
+                        backInFolder.emplace(moved, std::move(back));
+                    folder->NoteCame(moved);
+                }
             }
             const std::string& oldName = m_aOriginalNames[i];
             const int error =

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -152,11 +153,16 @@ TEST_F(DryRunApply, RefusalsThatTheSystemAnswersAreSaidAsApplySaysThem) {
         {"h", "f/"},                    // a taken name, though given as a folder
         {"i", "j/x"},                   // j is a file until it moves, later in the list
         {"j", "k"},                     //
+        {"q", "r"},                     // r is free in time only in the resolved order,
+        {"r", "z"},                     //
+        {"s", "r/"},                    // so s meets r taken there, and free in list order
     };
-    for (const auto& [from, to] : edits) m_Folder.WriteFile(from, from);
-    m_Folder.WriteFile("f", "f");
     for (const ApplyOrder order : {ApplyOrder::LIST, ApplyOrder::PLAN}) {
         SCOPED_TRACE(order == ApplyOrder::PLAN ? "plan" : "list");
+        std::filesystem::remove_all(m_Folder.Path());
+        std::filesystem::create_directory(m_Folder.Path());
+        for (const auto& [from, to] : edits) m_Folder.WriteFile(from, from);
+        m_Folder.WriteFile("f", "f");
         Load();
         Doc().SetApplyOrder(order);
         for (const auto& [from, to] : edits) Rename(from, to);
@@ -167,12 +173,15 @@ TEST_F(DryRunApply, RefusalsThatTheSystemAnswersAreSaidAsApplySaysThem) {
         EXPECT_TRUE((Doc().*dryRun)([&](size_t line, std::string_view newName) {
             moves.emplace_back(Doc().m_aOriginalNames[line], std::string(newName));
         }));
-        EXPECT_EQ(moves, (Moves{{"j", "k"}}));
+        const bool plan = order == ApplyOrder::PLAN;
+        EXPECT_EQ(moves, plan ? (Moves{{"j", "k"}, {"q", "r"}, {"r", "z"}})
+                              : (Moves{{"j", "k"}, {"r", "z"}}));
         const std::vector<std::string> messages = m_Prompt.Texts();
-        ASSERT_EQ(messages.size(), 7u);
+        ASSERT_EQ(messages.size(), plan ? 8u : 9u);
         EXPECT_EQ(messages[0], m_Folder / "f/x\n" + std::strerror(ENOTDIR));
+        EXPECT_EQ(messages.back(), m_Folder / "r/\n" +
+                                       (plan ? "file already exist!" : std::strerror(ENOTDIR)));
         EXPECT_EQ(messages, ApplyMessages());
-        ASSERT_EQ(std::rename((m_Folder / "k").c_str(), (m_Folder / "j").c_str()), 0);
     }
 }
 
