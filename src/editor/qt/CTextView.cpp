@@ -1,6 +1,7 @@
 // The name editor's display view: caret, selection, moves, scrolling, bookmarks, mouse, focus.
 #include "editor/qt/CTextView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFontDatabase>
@@ -18,6 +19,7 @@
 
 #include "editor/CTextSearch.h"
 #include "editor/NameLine.h"
+#include "editor/qt/CTextViewAccessible.h"
 #include "editor/qt/Utf8Line.h"
 #include "platform/qt/CQtClipboard.h"
 #include "platform/qt/CQtUserPrompt.h"
@@ -67,6 +69,9 @@ CTextView::CTextView(QWidget* parent)
     m_pPrompt = m_pOwnPrompt.get();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, true);
+    static const bool accessibleFactoryInstalled =
+        (QAccessible::installFactory(&CTextViewAccessible::Factory), true);
+    (void)accessibleFactoryInstalled;
     // Every pixel is painted by the rows, so the background is never erased first.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
     viewport()->setAutoFillBackground(false);
@@ -140,6 +145,12 @@ const char* CTextView::LineText(int line) const {
     if (m_pBuffer == nullptr || line < 0 || line >= m_pBuffer->LineCount()) return empty;
     const char* text = m_pBuffer->LineText(line);
     return text != nullptr ? text : empty;
+}
+
+std::string CTextView::ReferenceTextAt(int line) const {
+    if (m_pBuffer == nullptr || line < 0 || size_t(line) >= m_pBuffer->ReferenceLines.size())
+        return {};
+    return m_pBuffer->ReferenceLines[size_t(line)];
 }
 
 uint32_t CTextView::LineFlags(int line) const {
@@ -422,6 +433,11 @@ void CTextView::UpdateCaret() {
         InvalidateLines(m_nPaintedCaretLine, m_nPaintedCaretLine);
     InvalidateLines(m_ptCursorPos.y, m_ptCursorPos.y);
     m_nPaintedCaretLine = m_ptCursorPos.y;
+    if (QAccessible::isActive()) {  // a screen reader says the line the caret is on
+        QAccessibleValueChangeEvent event(this, QString::fromUtf8(LineText(m_ptCursorPos.y),
+                                                                  LineLength(m_ptCursorPos.y)));
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 TextPos CTextView::SnapToCharacter(TextPos pos) const {

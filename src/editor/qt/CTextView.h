@@ -74,6 +74,8 @@ public:
     int LineLength(int line) const;
     const char* LineText(int line) const;
     uint32_t LineFlags(int line) const;
+    /// The name the line had when read, as the margin shows it; empty without one.
+    std::string ReferenceTextAt(int line) const;
     std::string GetTextRange(TextPos start, TextPos end, const char* breakText = nullptr) const;
     /// Display length of a line in cells (tabs expanded, wide characters two), cached.
     int DisplayLength(int line) { return m_Layout.LineColumns(line); }

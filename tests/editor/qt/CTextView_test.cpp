@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include <QAccessible>
 #include <QFontInfo>
 #include <QPainter>
 #include <QScrollBar>
@@ -13,6 +14,40 @@ namespace quillet::test {
 namespace {
 
 using TextViewTest = EditorViewFixture;
+
+TEST_F(TextViewTest, AScreenReaderReadsTheCaretsLineAndTheMarginsNameApart) {
+    Load({"alpha.jpg", "beta.jpg"});
+    m_pView->show();
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(m_pView.get());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->role(), QAccessible::EditableText);
+    QAccessibleInterface* margin = nullptr;
+    for (int i = 0; i < view->childCount(); ++i)
+        if (view->child(i)->text(QAccessible::Name) == "Margin") margin = view->child(i);
+    ASSERT_NE(margin, nullptr);
+    EXPECT_EQ(margin->parent(), view);
+    EXPECT_EQ(view->child(view->indexOfChild(margin)), margin);
+    const QPoint origin = m_pView->viewport()->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(margin->rect(),
+              QRect(origin, QSize(m_pView->MarginWidth(), m_pView->viewport()->height())));
+
+    struct Step {
+        Qt::Key key;
+        QString typed;
+        const char *pLine, *pMargin;
+    } steps[] = {
+        {Qt::Key_unknown, "", "alpha.jpg", "alpha.jpg"},
+        {Qt::Key_Down, "x", "xbeta.jpg", "beta.jpg"},  // an edited line: its text, its old name
+        {Qt::Key_Up, "", "alpha.jpg", "alpha.jpg"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.pLine);
+        if (step.key != Qt::Key_unknown) Key(step.key);
+        Type(step.typed);
+        EXPECT_EQ(view->text(QAccessible::Value).toStdString(), step.pLine);
+        EXPECT_EQ(margin->text(QAccessible::Value).toStdString(), step.pMargin);
+    }
+}
 
 TEST_F(TextViewTest, UpAndDownKeepTheIdealColumnOverAShortLine) {
     Load({"first", "0123456789", "ab", "0123456789"});
