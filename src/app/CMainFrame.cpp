@@ -65,6 +65,15 @@ QString DefaultText(const CommandInfo& info) {
     return QString::fromStdString(CCommandTable::MenuTextWithKey(shown));
 }
 
+/// The menu entry's text, and the toolbar button's, which a screen reader says: the entry
+/// alone, as the key after the tab belongs to the menu.
+void SetActionText(QAction* action, const QString& text) {
+    action->setText(text);
+    QString said = text.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+    if (said.endsWith(QLatin1String("..."))) said.chop(3);
+    action->setIconText(said);
+}
+
 /// Gives the focus to a pane, or to its first child that takes the focus.
 void FocusPane(QWidget* pane) {
     if (pane == nullptr) return;
@@ -145,7 +154,8 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::CreateActions() {
     for (const CommandInfo& info : CCommandTable::Commands()) {
         if (!CCommandTable::HasAction(info)) continue;  // a key of the name editor alone
-        auto* action = new QAction(DefaultText(info), this);
+        auto* action = new QAction(this);
+        SetActionText(action, DefaultText(info));
         action->setStatusTip(FromUtf8(info.pszPrompt));
         if (info.pszToolTip != nullptr) action->setToolTip(FromUtf8(info.pszToolTip));
         if (info.pszIcon != nullptr) action->setIcon(QIcon(FromUtf8(info.pszIcon)));
@@ -347,7 +357,7 @@ void CMainFrame::UpdateAction(QAction* action, int id) {
     } else if (const CommandInfo* info = CCommandTable::Find(id)) {
         text = DefaultText(*info);
     }
-    if (action->text() != text) action->setText(text);
+    if (action->text() != text) SetActionText(action, text);
 }
 
 void CMainFrame::UpdateCommandUi() {

@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QAccessible>
 #include <QStyleOption>
 #include <QTest>
 #include <QTimer>
@@ -288,6 +289,25 @@ TEST_F(MainFrameTest, ToolbarButtonsTipsBoxAndApplyButtonInOrder) {
             for (int x = 0; x < image.width(); ++x) opaque += qAlpha(image.pixel(x, y)) > 128;
         EXPECT_GT(opaque, 40) << action->toolTip().toStdString();
     }
+}
+
+TEST_F(MainFrameTest, AScreenReaderSaysEachToolbarButtonByItsEntryWithoutItsKey) {
+    m_Editor.m_mapStates[ID_EDIT_UNDO].SetText("&Undo Typing\tCtrl+Z");
+    m_pFrame->UpdateCommandUi();
+    const auto spoken = [this](int id) {
+        QWidget* button = m_pFrame->ToolBar()->widgetForAction(m_pFrame->Action(id));
+        EXPECT_NE(button, nullptr) << id;
+        if (button == nullptr) return std::string();
+        return QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name).toStdString();
+    };
+    const std::pair<int, const char*> cases[] = {
+        {ID_EDIT_COPY, "Copy"}, {ID_EDIT_UNDO, "Undo Typing"}, {ID_EDIT_FIND, "Find"},
+        {ID_LOWER_CASE, "Lower Case"}, {ID_PLAY_MACRO_LOOP, "Play Macro in Loop"}};
+    for (const auto& [id, name] : cases) EXPECT_EQ(spoken(id), name) << id;
+    // Its text follows the handler's, as the menu entry's does.
+    m_Editor.m_mapStates.erase(ID_EDIT_UNDO);
+    m_pFrame->UpdateCommandUi();
+    EXPECT_EQ(spoken(ID_EDIT_UNDO), "Undo");
 }
 
 TEST_F(MainFrameTest, ApplyButtonSendsApplyToTheDocument) {
