@@ -19,6 +19,7 @@ CUndoHistoryDlg::CUndoHistoryDlg(CQuilletDoc& doc, QWidget* parent)
     m_pModel = new CUndoHistoryModel(*doc.Journal(), this);
     m_pTable = new QTableView(this);
     m_pTable->setModel(m_pModel);
+    m_pTable->setAccessibleName(tr("Written batches"));  // the dialog's only field has no label
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTable->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,5 +1,6 @@
 // File, Undo History...: the journal's batches in a table, the Undo button for the batches
 // that can be undone, the question before it runs; and the window's start-up recovery.
+#include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
 #include <QTableView>
@@ -78,6 +79,8 @@ TEST_F(UndoHistoryDlgTest, ListsTheBatchesAndUndoesTheSelectedOneAfterTheQuestio
               (std::vector<std::string>{m_Music.Path(), m_Photos.Path()}));
     EXPECT_EQ(Column(model, CUndoHistoryModel::COL_RENAMES), (std::vector<std::string>{"1", "1"}));
     EXPECT_TRUE(dialog.UndoButton()->isEnabled()) << "the newest batch is selected";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog.Table())->text(QAccessible::Name),
+              "Written batches");  // what a screen reader says of the list
 
     dialog.Table()->selectRow(1);
     m_Prompt.ClearRecord();
