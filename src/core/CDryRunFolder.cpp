@@ -156,16 +156,21 @@ int CDryRunFolder::Check(std::string_view newName, bool caseOnly) const {
     }
     if (newName.find('/') != std::string_view::npos) {
         // Into a sub-folder, which no line of the batch moves out of: the disk tells.
-        if (Holds(newName) || m_FileSystem.Exists(m_strFolder + std::string(newName)))
+        if (Holds(newName) || m_FileSystem.Exists(m_strFolder + std::string(newName)) ||
+            (m_bFoldsCase && m_mapKeys.count(LowerCaseName(newName)) != 0))
             return EEXIST;
         // The way starts in this folder, whose names the moves change: a file there (one of
         // the list, or one a move brought) is no folder, and a name moved away is nothing.
+        // Where the file system folds case and another spelling is held, the disk tells.
         const std::string_view first = newName.substr(0, newName.find('/'));
         if (first != "." && first != "..") {
             const size_t slot = Find(first);
-            if (slot == NPOS) return ENOENT;
-            const uint32_t id = m_aSlots[slot];
-            if (id < m_aNames.size() || id >= LINE_ID) return ENOTDIR;
+            if (slot != NPOS) {
+                const uint32_t id = m_aSlots[slot];
+                if (id < m_aNames.size() || id >= LINE_ID) return ENOTDIR;
+            } else if (!m_bFoldsCase || m_mapKeys.count(LowerCaseName(first)) == 0) {
+                return ENOENT;
+            }
         }
         const std::string parent =
             m_strFolder + std::string(newName.substr(0, newName.rfind('/') + 1));

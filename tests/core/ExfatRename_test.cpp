@@ -90,3 +90,35 @@ TEST_F(ExfatRename, SwappedNamesAreRefusedAndAChainInOtherLettersWorks) {
 
 }  // namespace
 }  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// The preview's dry run on a volume that folds case: another spelling of a sub-folder leads
+// into it, and another spelling of a name an earlier line takes there is taken.
+TEST_F(ExfatRename, TheDryRunFindsOtherSpellingsOfSubFoldersAndOfTheNamesTakenThere) {
+    MakeFiles({"a", "b", "c"});
+    ASSERT_EQ(mkdir((m_strRoot + "sub").c_str(), 0755), 0);
+    LoadVolume();
+    Rename("a", "SUB/x");
+    Rename("b", "sub/X");  // the name a just took
+    Rename("c", "Sub/y");
+    m_Prompt.ClearRecord();
+    std::vector<std::pair<std::string, std::string>> moves;
+    EXPECT_TRUE(Doc().DryRunApply([&](size_t line, std::string_view newName) {
+        moves.emplace_back(Doc().m_aOriginalNames[line], std::string(newName));
+    }));
+    const Texts said = m_Prompt.Texts();
+    EXPECT_EQ(moves, (std::vector<std::pair<std::string, std::string>>{{"a", "SUB/x"},
+                                                                        {"c", "Sub/y"}}));
+    EXPECT_EQ(said, (Texts{m_strRoot + "sub/X\nfile already exist!"}));
+    Apply();
+    Texts applied = m_Prompt.Texts();
+    ASSERT_FALSE(applied.empty());
+    applied.erase(applied.begin());  // the question
+    EXPECT_EQ(applied, said);
+    EXPECT_EQ(VolumeContents(), (Files{{"b", "b"}, {"sub/x", "a"}, {"sub/y", "c"}}));
+}
+
+}  // namespace
+}  // namespace quillet
