@@ -461,6 +461,8 @@ extern "C" void OnInterrupt(int) { g_nStop = 1; }
 /// has started yet that it could cut short.
 void CatchInterrupt() { std::signal(SIGINT, OnInterrupt); }
 
+}  // namespace
+
 /// A standard stream the caller closed ("2>&-") keeps its number taken by /dev/null opened
 /// the other way round, so that writing to it (reading standard input) still fails as on a
 /// closed stream: a file the run opens takes the lowest free number, and a journal that
@@ -475,8 +477,6 @@ void HoldClosedStandardStreams() {
         }
     }
 }
-
-}  // namespace
 
 bool IsCommandLineMode(int argc, char** argv) {
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
@@ -561,10 +561,11 @@ const char* CommandLineHelp() {
            "      does (while the script or the names are still read, it ends the\n"
            "      program); a closed output pipe does not stop it.\n"
            "  Exit status: 0 done; 1 script error, nothing renamed; 2 bad arguments, an\n"
-           "  empty or unreadable FOLDER, a file that cannot be read or is too large (a\n"
-           "  script over 16 MiB, names over 1 GiB), or a list that cannot be written to\n"
-           "  standard output; 3 done with messages: a rename was refused or failed, or in\n"
-           "  the preview would be refused.\n";
+           "  empty FOLDER argument or a folder that cannot be read, a file that cannot\n"
+           "  be read or is too large (a script over 16 MiB, names over 1 GiB), or a list\n"
+           "  that cannot be written to standard output; 3 done with messages: a rename\n"
+           "  was refused or failed, or in the preview would be refused (also a folder\n"
+           "  without files).\n";
 }
 
 int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -598,7 +599,6 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
 }
 
 int RunCommandLine(int argc, char** argv) {
-    HoldClosedStandardStreams();
     // A reader that goes away ("| head") must not end an apply half way: a failed write is
     // only a lost line, and the exit status still tells how the renames went.
     std::signal(SIGPIPE, SIG_IGN);

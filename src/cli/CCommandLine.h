@@ -55,5 +55,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::istream& in, std::
 /// main()'s entry: standard streams; Ctrl+C ends the program while the inputs are read and
 /// acts as the Stop button from then on.
 int RunCommandLine(int argc, char** argv);
+/// Holds each standard stream the caller closed with /dev/null; before any file is opened.
+void HoldClosedStandardStreams();
 
 }  // namespace quillet

@@ -130,8 +130,8 @@ const char* JournalCommandsHelp() {
            "      whether the batch was undone or interrupted.\n"
            "  Every apply and undo is written to a journal before its first rename, in\n"
            "  $XDG_STATE_HOME/Ashgrove/Quillet/journal/ (~/.local/state/... by default); the\n"
-           "  last 100 batches are kept. A batch that a crash stopped half way is reported at\n"
-           "  the next start, and can then be undone.\n";
+           "  last 100 batches are kept. A batch that a crash stopped half way is reported\n"
+           "  at the next start, and can then be undone.\n";
 }
 
 }  // namespace quillet

@@ -24,13 +24,13 @@ const char* const HELP_TEXT =
     "       quillet --script FILE ...   (command-line mode, below)\n"
     "       quillet --undo [ID] | --history   (the rename journal, below)\n"
     "\n"
-    "Renames many files at once. The plain files of FOLDER become the lines of a text\n"
-    "editor; edit the lines (typing, case commands, numbering, keystroke macros, Dided\n"
-    "Edoved scripts) and \"Apply\" renames every changed file. \"Undo Last Written Changes\"\n"
-    "reverses the last batch.\n"
+    "Renames many files at once. The plain files of FOLDER become the lines of a\n"
+    "text editor; edit the lines (typing, case commands, numbering, keystroke macros,\n"
+    "Dided Edoved scripts) and \"Apply\" renames every changed file. \"Undo Last\n"
+    "Written Changes\" reverses the last batch.\n"
     "\n"
-    "The command line is taken as one path, its words joined by blanks; the part up to its\n"
-    "last \"/\" is opened, so a file path opens the file's folder:\n"
+    "The command line is taken as one path, its words joined by blanks; the part up\n"
+    "to its last \"/\" is opened, so a file path opens the file's folder:\n"
     "  quillet ~/Photos/          opens Photos\n"
     "  quillet ~/Photos           opens the folder that holds Photos\n"
     "  quillet ~/Photos/a.jpg     opens Photos\n"
@@ -103,6 +103,8 @@ int OpenWindow(char* programName, const quillet::StartOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all, in every mode: the window opens its settings and the journal too.
+    quillet::HoldClosedStandardStreams();
     // The command-line mode needs no display, so it runs before any QApplication exists.
     if (quillet::IsCommandLineMode(argc, argv)) return quillet::RunCommandLine(argc, argv);
 
