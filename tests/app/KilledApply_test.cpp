@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/ChildProgram.h"
 #include "support/TempFolder.h"
 
 namespace quillet {
@@ -34,10 +35,7 @@ std::string ReadAt(const std::string& path) {
     return text.str();
 }
 
-std::string ProgramPath() {
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-    return (self.parent_path().parent_path() / "src/app/quillet").string();
-}
+std::string ProgramPath() { return test::BuiltProgram(); }
 
 class KilledApply : public testing::Test {
 protected:
@@ -59,33 +57,19 @@ protected:
 
     /// Starts the program with a clean environment: the journal in the test's state folder.
     pid_t Start(const std::vector<std::string>& args) {
-        std::vector<std::string> argStore{ProgramPath()};
-        argStore.insert(argStore.end(), args.begin(), args.end());
-        std::vector<std::string> envStore{"HOME=" + m_Home.Path(), "PATH=/usr/bin:/bin",
-                                          "XDG_STATE_HOME=" + m_State.Path(), "LC_ALL=C.UTF-8"};
-        std::vector<char*> argv, envp;
-        for (std::string& arg : argStore) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        for (std::string& value : envStore) envp.push_back(value.data());
-        envp.push_back(nullptr);
+        const std::vector<std::string> env{"HOME=" + m_Home.Path(), "PATH=/usr/bin:/bin",
+                                           "XDG_STATE_HOME=" + m_State.Path(), "LC_ALL=C.UTF-8"};
         const std::string errPath = m_Home / "err";
-        const pid_t pid = fork();
-        if (pid == 0) {
+        return test::StartProgram(ProgramPath(), args, env, [&] {
             const int null = open("/dev/null", O_WRONLY);
             const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(null, 1);
             dup2(err, 2);
-            execve(argv[0], argv.data(), envp.data());
-            _exit(127);
-        }
-        return pid;
+        });
     }
     /// Runs the program to its end; gives its exit status.
     int Run(const std::vector<std::string>& args) {
-        const pid_t pid = Start(args);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return test::WaitForExit(Start(args));
     }
     std::string Errors() { return m_Home.ReadFile("err"); }
 

@@ -12,16 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ChildProgram.h"
 #include "support/TempFolder.h"
 
 namespace quillet {
 namespace {
 
-/// The program is built next to the tests: build/<name>/src/app/quillet.
-std::string ProgramPath() {
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-    return (self.parent_path().parent_path() / "src/app/quillet").string();
-}
+std::string ProgramPath() { return test::BuiltProgram(); }
 
 struct ProgramRun {
     int nStatus = -1;  ///< the exit status, or 128 + the signal that ended it
@@ -36,30 +33,15 @@ ProgramRun RunProgramFile(const std::string& program, const std::vector<std::str
                           const std::string& cwd = {}, const std::string& stdoutPath = {}) {
     const std::string outPath = stdoutPath.empty() ? folder / "out" : stdoutPath;
     const std::string errPath = folder / "err";
-    std::vector<std::string> argStore = {program};
-    argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<char*> argv, envp;
-    for (std::string& arg : argStore) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStore = env;
-    for (std::string& value : envStore) envp.push_back(value.data());
-    envp.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
+    const pid_t pid = test::StartProgram(program, args, env, [&] {
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, 1);
         dup2(err, 2);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
+    });
     ProgramRun run;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid) {
-        run.nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    run.nStatus = test::WaitForExit(pid);
     auto read = [](const std::string& path) {
         std::ifstream in(path);
         std::stringstream text;
@@ -215,23 +197,13 @@ int RunIntoClosedPipe(const std::vector<std::string>& args) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
     close(fds[0]);
-    std::vector<std::string> argStore = {ProgramPath()};
-    argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argStore) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
+    const pid_t pid = test::StartProgram(ProgramPath(), args, std::nullopt, [&] {
         signal(SIGPIPE, SIG_DFL);
         dup2(fds[1], 1);
         dup2(fds[1], 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    });
     close(fds[1]);
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return test::WaitForExit(pid);
 }
 
 TEST(Program, AClosedOutputPipeNeverStopsAnApplyHalfWay) {
@@ -252,14 +224,6 @@ TEST(Program, AClosedOutputPipeNeverStopsAnApplyHalfWay) {
     EXPECT_TRUE(folder.Exists("new-new-f19"));
 }
 
-/// The NULL-ended pointers execve takes, to the strings of words (which must outlive them).
-std::vector<char*> PointersTo(std::vector<std::string>& words) {
-    std::vector<char*> pointers;
-    for (std::string& word : words) pointers.push_back(word.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 /// Starts the program with standard input on a pipe that this test keeps open, so that it
 /// waits for the rest of its input; sends Ctrl+C's signal once it had time to start reading.
 /// Gives the exit status, or 128 + the ending signal; a program still waiting 5 seconds
@@ -268,22 +232,16 @@ int InterruptWhileReadingStandardInput(const std::vector<std::string>& args,
                                        const test::TempFolder& folder) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
-    std::vector<std::string> argStore = {ProgramPath()};
-    argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<std::string> envStore = {"HOME=" + folder.Path()};
-    const std::vector<char*> argv = PointersTo(argStore), envp = PointersTo(envStore);
     const std::string outPath = folder / "out";
-    const pid_t pid = fork();
-    if (pid == 0) {
+    const std::vector<std::string> env = {"HOME=" + folder.Path()};
+    const pid_t pid = test::StartProgram(ProgramPath(), args, env, [&] {
         signal(SIGINT, SIG_DFL);
         dup2(fds[0], 0);
         close(fds[1]);
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, 1);
         dup2(out, 2);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
+    });
     close(fds[0]);
     // The start of what a user types before thinking better of it.
     if (write(fds[1], "FileName", 8) != 8) return -1;
@@ -326,24 +284,16 @@ TEST(Program, CtrlCWhileTheInputIsReadEndsTheProgram) {
 ProgramRun RunWithStandardInput(const std::string& inputPath,
                                 const std::vector<std::string>& args,
                                 const test::TempFolder& folder) {
-    std::vector<std::string> argStore = {ProgramPath()};
-    argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<std::string> envStore = {"HOME=" + folder.Path()};
-    const std::vector<char*> argv = PointersTo(argStore), envp = PointersTo(envStore);
     const std::string errPath = folder / "err";
-    const pid_t pid = fork();
-    if (pid == 0) {
+    const std::vector<std::string> env = {"HOME=" + folder.Path()};
+    const pid_t pid = test::StartProgram(ProgramPath(), args, env, [&] {
         const int input = open(inputPath.c_str(), O_RDONLY);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(input, 0);
         dup2(err, 2);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
+    });
     ProgramRun run;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid)
-        run.nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.nStatus = test::WaitForExit(pid);
     run.strErr = folder.ReadFile("err");
     return run;
 }
@@ -375,22 +325,13 @@ TEST(Program, AStandardInputThatCannotBeReadIsSaidWithItsReason) {
 /// them), the others on /dev/null; gives the exit status, or 128 + the ending signal.
 int RunWithStreamsClosed(const std::vector<int>& closed, const std::vector<std::string>& args,
                          const std::vector<std::string>& env) {
-    std::vector<std::string> argStore = {ProgramPath()};
-    argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<std::string> envStore = env;
-    const std::vector<char*> argv = PointersTo(argStore), envp = PointersTo(envStore);
-    const pid_t pid = fork();
-    if (pid == 0) {
+    const pid_t pid = test::StartProgram(ProgramPath(), args, env, [&] {
         const int null = open("/dev/null", O_RDWR);
         for (int fd = 0; fd <= 2; ++fd) dup2(null, fd);
         close(null);
         for (int fd : closed) close(fd);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    });
+    return test::WaitForExit(pid);
 }
 
 // A file the program opens takes the lowest free number: with standard error closed the

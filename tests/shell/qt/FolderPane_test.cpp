@@ -56,6 +56,14 @@ protected:
         m_pPane->InitDialog(startPath);
         return *m_pPane;
     }
+    /// The pane on the home folder, shown at a size where the items can be clicked.
+    CFolderTree* ShownTree() {
+        MakePane("");
+        m_pPane->resize(300, 400);
+        m_pPane->show();
+        QApplication::processEvents();
+        return m_pPane->Tree();
+    }
     std::string Selected() const { return CFolderTree::ItemPath(m_pPane->Tree()->currentItem()); }
     QTreeWidgetItem* Item(const std::string& path) {
         CFolderTree* tree = m_pPane->Tree();
@@ -244,11 +252,7 @@ TEST(FolderPaneStartFolder, CutsBeforeTheLastSlash) {
 }
 
 TEST_F(FolderPaneTest, RightClickSelectsAndReadsTheItemBeforeTheMenu) {
-    MakePane("");
-    CFolderTree* tree = m_pPane->Tree();
-    m_pPane->resize(300, 400);
-    m_pPane->show();
-    QApplication::processEvents();
+    CFolderTree* tree = ShownTree();
     QTreeWidgetItem* photos = Item(m_Home / "photos");
     std::string readWhenShown;
     QStringList entries;
@@ -303,11 +307,7 @@ TEST_F(FolderPaneTest, RightClickSelectsAndReadsTheItemBeforeTheMenu) {
 TEST_F(FolderPaneTest, OnlyTheLeftAndRightButtonsPickAFolder) {
     // A middle click (a paste, a press of the wheel while scrolling) would read the folder
     // under it and drop every edit of the names.
-    MakePane("");
-    CFolderTree* tree = m_pPane->Tree();
-    m_pPane->resize(300, 400);
-    m_pPane->show();
-    QApplication::processEvents();
+    CFolderTree* tree = ShownTree();
     QTreeWidgetItem* home = tree->currentItem();
     const QPoint at = tree->visualItemRect(Item(m_Home / "photos")).center();
     QTest::mouseClick(tree->viewport(), Qt::MiddleButton, {}, at);
@@ -321,11 +321,7 @@ TEST_F(FolderPaneTest, OnlyTheLeftAndRightButtonsPickAFolder) {
 TEST_F(FolderPaneTest, DraggingOverTheTreePicksNoFolderOnTheWay) {
     // A press that moves on (a folder dragged, a sloppy click) must not read each folder the
     // pointer passes over: the first one under it would drop every edit of the names.
-    MakePane("");
-    CFolderTree* tree = m_pPane->Tree();
-    m_pPane->resize(300, 400);
-    m_pPane->show();
-    QApplication::processEvents();
+    CFolderTree* tree = ShownTree();
     QTreeWidgetItem* home = tree->currentItem();
     QTreeWidget* view = tree;
     const QPoint from = view->visualItemRect(home).center();
